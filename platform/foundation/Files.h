@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// Folders of the app and safe file names.
+namespace platform {
+
+QString appDataDirectory();     // QStandardPaths::AppDataLocation, created on demand
+QString documentsDirectory();   // "<app data>/Documents", created on demand
+QString cachesDirectory();      // QStandardPaths::CacheLocation, created on demand
+
+// A single file name made from outside text (a server id, a page's file name):
+// no path separators, no "." or "..", no control characters, not empty, at
+// most 200 bytes. The same input always gives the same name.
+QString safeFileName(const QString& name);
+
+// `dir` joined with safeFileName(name): always a direct child of `dir`.
+QString safeChildPath(const QString& dir, const QString& name);
+
+} // namespace platform

@@ -1,0 +1,429 @@
+#include "platform/foundation/PropertyList.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QSaveFile>
+#include <QStringList>
+#include <QTimeZone>
+#include <QUrl>
+
+#include <plist/plist.h>
+
+#include <cstdlib>
+#include <limits>
+#include <memory>
+
+namespace platform {
+
+namespace {
+
+// Property lists have no null, so a null is written as a dictionary holding
+// only this key (with true). A reply dictionary never carries a "$"-key, and
+// no other value can be mistaken for it.
+const char kNullKey[] = "$null";
+
+// Deeper graphs than this are refused rather than risking the stack.
+constexpr int kMaxDepth = 512;
+
+// Property-list dates count seconds from 2001-01-01 UTC.
+constexpr qint64 kPlistEpochMSecs = 978307200000LL;
+
+struct PlistDeleter {
+    void operator()(plist_t node) const { plist_free(node); }
+};
+using PlistPtr = std::unique_ptr<void, PlistDeleter>;
+
+plist_t nullMarker()
+{
+    plist_t dict = plist_new_dict();
+    plist_dict_set_item(dict, kNullKey, plist_new_bool(1));
+    return dict;
+}
+
+plist_t toNode(const QVariant& value, int depth);
+
+plist_t dictNode(const QVariantMap& map, int depth)
+{
+    PlistPtr dict(plist_new_dict());
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        plist_t child = toNode(it.value(), depth + 1);
+        if (!child)
+            return nullptr;
+        plist_dict_set_item(dict.get(), it.key().toUtf8().constData(), child);
+    }
+    return dict.release();
+}
+
+plist_t arrayNode(const QVariantList& list, int depth)
+{
+    PlistPtr array(plist_new_array());
+    for (const QVariant& item : list) {
+        plist_t child = toNode(item, depth + 1);
+        if (!child)
+            return nullptr;
+        plist_array_append_item(array.get(), child);
+    }
+    return array.release();
+}
+
+plist_t dateNode(const QDateTime& dt)
+{
+    if (!dt.isValid())
+        return nullptr;
+    const qint64 ms = dt.toMSecsSinceEpoch() - kPlistEpochMSecs;
+    qint64 sec = ms / 1000;
+    qint64 msRest = ms % 1000;
+    if (msRest < 0) {
+        msRest += 1000;
+        --sec;
+    }
+    if (sec < std::numeric_limits<int32_t>::min() || sec > std::numeric_limits<int32_t>::max())
+        return nullptr;
+    return plist_new_date(int32_t(sec), int32_t(msRest * 1000));
+}
+
+plist_t toNode(const QVariant& value, int depth)
+{
+    if (depth > kMaxDepth)
+        return nullptr;
+    // An invalid QVariant (a value that is not there) is stored as null too.
+    if (!value.isValid())
+        return nullMarker();
+
+    switch (value.typeId()) {
+    case QMetaType::Nullptr:
+        return nullMarker();
+    case QMetaType::Bool:
+        return plist_new_bool(value.toBool() ? 1 : 0);
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::SChar:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+        // Signed values go in as their two's complement; the binary format
+        // stores 8-byte integers signed, so they read back unchanged.
+        return plist_new_uint(uint64_t(value.toLongLong()));
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        return plist_new_uint(uint64_t(value.toULongLong()));
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return plist_new_real(value.toDouble());
+    case QMetaType::QString:
+        return plist_new_string(value.toString().toUtf8().constData());
+    case QMetaType::QUrl:
+        return plist_new_string(value.toUrl().toString().toUtf8().constData());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return plist_new_data(bytes.constData(), uint64_t(bytes.size()));
+    }
+    case QMetaType::QDateTime:
+        return dateNode(value.toDateTime());
+    case QMetaType::QDate:
+        return dateNode(value.toDate().startOfDay(QTimeZone::utc()));
+    case QMetaType::QVariantMap:
+        return dictNode(value.toMap(), depth);
+    case QMetaType::QVariantHash: {
+        const QVariantHash hash = value.toHash();
+        QVariantMap map;
+        for (auto it = hash.cbegin(); it != hash.cend(); ++it)
+            map.insert(it.key(), it.value());
+        return dictNode(map, depth);
+    }
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList:
+        return arrayNode(value.toList(), depth);
+    case QMetaType::QJsonValue:
+        return toNode(value.toJsonValue().toVariant(), depth);
+    case QMetaType::QJsonObject:
+        return dictNode(value.toJsonObject().toVariantMap(), depth);
+    case QMetaType::QJsonArray:
+        return arrayNode(value.toJsonArray().toVariantList(), depth);
+    case QMetaType::QJsonDocument: {
+        const QJsonDocument doc = value.toJsonDocument();
+        return doc.isArray() ? arrayNode(doc.array().toVariantList(), depth)
+                             : dictNode(doc.object().toVariantMap(), depth);
+    }
+    default:
+        return nullptr;
+    }
+}
+
+std::optional<QVariant> fromNode(plist_t node, int depth);
+
+std::optional<QVariant> fromDict(plist_t node, int depth)
+{
+    if (plist_dict_get_size(node) == 1) {
+        plist_t marker = plist_dict_get_item(node, kNullKey);
+        if (marker && plist_get_node_type(marker) == PLIST_BOOLEAN && plist_bool_val_is_true(marker))
+            return QVariant::fromValue(nullptr);
+    }
+    QVariantMap map;
+    plist_dict_iter it = nullptr;
+    plist_dict_new_iter(node, &it);
+    bool ok = true;
+    while (it) {
+        char* key = nullptr;
+        plist_t child = nullptr;
+        plist_dict_next_item(node, it, &key, &child);
+        if (!child) {
+            std::free(key);
+            break;
+        }
+        std::optional<QVariant> v = fromNode(child, depth + 1);
+        if (v)
+            map.insert(QString::fromUtf8(key ? key : ""), *v);
+        std::free(key);
+        if (!v) {
+            ok = false;
+            break;
+        }
+    }
+    std::free(it);
+    if (!ok)
+        return std::nullopt;
+    return QVariant(map);
+}
+
+std::optional<QVariant> fromNode(plist_t node, int depth)
+{
+    if (!node || depth > kMaxDepth)
+        return std::nullopt;
+    switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN:
+        return QVariant(bool(plist_bool_val_is_true(node)));
+    case PLIST_UINT: {
+        uint64_t v = 0;
+        plist_get_uint_val(node, &v);
+        return QVariant(qint64(v));
+    }
+    case PLIST_REAL: {
+        double v = 0;
+        plist_get_real_val(node, &v);
+        return QVariant(v);
+    }
+    case PLIST_STRING:
+    case PLIST_KEY: {
+        uint64_t length = 0;
+        const char* text = plist_get_string_ptr(node, &length);
+        if (text)
+            return QVariant(QString::fromUtf8(text, qsizetype(length)));
+        char* copy = nullptr;
+        plist_get_key_val(node, &copy);
+        const QString s = QString::fromUtf8(copy ? copy : "");
+        std::free(copy);
+        return QVariant(s);
+    }
+    case PLIST_DATA: {
+        uint64_t length = 0;
+        const char* data = plist_get_data_ptr(node, &length);
+        return QVariant(QByteArray(data ? data : "", data ? qsizetype(length) : 0));
+    }
+    case PLIST_DATE: {
+        int32_t sec = 0, usec = 0;
+        plist_get_date_val(node, &sec, &usec);
+        const qint64 ms = kPlistEpochMSecs + qint64(sec) * 1000 + usec / 1000;
+        return QVariant(QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()));
+    }
+    case PLIST_ARRAY: {
+        QVariantList list;
+        const uint32_t n = plist_array_get_size(node);
+        list.reserve(qsizetype(n));
+        for (uint32_t i = 0; i < n; ++i) {
+            std::optional<QVariant> v = fromNode(plist_array_get_item(node, i), depth + 1);
+            if (!v)
+                return std::nullopt;
+            list.append(*v);
+        }
+        return QVariant(list);
+    }
+    case PLIST_DICT:
+        return fromDict(node, depth);
+    case PLIST_UID: {
+        // Keyed-archive object references; shown the way plutil prints them.
+        uint64_t v = 0;
+        plist_get_uid_val(node, &v);
+        return QVariant(QVariantMap{{QStringLiteral("CF$UID"), qint64(v)}});
+    }
+    case PLIST_NONE:
+    default:
+        return QVariant::fromValue(nullptr);
+    }
+}
+
+// libplist aborts the process (an assertion) when a binary list has a
+// dictionary key with a NUL character in it, which a damaged file can have.
+// So the keys of a binary list are checked before it is handed over; any
+// structure that does not add up is refused as well.
+class BinaryKeyCheck {
+public:
+    explicit BinaryKeyCheck(const QByteArray& bytes)
+        : m_data(reinterpret_cast<const uchar*>(bytes.constData())), m_size(quint64(bytes.size()))
+    {
+    }
+
+    bool keysAreSound()
+    {
+        if (m_size < 8 + 32)
+            return false;
+        const uchar* trailer = m_data + m_size - 32;
+        m_offsetSize = trailer[6];
+        m_refSize = trailer[7];
+        const quint64 count = readBE(trailer + 8, 8);
+        const quint64 tableAt = readBE(trailer + 24, 8);
+        if (m_offsetSize < 1 || m_offsetSize > 8 || m_refSize < 1 || m_refSize > 8)
+            return false;
+        if (tableAt < 8 || tableAt >= m_size - 32 || count > (m_size - 32 - tableAt) / m_offsetSize)
+            return false;
+        m_count = count;
+        m_table = m_data + tableAt;
+        for (quint64 i = 0; i < count; ++i) {
+            const quint64 at = readBE(m_table + i * m_offsetSize, m_offsetSize);
+            if (at < 8 || at >= m_size - 32)
+                return false;
+            if ((m_data[at] >> 4) != 0xD)
+                continue;
+            quint64 entries = 0, body = 0;
+            if (!lengthOf(at, &entries, &body))
+                return false;
+            if (entries > (m_size - body) / (2 * m_refSize))
+                return false;
+            for (quint64 k = 0; k < entries; ++k) {
+                if (!keyIsSound(readBE(m_data + body + k * m_refSize, m_refSize)))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    static quint64 readBE(const uchar* p, unsigned n)
+    {
+        quint64 v = 0;
+        for (unsigned i = 0; i < n; ++i)
+            v = (v << 8) | p[i];
+        return v;
+    }
+
+    // Element count of the object at `at` and where its contents start.
+    bool lengthOf(quint64 at, quint64* length, quint64* body) const
+    {
+        const unsigned low = m_data[at] & 0x0F;
+        if (low != 0x0F) {
+            *length = low;
+            *body = at + 1;
+            return true;
+        }
+        if (at + 2 > m_size)
+            return false;
+        const uchar marker = m_data[at + 1];
+        if ((marker >> 4) != 0x1 || (marker & 0x0F) > 3)
+            return false;
+        const unsigned n = 1u << (marker & 0x0F);
+        if (at + 2 + n > m_size)
+            return false;
+        *length = readBE(m_data + at + 2, n);
+        *body = at + 2 + n;
+        return true;
+    }
+
+    bool keyIsSound(quint64 ref) const
+    {
+        if (ref >= m_count)
+            return false;
+        const quint64 at = readBE(m_table + ref * m_offsetSize, m_offsetSize);
+        if (at < 8 || at >= m_size - 32)
+            return false;
+        const unsigned type = m_data[at] >> 4;
+        quint64 length = 0, body = 0;
+        if ((type != 0x5 && type != 0x6 && type != 0x7) || !lengthOf(at, &length, &body))
+            return false;
+        const quint64 unit = type == 0x6 ? 2 : 1;
+        if (length > (m_size - body) / unit)
+            return false;
+        for (quint64 i = 0; i < length; ++i) {
+            const uchar* c = m_data + body + i * unit;
+            if (c[0] == 0 && (unit == 1 || c[1] == 0))
+                return false;
+        }
+        return true;
+    }
+
+    const uchar* m_data;
+    quint64 m_size;
+    const uchar* m_table = nullptr;
+    quint64 m_count = 0;
+    unsigned m_offsetSize = 0;
+    unsigned m_refSize = 0;
+};
+
+} // namespace
+
+std::optional<QVariant> plistFromBytes(const QByteArray& bytes)
+{
+    if (bytes.isEmpty() || bytes.size() > qsizetype(std::numeric_limits<uint32_t>::max()))
+        return std::nullopt;
+    if (bytes.startsWith("bplist00") && !BinaryKeyCheck(bytes).keysAreSound())
+        return std::nullopt;
+    plist_t root = nullptr;
+    plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
+    if (!root)
+        return std::nullopt;
+    PlistPtr owner(root);
+    return fromNode(root, 0);
+}
+
+QByteArray plistToBytes(const QVariant& value, PlistFormat format)
+{
+    PlistPtr root(toNode(value, 0));
+    if (!root)
+        return {};
+    char* out = nullptr;
+    uint32_t length = 0;
+    QByteArray bytes;
+    if (format == PlistFormat::Xml) {
+        plist_to_xml(root.get(), &out, &length);
+        if (out)
+            bytes = QByteArray(out, qsizetype(length));
+        plist_to_xml_free(out);
+    } else {
+        plist_to_bin(root.get(), &out, &length);
+        if (out)
+            bytes = QByteArray(out, qsizetype(length));
+        plist_to_bin_free(out);
+    }
+    return bytes;
+}
+
+std::optional<QVariant> readPlistFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return plistFromBytes(file.readAll());
+}
+
+bool writePlistFile(const QString& path, const QVariant& value, PlistFormat format)
+{
+    const QByteArray bytes = plistToBytes(value, format);
+    if (bytes.isEmpty())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+// Property lists (XML and binary) to and from QVariant, through libplist.
+// Dictionaries become QVariantMap, arrays QVariantList, strings QString,
+// integers qint64, reals double, Booleans bool, data QByteArray, dates QDateTime.
+// A null value (JSON null, QVariant::fromValue(nullptr)) is written as a
+// marker dictionary so that it reads back as null (see PropertyList.cpp).
+// Encoding fails (empty bytes, false) for a value of any other kind.
+namespace platform {
+
+enum class PlistFormat { Xml, Binary };
+
+std::optional<QVariant> plistFromBytes(const QByteArray& bytes);   // either format
+QByteArray plistToBytes(const QVariant& value, PlistFormat format);
+
+std::optional<QVariant> readPlistFile(const QString& path);
+// Atomic replace (QSaveFile): a failed write leaves the old file as it was.
+bool writePlistFile(const QString& path, const QVariant& value, PlistFormat format);
+
+} // namespace platform

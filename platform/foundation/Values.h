@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+// Reading loosely typed values (decoded JSON replies, property lists, user
+// defaults). A reply's shape is never assumed: every reader here accepts any
+// QVariant and falls back to a neutral value.
+namespace platform {
+
+// Text of a value: none and JSON null give "", text stays as it is, a number
+// gives its plain decimal form and a Boolean "1" or "0".
+QString availableStringValue(const QVariant& value);
+
+// True only for the null of a decoded reply (JSON null).
+bool isNullValue(const QVariant& value);
+
+// A number, or a text that reads fully as one; anything else gives nothing.
+std::optional<double> numberValue(const QVariant& value);
+double doubleValue(const QVariant& value, double fallback = 0.0);
+qint64 integerValue(const QVariant& value, qint64 fallback = 0);
+
+// Boolean reading of a reply value: a Boolean as it is; a number is true when
+// not 0; a text is true when it starts with 1-9, "y", "Y", "t" or "T".
+bool boolValue(const QVariant& value);
+
+// JSON <-> QVariant. Null stays a null QVariant of type nullptr_t so that it
+// can be told apart from an absent value.
+QVariant variantFromJson(const QJsonValue& value);
+QJsonValue jsonFromVariant(const QVariant& value);
+
+// Parses a JSON document (object, array or scalar). Gives nothing and sets
+// *error when the bytes are no JSON.
+std::optional<QVariant> parseJson(const QByteArray& bytes, QString* error = nullptr);
+
+// Compact JSON text (no spaces, no line breaks) of a value.
+QByteArray compactJson(const QVariant& value);
+
+} // namespace platform

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QUrlQuery>
+#include <QVariantMap>
+#include <memory>
+
+// The stand-in campus system server (host 1) and notice server (host 2):
+// real HTTP on 127.0.0.1, data in SQLite seeded from fixtures, signatures
+// verified against the tokens they issued. Runs in-process for tests and as
+// the campus-server binary for the demo.
+namespace standin {
+
+// A reply that a test puts in front of the next request(s) to a path.
+struct ScriptedReply {
+    enum class Kind {
+        CampusCode,      // campus envelope {"Success":false,"Code":code,"Msg":message}
+        NoticeError,     // notice envelope {"success":false,"error":message} (e.g. "签名错误")
+        HttpStatus,      // bare HTTP status (e.g. 500) with a short text body
+        RawBody,         // status 200 with this body as it is (e.g. not JSON)
+        Delay            // the normal reply, after delayMs
+    };
+    Kind kind = Kind::CampusCode;
+    int code = 0;             // Code for CampusCode, HTTP status for HttpStatus
+    QString message;          // Msg / error text
+    QByteArray body;          // RawBody
+    int delayMs = 0;          // Delay (also applies to the other kinds when set)
+    bool codeAsText = false;  // CampusCode: send "Code" as numeric text ("300")
+};
+
+// What the server saw: one entry per request received.
+struct RecordedRequest {
+    QString host;             // "campus" or "notice" (or "static")
+    QString method;           // "GET" / "POST"
+    QString path;
+    QUrlQuery query;          // GET query or POST form body, decoded
+    bool signatureRequired = false;   // the operation is signed ("cli" or notice "sign")
+    bool signatureAccepted = false;   // signed and verified
+    QString rejection;        // why a signature was refused, "" when accepted or unsigned
+};
+
+struct ServerOptions {
+    quint16 campusPort = 0;   // 0: a free port
+    quint16 noticePort = 0;
+    bool tls = false;         // serve HTTPS with the test certificate
+    QString databasePath;     // "" : an in-memory database seeded at start
+    int timestampToleranceSeconds = 300;
+};
+
+class StandInServers : public QObject {
+    Q_OBJECT
+public:
+    explicit StandInServers(QObject* parent = nullptr);
+    ~StandInServers() override;
+
+    bool start(const ServerOptions& options = {});
+    QString campusBaseUrl() const;   // e.g. "http://127.0.0.1:18080", no trailing "/"
+    QString noticeBaseUrl() const;
+
+    // The demo student, who can log in.
+    static QString demoLoginName();
+    static QString demoPassword();
+
+    // Test control.
+    void scriptNextReplies(const QString& path, const QList<ScriptedReply>& replies);
+    QList<RecordedRequest> requests() const;
+    void clearRequests();
+    // The server's clock runs this many seconds ahead of the machine's.
+    void setClockOffsetSeconds(double seconds);
+
+    // Paths of the test CA and certificate (for TLS tests).
+    static QString testCaCertificatePath();
+
+    // The body every file under /files/download/ serves, whatever its delivery.
+    static QByteArray sampleDownloadBody();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace standin
