@@ -1,1 +1,45 @@
-int main() { return 0; }
+#include "server/StandInServers.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <cstdio>
+
+// The stand-in campus system server and notice server for the demo.
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("campus-server"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Stand-in campus system and notice servers"));
+    parser.addHelpOption();
+    QCommandLineOption campusPort(QStringLiteral("campus-port"), QStringLiteral("Campus server port."),
+                                  QStringLiteral("port"), QStringLiteral("18080"));
+    QCommandLineOption noticePort(QStringLiteral("notice-port"), QStringLiteral("Notice server port."),
+                                  QStringLiteral("port"), QStringLiteral("18081"));
+    QCommandLineOption db(QStringLiteral("db"), QStringLiteral("SQLite file (default: in memory)."),
+                          QStringLiteral("path"));
+    QCommandLineOption tls(QStringLiteral("tls"), QStringLiteral("Serve HTTPS with the test certificate."));
+    parser.addOptions({campusPort, noticePort, db, tls});
+    parser.process(app);
+
+    standin::ServerOptions options;
+    options.campusPort = parser.value(campusPort).toUShort();
+    options.noticePort = parser.value(noticePort).toUShort();
+    options.databasePath = parser.value(db);
+    options.tls = parser.isSet(tls);
+
+    standin::StandInServers servers;
+    if (!servers.start(options)) {
+        std::fprintf(stderr, "campus-server: could not start (ports in use or data missing)\n");
+        return 1;
+    }
+    std::printf("campus server: %s\nnotice server: %s\ndemo account: %s / %s\n",
+                qPrintable(servers.campusBaseUrl()), qPrintable(servers.noticeBaseUrl()),
+                qPrintable(standin::StandInServers::demoLoginName()),
+                qPrintable(standin::StandInServers::demoPassword()));
+    if (options.tls)
+        std::printf("test CA: %s\n", qPrintable(standin::StandInServers::testCaCertificatePath()));
+    std::fflush(stdout);
+    return app.exec();
+}

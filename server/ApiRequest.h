@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrlQuery>
+
+namespace standin {
+
+// One request as the handlers see it: method, path and the decoded form
+// parameters (query string for GET, form body for POST), in wire order.
+struct ApiRequest {
+    QString method;
+    QString path;
+    QList<QPair<QString, QString>> params;
+
+    bool has(const QString& key) const;
+    QString value(const QString& key) const;
+    QUrlQuery toQuery() const;
+
+    // application/x-www-form-urlencoded: "+" is a space, then percent-decoding.
+    static QList<QPair<QString, QString>> decodeForm(const QByteArray& encoded);
+};
+
+} // namespace standin

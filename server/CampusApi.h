@@ -1,0 +1,55 @@
+#pragma once
+
+#include "server/ApiReply.h"
+#include "server/ApiRequest.h"
+#include "server/SignatureVerdict.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QVariantMap>
+#include <functional>
+
+namespace standin {
+
+class StandInDatabase;
+
+// The campus system server: paths under /ajax/, the envelope
+// {"Success","ReturnObj","Msg","Code"} and the "cli" check.
+class CampusApi {
+public:
+    using Clock = std::function<double()>;   // server time, seconds since 1970
+
+    CampusApi(StandInDatabase& db, Clock now, int toleranceSeconds);
+
+    bool knows(const QString& path) const;
+    SignatureVerdict verify(const ApiRequest& request) const;
+    ApiReply handle(const ApiRequest& request, const SignatureVerdict& verdict);
+
+    static QJsonObject success(const QJsonValue& returnObj, const QString& msg = {});
+    static QJsonObject failure(const QString& msg, int code = 0);
+
+private:
+    using Handler = std::function<QJsonObject(const ApiRequest&, const QVariantMap& student)>;
+    struct Operation {
+        QString method;
+        bool isSigned = true;
+        bool signedWithoutUser = false;   // password recovery runs before login
+        Handler handler;
+    };
+    void addOperations();
+    void add(const QString& path, const QString& method, bool isSigned, Handler handler,
+             bool signedWithoutUser = false);
+
+    QVariantMap studentByUid(const QString& uid) const;
+    QVariantMap studentByAccount(const QString& account) const;
+    QJsonObject baseInfo(const QVariantMap& student) const;
+    QJsonObject timetable(const QString& uid) const;
+    QJsonArray codeItems(const QString& category) const;
+
+    StandInDatabase& m_db;
+    Clock m_now;
+    int m_tolerance;
+    QHash<QString, Operation> m_operations;
+};
+
+} // namespace standin

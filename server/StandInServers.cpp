@@ -1,0 +1,234 @@
+#include "server/StandInServers.h"
+
+#include "server/ApiRequest.h"
+#include "server/CampusApi.h"
+#include "server/HttpEndpoint.h"
+#include "server/NoticeApi.h"
+#include "server/StandInDatabase.h"
+#include "server/StaticContent.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QHash>
+#include <QHttpServerRequest>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace standin {
+
+namespace {
+
+const QString kDataDir = QStringLiteral(CAMPUS_SERVER_DATA_DIR);
+
+QString methodName(QHttpServerRequest::Method m)
+{
+    switch (m) {
+    case QHttpServerRequest::Method::Get: return QStringLiteral("GET");
+    case QHttpServerRequest::Method::Post: return QStringLiteral("POST");
+    case QHttpServerRequest::Method::Head: return QStringLiteral("HEAD");
+    case QHttpServerRequest::Method::Put: return QStringLiteral("PUT");
+    case QHttpServerRequest::Method::Delete: return QStringLiteral("DELETE");
+    default: return QStringLiteral("OTHER");
+    }
+}
+
+} // namespace
+
+struct StandInServers::Private {
+    enum class Host { Campus, Notice };
+
+    StandInServers* q = nullptr;
+    ServerOptions options;
+    double clockOffset = 0;
+    std::unique_ptr<StandInDatabase> db;
+    std::unique_ptr<CampusApi> campusApi;
+    std::unique_ptr<NoticeApi> noticeApi;
+    std::unique_ptr<StaticContent> files;
+    HttpEndpoint* campus = nullptr;
+    HttpEndpoint* notice = nullptr;
+    QString campusBase;
+    QString noticeBase;
+    QHash<QString, QList<ScriptedReply>> scripts;
+    QList<RecordedRequest> records;
+
+    double now() const { return QDateTime::currentMSecsSinceEpoch() / 1000.0 + clockOffset; }
+    void handle(Host host, const QHttpServerRequest& request, QTcpSocket* socket);
+    ApiReply scripted(const ScriptedReply& script, bool campusEnvelope) const;
+    QString listen(HttpEndpoint* endpoint, quint16 port);
+};
+
+StandInServers::StandInServers(QObject* parent) : QObject(parent), d(std::make_unique<Private>())
+{
+    d->q = this;
+}
+
+StandInServers::~StandInServers()
+{
+    // The endpoints go first so that no request reaches a destroyed store.
+    delete d->campus;
+    delete d->notice;
+}
+
+QString StandInServers::demoLoginName() { return QStringLiteral("20260001"); }
+QString StandInServers::demoPassword() { return QStringLiteral("campus123"); }
+
+QString StandInServers::testCaCertificatePath()
+{
+    return kDataDir + QStringLiteral("/tls/ca.pem");
+}
+
+QByteArray StandInServers::sampleDownloadBody()
+{
+    return StaticContent::downloadBody();
+}
+
+QString StandInServers::Private::listen(HttpEndpoint* endpoint, quint16 port)
+{
+    if (options.tls) {
+        QFile certFile(kDataDir + QStringLiteral("/tls/server.pem"));
+        QFile keyFile(kDataDir + QStringLiteral("/tls/server.key"));
+        if (!certFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly))
+            return {};
+        const QSslCertificate cert(&certFile, QSsl::Pem);
+        const QSslKey key(&keyFile, QSsl::Rsa, QSsl::Pem);
+        if (cert.isNull() || key.isNull())
+            return {};
+        endpoint->sslSetup(cert, key);
+    }
+    endpoint->listen(QHostAddress::LocalHost, port);
+    const auto servers = endpoint->servers();
+    if (servers.isEmpty() || !servers.first()->isListening())
+        return {};
+    return QStringLiteral("%1://127.0.0.1:%2")
+        .arg(options.tls ? QStringLiteral("https") : QStringLiteral("http"))
+        .arg(servers.first()->serverPort());
+}
+
+bool StandInServers::start(const ServerOptions& options)
+{
+    if (d->campus)
+        return false;
+    d->options = options;
+    d->db = std::make_unique<StandInDatabase>();
+    if (!d->db->open(options.databasePath, kDataDir + QStringLiteral("/fixtures.json")))
+        return false;
+    auto clock = [p = d.get()] { return p->now(); };
+    d->campusApi = std::make_unique<CampusApi>(*d->db, clock, options.timestampToleranceSeconds);
+    d->noticeApi = std::make_unique<NoticeApi>(*d->db, clock);
+    d->files = std::make_unique<StaticContent>(*d->db);
+
+    Private* p = d.get();
+    d->campus = new HttpEndpoint(
+        [p](const QHttpServerRequest& r, QTcpSocket* s) { p->handle(Private::Host::Campus, r, s); }, this);
+    d->notice = new HttpEndpoint(
+        [p](const QHttpServerRequest& r, QTcpSocket* s) { p->handle(Private::Host::Notice, r, s); }, this);
+    d->campusBase = d->listen(d->campus, options.campusPort);
+    d->noticeBase = d->listen(d->notice, options.noticePort);
+    return !d->campusBase.isEmpty() && !d->noticeBase.isEmpty();
+}
+
+QString StandInServers::campusBaseUrl() const { return d->campusBase; }
+QString StandInServers::noticeBaseUrl() const { return d->noticeBase; }
+
+void StandInServers::scriptNextReplies(const QString& path, const QList<ScriptedReply>& replies)
+{
+    d->scripts[path].append(replies);
+}
+
+QList<RecordedRequest> StandInServers::requests() const { return d->records; }
+void StandInServers::clearRequests() { d->records.clear(); }
+void StandInServers::setClockOffsetSeconds(double seconds) { d->clockOffset = seconds; }
+
+ApiReply StandInServers::Private::scripted(const ScriptedReply& script, bool campusEnvelope) const
+{
+    switch (script.kind) {
+    case ScriptedReply::Kind::CampusCode: {
+        QJsonObject o = CampusApi::failure(script.message, script.code);
+        if (script.codeAsText)
+            o["Code"] = QString::number(script.code);
+        return ApiReply::json(o);
+    }
+    case ScriptedReply::Kind::NoticeError:
+        return ApiReply::json(NoticeApi::failure(script.message));
+    case ScriptedReply::Kind::HttpStatus:
+        return ApiReply::text(script.code > 0 ? script.code : 500,
+                              script.message.isEmpty() ? QByteArray("Server Error") : script.message.toUtf8());
+    case ScriptedReply::Kind::RawBody:
+        return ApiReply::text(200, script.body, "text/html; charset=utf-8");
+    case ScriptedReply::Kind::Delay:
+        break;
+    }
+    Q_UNUSED(campusEnvelope);
+    return {};
+}
+
+void StandInServers::Private::handle(Host host, const QHttpServerRequest& request, QTcpSocket* socket)
+{
+    ApiRequest api;
+    api.method = methodName(request.method());
+    api.path = request.url().path();
+    api.params = api.method == QLatin1String("POST")
+        ? ApiRequest::decodeForm(request.body())
+        : ApiRequest::decodeForm(request.url().query(QUrl::FullyEncoded).toUtf8());
+
+    const bool isStatic = files->knows(api.path);
+    SignatureVerdict verdict;
+    if (!isStatic)
+        verdict = host == Host::Campus ? campusApi->verify(api) : noticeApi->verify(api);
+
+    RecordedRequest record;
+    record.host = isStatic ? QStringLiteral("static")
+                           : host == Host::Campus ? QStringLiteral("campus") : QStringLiteral("notice");
+    record.method = api.method;
+    record.path = api.path;
+    record.query = api.toQuery();
+    record.signatureRequired = verdict.required;
+    record.signatureAccepted = verdict.required && verdict.accepted;
+    record.rejection = verdict.rejection;
+    records.append(record);
+    // A long demo run keeps only the recent past.
+    if (records.size() > 5000)
+        records.remove(0, records.size() - 5000);
+
+    ApiReply reply;
+    int delayMs = 0;
+    bool normal = true;
+    auto script = scripts.find(api.path);
+    if (script != scripts.end() && !script->isEmpty()) {
+        const ScriptedReply next = script->takeFirst();
+        if (script->isEmpty())
+            scripts.erase(script);
+        delayMs = next.delayMs;
+        if (next.kind != ScriptedReply::Kind::Delay) {
+            reply = scripted(next, host == Host::Campus);
+            normal = false;
+        }
+    }
+    if (normal) {
+        if (isStatic)
+            reply = files->handle(api.path);
+        else
+            reply = host == Host::Campus ? campusApi->handle(api, verdict) : noticeApi->handle(api, verdict);
+    }
+    if (reply.contentType.startsWith("application/json") || reply.contentType.startsWith("text/html")) {
+        reply.body.replace("{campus}", campusBase.toUtf8());
+        reply.body.replace("{notice}", noticeBase.toUtf8());
+    }
+
+    if (delayMs <= 0) {
+        HttpEndpoint::writeReply(socket, reply);
+        return;
+    }
+    QPointer<QTcpSocket> guard(socket);
+    QTimer::singleShot(delayMs, q, [guard, reply] {
+        if (guard)
+            HttpEndpoint::writeReply(guard, reply);
+    });
+}
+
+} // namespace standin

@@ -1,0 +1,95 @@
+#include "server/StaticContent.h"
+
+#include "server/StandInDatabase.h"
+
+#include "server/PngWriter.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace standin {
+
+StaticContent::StaticContent(StandInDatabase& db) : m_db(db) {}
+
+bool StaticContent::knows(const QString& path) const
+{
+    return path.startsWith(QLatin1String("/files/")) || path.startsWith(QLatin1String("/web/"));
+}
+
+QByteArray StaticContent::downloadBody()
+{
+    QByteArray body;
+    for (int i = 0; i < 4000; ++i)
+        body += QStringLiteral("campus download line %1\n").arg(i, 4, 10, QLatin1Char('0')).toLatin1();
+    return body;
+}
+
+QByteArray StaticContent::image(const QString& name, const QString& format)
+{
+    const QString key = name + QLatin1Char('.') + format;
+    auto it = m_images.constFind(key);
+    if (it != m_images.constEnd())
+        return *it;
+    QByteArray data;
+    QFile shipped(QStringLiteral(CAMPUS_SERVER_DATA_DIR "/images/") + key);
+    if (shipped.open(QIODevice::ReadOnly)) {
+        data = shipped.readAll();
+    } else if (format == QLatin1String("png")) {
+        const bool wide = name.startsWith(QLatin1String("banner")) || name.startsWith(QLatin1String("article"));
+        const QByteArray h = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Md5);
+        data = PngWriter::framedRectangle(wide ? 300 : 60, wide ? 120 : 60, quint8(h[0]) / 2 + 64,
+                                          quint8(h[1]) / 2 + 64, quint8(h[2]) / 2 + 64);
+    }
+    m_images.insert(key, data);
+    return data;
+}
+
+ApiReply StaticContent::handle(const QString& path)
+{
+    static const QRegularExpression imageRe(QStringLiteral("^/files/images/([A-Za-z0-9_-]+)\\.(png|jpg)$"));
+    static const QRegularExpression pageRe(QStringLiteral("^/web/([A-Za-z0-9_-]+)\\.html$"));
+
+    if (path.startsWith(QLatin1String("/files/download/"))) {
+        ApiReply r = ApiReply::text(200, downloadBody(), "text/plain; charset=utf-8");
+        const QString name = path.mid(16);
+        if (name == QLatin1String("sized.txt"))
+            return r;
+        if (name == QLatin1String("unsized.txt")) {
+            r.delivery = ApiReply::Delivery::NoLength;
+            return r;
+        }
+        if (name == QLatin1String("slow.bin")) {
+            r.contentType = "application/octet-stream";
+            r.delivery = ApiReply::Delivery::Slow;
+            return r;
+        }
+        if (name == QLatin1String("hostile")) {
+            // A name that tries to leave the download folder.
+            r.headers.append(qMakePair(QByteArray("Content-Disposition"), QByteArray("attachment; filename=\"../../evil.txt\"")));
+            return r;
+        }
+        return ApiReply::text(404, "Not Found");
+    }
+    if (const auto m = imageRe.match(path); m.hasMatch()) {
+        const QString format = m.captured(2);
+        const QByteArray data = image(m.captured(1), format);
+        if (data.isEmpty())
+            return ApiReply::text(404, "Not Found");
+        return ApiReply::text(200, data,
+                              format == QLatin1String("png") ? "image/png" : "image/jpeg");
+    }
+    if (const auto m = pageRe.match(path); m.hasMatch()) {
+        const QString html = QStringLiteral(
+            "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title></head>"
+            "<body><h1>%1</h1></body></html>").arg(m.captured(1));
+        return ApiReply::text(200, html.toUtf8(), "text/html; charset=utf-8");
+    }
+    const QVariantMap file = m_db.selectOne(
+        QStringLiteral("SELECT content_type, data FROM files WHERE path = ?"), {path});
+    if (!file.isEmpty())
+        return ApiReply::text(200, file.value("data").toByteArray(), file.value("content_type").toByteArray());
+    return ApiReply::text(404, "Not Found");
+}
+
+} // namespace standin

@@ -1,0 +1,459 @@
+#include "server/StandInServers.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSslConfiguration>
+#include <QUrl>
+#include <memory>
+
+using standin::ScriptedReply;
+using standin::StandInServers;
+
+namespace {
+
+using Params = QList<QPair<QString, QString>>;
+
+struct Reply {
+    int status = 0;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QByteArray body;
+    QVariant contentLength;
+    QByteArray disposition;
+    QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
+};
+
+// Written here from the rules, not taken from the server, so a wrong server check shows.
+QByteArray formEncode(const Params& params)
+{
+    QByteArray out;
+    for (const auto& p : params) {
+        if (!out.isEmpty())
+            out += '&';
+        out += QUrl::toPercentEncoding(p.first) + '=' + QUrl::toPercentEncoding(p.second);
+    }
+    return out;
+}
+
+QString hex(const QByteArray& data, QCryptographicHash::Algorithm algorithm)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(data, algorithm).toHex());
+}
+
+QString passwordHash(const QString& password)
+{
+    return hex(password.toUtf8().left(password.size()), QCryptographicHash::Sha512);
+}
+
+QString cli(const QString& path, const QString& uid, const QString& token, qint64 timestamp)
+{
+    const QString ts = QString::number(timestamp);
+    const QString signText = QStringLiteral("%1&uid=%2&timestamp=%3&token=%4")
+                                 .arg(path, uid.isEmpty() ? "(null)" : uid, ts,
+                                      token.isEmpty() ? "(null)" : token);
+    QJsonObject o{{"timestamp", ts},
+                  {"sign", hex(signText.toUtf8(), QCryptographicHash::Md5)},
+                  {"ver", "1"},
+                  {"from", "ios"},
+                  {"imei", "test-device"}};
+    if (!uid.isEmpty())
+        o["uid"] = uid;
+    return QString::fromLatin1(QJsonDocument(o).toJson(QJsonDocument::Compact).toBase64());
+}
+
+ScriptedReply scripted(ScriptedReply::Kind kind, int code = 0, const QString& message = {})
+{
+    ScriptedReply r;
+    r.kind = kind;
+    r.code = code;
+    r.message = message;
+    return r;
+}
+
+qint64 nowSeconds()
+{
+    return QDateTime::currentSecsSinceEpoch();
+}
+
+class StandInServersTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(servers.start()); }
+
+    Reply send(bool post, const QString& url, const Params& params = {})
+    {
+        QNetworkRequest request;
+        QNetworkReply* reply = nullptr;
+        if (post) {
+            request.setUrl(QUrl(url));
+            request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+            reply = nam.post(request, formEncode(params));
+        } else {
+            const QByteArray query = formEncode(params);
+            request.setUrl(QUrl::fromEncoded((url + (query.isEmpty() ? "" : "?")).toUtf8() + query));
+            reply = nam.get(request);
+        }
+        Reply out;
+        EXPECT_TRUE(testsupport::waitUntil([&] { return reply->isFinished(); }, 10000));
+        out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        out.error = reply->error();
+        out.body = reply->readAll();
+        out.contentLength = reply->header(QNetworkRequest::ContentLengthHeader);
+        out.disposition = reply->rawHeader("Content-Disposition");
+        reply->deleteLater();
+        return out;
+    }
+    Reply campus(bool post, const QString& path, const Params& params = {})
+    {
+        return send(post, servers.campusBaseUrl() + path, params);
+    }
+    Reply notice(bool post, const QString& path, const Params& params = {})
+    {
+        return send(post, servers.noticeBaseUrl() + path, params);
+    }
+
+    QJsonObject login(const QString& account = StandInServers::demoLoginName(),
+                      const QString& password = StandInServers::demoPassword())
+    {
+        return campus(false, "/ajax/AjaxSystem/AppLogin",
+                      {{"account", account}, {"password", passwordHash(password)}, {"imei", "test-device"}})
+            .json();
+    }
+
+    // A signed campus POST as the client builds it.
+    Reply signedCampus(const QString& path, const QJsonObject& user, Params params = {},
+                       qint64 timestamp = nowSeconds())
+    {
+        params.append({"cli", cli(path, user["uid"].toString(), user["token"].toString(), timestamp)});
+        return campus(true, path, params);
+    }
+
+    StandInServers servers;
+    QNetworkAccessManager nam;
+};
+
+TEST_F(StandInServersTest, LoginChecksThePasswordHashAndIssuesTokens)
+{
+    const QJsonObject ok = login();
+    ASSERT_TRUE(ok["Success"].toBool());
+    const QJsonObject user = ok["ReturnObj"].toObject();
+    for (const char* key : {"uid", "token", "notice_mid", "notice_token", "notice_uid"})
+        EXPECT_FALSE(user[key].toString().isEmpty()) << key;
+    // Each login gets tokens of its own.
+    EXPECT_NE(login().value("ReturnObj")["token"].toString(), user["token"].toString());
+
+    const QJsonObject wrong = login(StandInServers::demoLoginName(), "campus124");
+    EXPECT_FALSE(wrong["Success"].toBool());
+    EXPECT_EQ(wrong["Msg"].toString(), QStringLiteral("用户名或密码错误"));
+    // The plain password is no substitute for its hash.
+    const QJsonObject plain = campus(false, "/ajax/AjaxSystem/AppLogin",
+                                     {{"account", StandInServers::demoLoginName()},
+                                      {"password", StandInServers::demoPassword()}}).json();
+    EXPECT_FALSE(plain["Success"].toBool());
+}
+
+TEST_F(StandInServersTest, ChangedPasswordIsHashedOverTheUtf16LengthPrefix)
+{
+    const QJsonObject user = login()["ReturnObj"].toObject();
+    const QString next = QStringLiteral("新密码abc1");   // 7 UTF-16 units, 13 UTF-8 bytes
+    const QJsonObject changed = signedCampus("/ajax/AjaxSystem/AppChangePassword", user,
+                                             {{"oldPassword", StandInServers::demoPassword()},
+                                              {"newPassword", next}}).json();
+    ASSERT_TRUE(changed["Success"].toBool()) << changed["Msg"].toString().toStdString();
+    EXPECT_TRUE(login(StandInServers::demoLoginName(), next)["Success"].toBool());
+    const QString wholeHash = hex(next.toUtf8(), QCryptographicHash::Sha512);
+    EXPECT_FALSE(campus(false, "/ajax/AjaxSystem/AppLogin",
+                        {{"account", StandInServers::demoLoginName()}, {"password", wholeHash}})
+                     .json()["Success"].toBool());
+}
+
+TEST_F(StandInServersTest, CampusSignatureIsVerifiedAgainstIssuedTokenAndClock)
+{
+    const QJsonObject user = login()["ReturnObj"].toObject();
+    const QString path = "/ajax/AjaxSystem/GetStudentSimpleInfo";
+    QJsonObject tampered = user;
+    tampered["token"] = user["token"].toString() + "0";
+    QJsonObject stranger = user;
+    stranger["uid"] = "99999";
+
+    struct Case { const char* name; QJsonObject who; qint64 timestamp; bool accepted; const char* msg; };
+    const Case cases[] = {
+        {"signed correctly", user, nowSeconds(), true, ""},
+        {"within tolerance", user, nowSeconds() - 200, true, ""},
+        {"tampered token", tampered, nowSeconds(), false, "sign error"},
+        {"old timestamp", user, nowSeconds() - 1000, false, "sign error"},
+        {"unknown uid", stranger, nowSeconds(), false, "uid error"},
+    };
+    for (const Case& c : cases) {
+        servers.clearRequests();
+        const QJsonObject reply = signedCampus(path, c.who, {}, c.timestamp).json();
+        EXPECT_EQ(reply["Success"].toBool(), c.accepted) << c.name;
+        if (c.accepted)
+            EXPECT_EQ(reply["ReturnObj"]["Name"].toString(), QStringLiteral("张晓明")) << c.name;
+        else
+            EXPECT_EQ(reply["Msg"].toString(), QString::fromLatin1(c.msg)) << c.name;
+        ASSERT_EQ(servers.requests().size(), 1) << c.name;
+        const auto rec = servers.requests().first();
+        EXPECT_TRUE(rec.signatureRequired);
+        EXPECT_EQ(rec.signatureAccepted, c.accepted) << c.name;
+        EXPECT_EQ(rec.path, path);
+        EXPECT_FALSE(rec.query.hasQueryItem("token"));
+    }
+
+    // Signed over another path: refused.
+    Params params{{"cli", cli("/ajax/AjaxSystem/GetStudentBaseInfo", user["uid"].toString(),
+                              user["token"].toString(), nowSeconds())}};
+    EXPECT_EQ(campus(true, path, params).json()["Msg"].toString(), "sign error");
+    // No "cli" at all.
+    EXPECT_EQ(campus(true, path).json()["Msg"].toString(), "sign error");
+}
+
+TEST_F(StandInServersTest, ServerClockOffsetMovesTimestampAndSignatureWindow)
+{
+    const QJsonObject user = login()["ReturnObj"].toObject();
+    servers.setClockOffsetSeconds(1000.5);
+    const double serverTime = campus(false, "/ajax/AjaxSystem/GetTimestamp").json()["ReturnObj"].toDouble();
+    EXPECT_NEAR(serverTime, QDateTime::currentMSecsSinceEpoch() / 1000.0 + 1000.5, 5.0);
+
+    const QString path = "/ajax/AjaxKbgl/GetSwitchNotify";
+    EXPECT_FALSE(signedCampus(path, user, {}, nowSeconds()).json()["Success"].toBool());
+    EXPECT_TRUE(signedCampus(path, user, {}, qint64(serverTime)).json()["Success"].toBool());
+}
+
+TEST_F(StandInServersTest, PasswordRecoveryIsSignedWithoutUser)
+{
+    const QString path = "/ajax/AjaxSystem/ForgetPwCheckAcount";
+    const QString signedValue = cli(path, {}, {}, nowSeconds());
+    const QJsonObject reply = campus(true, path, {{"Acount", StandInServers::demoLoginName()},
+                                                  {"IMEI", "test-device"},
+                                                  {"cli", signedValue}}).json();
+    EXPECT_EQ(servers.requests().last().query.queryItemValue("cli", QUrl::FullyDecoded), signedValue);
+    EXPECT_TRUE(reply["Success"].toBool());
+    EXPECT_EQ(reply["Msg"].toString(), QStringLiteral("验证通过"));
+    EXPECT_EQ(reply["ReturnObj"].toString(), "13800138000");
+
+    // Other operations need a user.
+    const QString info = "/ajax/AjaxSystem/GetStudentSimpleInfo";
+    EXPECT_EQ(campus(true, info, {{"cli", cli(info, {}, {}, nowSeconds())}}).json()["Msg"].toString(),
+              "uid error");
+}
+
+TEST_F(StandInServersTest, NoticeSignatureIsVerifiedAgainstNoticeToken)
+{
+    const QJsonObject user = login()["ReturnObj"].toObject();
+    const QString uid = user["notice_uid"].toString();
+    auto listPage = [&](int page, const QString& token) {
+        const QString text = QStringLiteral("/notice/list?_page_=%1&from_id=1001&uid=%2&secrect=%3")
+                                 .arg(page).arg(uid, token);
+        return notice(false, "/notice/list",
+                      {{"from_id", "1001"}, {"_page_", QString::number(page)}, {"uid", uid},
+                       {"sign", hex(text.toUtf8(), QCryptographicHash::Sha1)}}).json();
+    };
+
+    // Pages of 10, newest page first, each page oldest first; 23 notices in all.
+    QList<int> sizes;
+    qint64 previousOldest = std::numeric_limits<qint64>::max();
+    for (int page = 1; page <= 4; ++page) {
+        const QJsonObject reply = listPage(page, user["notice_token"].toString());
+        ASSERT_TRUE(reply["success"].toBool()) << reply["error"].toString().toStdString();
+        const QJsonArray list = reply["data"]["list"].toArray();
+        EXPECT_EQ(reply["data"]["paging"]["each_num"].toInt(), 10);
+        sizes << list.size();
+        for (int i = 1; i < list.size(); ++i)
+            EXPECT_LE(list[i - 1]["createtime"].toInteger(), list[i]["createtime"].toInteger());
+        if (!list.isEmpty()) {
+            EXPECT_LT(list.last()["createtime"].toInteger(), previousOldest);
+            previousOldest = list.first()["createtime"].toInteger();
+        }
+    }
+    EXPECT_EQ(sizes, (QList<int>{10, 10, 3, 0}));
+
+    const QJsonObject refused = listPage(1, user["notice_token"].toString() + "x");
+    EXPECT_FALSE(refused["success"].toBool());
+    EXPECT_EQ(refused["error"].toString(), QStringLiteral("签名错误"));
+    EXPECT_FALSE(servers.requests().last().signatureAccepted);
+    for (const auto& rec : servers.requests())
+        EXPECT_FALSE(rec.query.hasQueryItem("notice_token"));
+
+    // A Chinese keyword is signed as text and percent-encoded only on the wire.
+    const QString keyword = QStringLiteral("课表 已更新");
+    const QString text = QStringLiteral("/notice/search?keyword=%1&uid=%2&secrect=%3")
+                             .arg(keyword, uid, user["notice_token"].toString());
+    const QJsonObject found = notice(false, "/notice/search",
+                                     {{"keyword", keyword}, {"uid", uid},
+                                      {"sign", hex(text.toUtf8(), QCryptographicHash::Sha1)}}).json();
+    ASSERT_TRUE(found["success"].toBool());
+    const QJsonArray results = found["data"].toArray();
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_EQ(results[0]["from_id"].toString(), "1001");
+    EXPECT_EQ(results[0]["s_count"].toInt(), 1);
+}
+
+TEST_F(StandInServersTest, ScriptedRepliesAreConsumedOnePerRequest)
+{
+    const QString path = "/ajax/AjaxSystem/GetTimestamp";
+    const ScriptedReply code300 = scripted(ScriptedReply::Kind::CampusCode, 300, "retry");
+    ScriptedReply code300Text = code300;
+    code300Text.codeAsText = true;
+    const ScriptedReply http500 = scripted(ScriptedReply::Kind::HttpStatus, 500);
+    ScriptedReply raw = scripted(ScriptedReply::Kind::RawBody);
+    raw.body = "<html>gateway</html>";
+    const ScriptedReply code100 = scripted(ScriptedReply::Kind::CampusCode, 100, QStringLiteral("请重新登录"));
+    servers.scriptNextReplies(path, {code300, code300Text, http500, raw, code100});
+
+    EXPECT_EQ(campus(false, path).json()["Code"], QJsonValue(300));
+    EXPECT_EQ(campus(false, path).json()["Code"], QJsonValue("300"));
+    const Reply failed = campus(false, path);
+    EXPECT_EQ(failed.status, 500);
+    EXPECT_NE(failed.error, QNetworkReply::NoError);
+    const Reply rawReply = campus(false, path);
+    EXPECT_EQ(rawReply.body, raw.body);
+    EXPECT_TRUE(QJsonDocument::fromJson(rawReply.body).isNull());
+    const QJsonObject logout = campus(false, path).json();
+    EXPECT_EQ(logout["Code"].toInt(), 100);
+    EXPECT_EQ(logout["Msg"].toString(), QStringLiteral("请重新登录"));
+    EXPECT_TRUE(campus(false, path).json()["Success"].toBool());   // queue used up
+
+    const ScriptedReply signError = scripted(ScriptedReply::Kind::NoticeError, 0, QStringLiteral("签名错误"));
+    servers.scriptNextReplies("/notice/group", {signError});
+    const QJsonObject noticeReply = notice(false, "/notice/group").json();
+    EXPECT_FALSE(noticeReply["success"].toBool());
+    EXPECT_EQ(noticeReply["error"].toString(), QStringLiteral("签名错误"));
+
+    ScriptedReply delay = scripted(ScriptedReply::Kind::Delay);
+    delay.delayMs = 300;
+    servers.scriptNextReplies(path, {delay});
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(campus(false, path).json()["Success"].toBool());
+    EXPECT_GE(timer.elapsed(), 250);
+}
+
+TEST_F(StandInServersTest, DownloadsWithAndWithoutLength)
+{
+    const QByteArray expected = StandInServers::sampleDownloadBody();
+    const Reply sized = send(false, servers.campusBaseUrl() + "/files/download/sized.txt");
+    EXPECT_EQ(sized.body, expected);
+    EXPECT_EQ(sized.contentLength.toLongLong(), expected.size());
+
+    const Reply unsized = send(false, servers.campusBaseUrl() + "/files/download/unsized.txt");
+    EXPECT_EQ(unsized.error, QNetworkReply::NoError);
+    EXPECT_EQ(unsized.body, expected);
+    EXPECT_FALSE(unsized.contentLength.isValid());
+
+    const Reply hostile = send(false, servers.noticeBaseUrl() + "/files/download/hostile");
+    EXPECT_TRUE(hostile.disposition.contains("../../evil.txt"));
+    EXPECT_EQ(servers.requests().last().host, "static");
+
+    // The slow file can be cancelled part-way.
+    QNetworkReply* slow = nam.get(QNetworkRequest(QUrl(servers.campusBaseUrl() + "/files/download/slow.bin")));
+    qint64 received = 0;
+    QObject::connect(slow, &QNetworkReply::downloadProgress, [&](qint64 got, qint64) { received = got; });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return received > 0; }, 5000));
+    EXPECT_LT(received, expected.size());
+    slow->abort();
+    EXPECT_EQ(slow->error(), QNetworkReply::OperationCanceledError);
+    slow->deleteLater();
+
+    const Reply launch = send(false, campus(true, "/ajax/AjaxSystem/GetStartPagePic").json()["Msg"].toString());
+    EXPECT_EQ(launch.status, 200);
+    EXPECT_TRUE(launch.body.startsWith("\xff\xd8\xff"));
+}
+
+TEST_F(StandInServersTest, FixturesCoverEveryRowKind)
+{
+    const QJsonObject user = login()["ReturnObj"].toObject();
+    const QJsonObject menu = signedCampus("/ajax/AjaxSystem/GetKeltoAppMenuInfo", user).json()["ReturnObj"].toObject();
+    QStringList leafKinds;
+    std::function<void(const QJsonArray&)> walk = [&](const QJsonArray& items) {
+        for (const QJsonValue& v : items) {
+            if (!v["IsLeaf"].toBool()) {
+                walk(v["ChildMenuList"].toArray());
+                continue;
+            }
+            const QString url = v["HtmlUrl"].toString();
+            if (v["CmdAction"].toString() == "ScheduleQuery")
+                leafKinds << "schedule";
+            else if (url.startsWith(servers.campusBaseUrl()))
+                leafKinds << "own host";
+            else if (url.startsWith("http"))
+                leafKinds << "other host";
+            else if (!v.toObject().contains("HtmlUrl"))
+                leafKinds << "no url";
+        }
+    };
+    walk(menu["MenuList"].toArray());
+    for (const char* kind : {"schedule", "own host", "other host", "no url"})
+        EXPECT_TRUE(leafKinds.contains(kind)) << kind;
+
+    const QString uid = user["notice_uid"].toString();
+    const QString text = QStringLiteral("/notice/list?_page_=1&from_id=1001&uid=%1&secrect=%2")
+                             .arg(uid, user["notice_token"].toString());
+    const QJsonArray list = notice(false, "/notice/list",
+                                   {{"_page_", "1"}, {"from_id", "1001"}, {"uid", uid},
+                                    {"sign", hex(text.toUtf8(), QCryptographicHash::Sha1)}})
+                                .json().value("data")["list"].toArray();
+    QStringList kinds;
+    for (const QJsonValue& item : list) {
+        const QJsonObject n = item["notice"].toObject();
+        if (n["state"].toInt() == 1)
+            kinds << "withdrawn";
+        else if (n["type"].toInt() == 2)
+            kinds << (n["mulit_text"]["msg_img"].toString().isEmpty() ? "article" : "article with picture");
+        else if (n["mulit_text"]["action"].isObject())
+            kinds << QStringLiteral("action %1").arg(n["mulit_text"]["action"]["type"].toInt());
+        else
+            kinds << "text";
+    }
+    for (const char* kind : {"withdrawn", "article", "article with picture", "action 1", "action 2", "text"})
+        EXPECT_TRUE(kinds.contains(kind)) << kind;
+
+    // The second student has no academic-affairs account: the timetable answers 502.
+    const QJsonObject other = login("20260002", "campus456")["ReturnObj"].toObject();
+    const QJsonObject unbound = signedCampus("/ajax/AjaxKbgl/GetKbinfo", other).json();
+    EXPECT_FALSE(unbound["Success"].toBool());
+    EXPECT_EQ(unbound["Code"].toInt(), 502);
+    const QJsonObject timetable = signedCampus("/ajax/AjaxKbgl/GetKbinfo", user).json()["ReturnObj"].toObject();
+    EXPECT_EQ(timetable["WeekList"].toArray().size(), 20);
+    EXPECT_EQ(timetable["XLInfoList"].toArray().size(), 140);
+}
+
+TEST_F(StandInServersTest, TlsServesWithTheTestCertificate)
+{
+    StandInServers secure;
+    standin::ServerOptions options;
+    options.tls = true;
+    ASSERT_TRUE(secure.start(options));
+    ASSERT_TRUE(secure.campusBaseUrl().startsWith("https://"));
+
+    QFile caFile(StandInServers::testCaCertificatePath());
+    ASSERT_TRUE(caFile.open(QIODevice::ReadOnly));
+    QSslConfiguration withCa = QSslConfiguration::defaultConfiguration();
+    withCa.addCaCertificates(QSslCertificate::fromData(caFile.readAll()));
+
+    for (bool trusted : {true, false}) {
+        QNetworkAccessManager nam;   // no connection reuse between the two
+        QNetworkRequest request(QUrl(secure.campusBaseUrl() + "/ajax/AjaxSystem/GetTimestamp"));
+        if (trusted)
+            request.setSslConfiguration(withCa);
+        QNetworkReply* reply = nam.get(request);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return reply->isFinished(); }, 10000));
+        if (trusted) {
+            EXPECT_EQ(reply->error(), QNetworkReply::NoError) << reply->errorString().toStdString();
+            EXPECT_TRUE(QJsonDocument::fromJson(reply->readAll())["Success"].toBool());
+        } else {
+            EXPECT_EQ(reply->error(), QNetworkReply::SslHandshakeFailedError);
+        }
+        reply->deleteLater();
+    }
+}
+
+} // namespace
