@@ -16,19 +16,23 @@
 
 #include <cstdlib>
 #include <limits>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace platform {
 
 namespace {
 
-// Property lists have no null, so a null is written as a dictionary holding
-// only this key (with true). A reply dictionary never carries a "$"-key, and
-// no other value can be mistaken for it.
+// Property lists have no null, so a null is written as the dictionary
+// {"$null": true}. Only a dictionary of exactly that one entry reads back as
+// null; replies and the app's own values never use "$"-keys.
 const char kNullKey[] = "$null";
 
-// Deeper graphs than this are refused rather than risking the stack.
+// Deeper graphs than this are refused rather than risking the stack. Files
+// are screened with a looser bound, so all that can be written can be read.
 constexpr int kMaxDepth = 512;
+constexpr int kMaxFileDepth = 2 * kMaxDepth;
 
 // Property-list dates count seconds from 2001-01-01 UTC.
 constexpr qint64 kPlistEpochMSecs = 978307200000LL;
@@ -234,15 +238,27 @@ std::optional<QVariant> fromNode(plist_t node, int depth)
         return QVariant(QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()));
     }
     case PLIST_ARRAY: {
+        // Walked with an iterator: indexing a parsed array is linear per item.
         QVariantList list;
-        const uint32_t n = plist_array_get_size(node);
-        list.reserve(qsizetype(n));
-        for (uint32_t i = 0; i < n; ++i) {
-            std::optional<QVariant> v = fromNode(plist_array_get_item(node, i), depth + 1);
-            if (!v)
-                return std::nullopt;
+        list.reserve(qsizetype(plist_array_get_size(node)));
+        plist_array_iter it = nullptr;
+        plist_array_new_iter(node, &it);
+        bool ok = true;
+        while (it) {
+            plist_t item = nullptr;
+            plist_array_next_item(node, it, &item);
+            if (!item)
+                break;
+            std::optional<QVariant> v = fromNode(item, depth + 1);
+            if (!v) {
+                ok = false;
+                break;
+            }
             list.append(*v);
         }
+        std::free(it);
+        if (!ok)
+            return std::nullopt;
         return QVariant(list);
     }
     case PLIST_DICT:
@@ -259,58 +275,60 @@ std::optional<QVariant> fromNode(plist_t node, int depth)
     }
 }
 
-// libplist aborts the process (an assertion) when a binary list has a
-// dictionary key with a NUL character in it, which a damaged file can have.
-// So the keys of a binary list are checked before it is handed over; any
-// structure that does not add up is refused as well.
-class BinaryKeyCheck {
+// libplist aborts the process (an assertion) on a dictionary key holding a
+// NUL character, and runs out of stack on very deep nesting; a damaged or
+// crafted file can have either. So a binary list is checked for both before
+// it is handed over, and any structure that does not add up is refused.
+class BinaryListCheck {
 public:
-    explicit BinaryKeyCheck(const QByteArray& bytes)
+    explicit BinaryListCheck(const QByteArray& bytes)
         : m_data(reinterpret_cast<const uchar*>(bytes.constData())), m_size(quint64(bytes.size()))
     {
     }
 
-    bool keysAreSound()
+    bool isSound()
     {
         if (m_size < 8 + 32)
             return false;
         const uchar* trailer = m_data + m_size - 32;
         m_offsetSize = trailer[6];
         m_refSize = trailer[7];
-        const quint64 count = readBE(trailer + 8, 8);
+        m_count = readBE(trailer + 8, 8);
+        const quint64 top = readBE(trailer + 16, 8);
         const quint64 tableAt = readBE(trailer + 24, 8);
         if (m_offsetSize < 1 || m_offsetSize > 8 || m_refSize < 1 || m_refSize > 8)
             return false;
-        if (tableAt < 8 || tableAt >= m_size - 32 || count > (m_size - 32 - tableAt) / m_offsetSize)
+        if (tableAt < 8 || tableAt >= m_size - 32 || m_count > (m_size - 32 - tableAt) / m_offsetSize
+            || top >= m_count)
             return false;
-        m_count = count;
         m_table = m_data + tableAt;
-        for (quint64 i = 0; i < count; ++i) {
-            const quint64 at = readBE(m_table + i * m_offsetSize, m_offsetSize);
-            if (at < 8 || at >= m_size - 32)
-                return false;
-            if ((m_data[at] >> 4) != 0xD)
-                continue;
-            quint64 entries = 0, body = 0;
-            if (!lengthOf(at, &entries, &body))
-                return false;
-            if (entries > (m_size - body) / (2 * m_refSize))
-                return false;
-            for (quint64 k = 0; k < entries; ++k) {
-                if (!keyIsSound(readBE(m_data + body + k * m_refSize, m_refSize)))
-                    return false;
-            }
-        }
-        return true;
+        m_state.assign(m_count, 0);
+        return walk(top);
     }
 
 private:
+    struct Frame {
+        quint64 object;
+        quint64 refs;      // where its child references start
+        quint64 children;
+        quint64 next = 0;
+        bool dict;
+    };
+
     static quint64 readBE(const uchar* p, unsigned n)
     {
         quint64 v = 0;
         for (unsigned i = 0; i < n; ++i)
             v = (v << 8) | p[i];
         return v;
+    }
+
+    bool offsetOf(quint64 ref, quint64* at) const
+    {
+        if (ref >= m_count)
+            return false;
+        *at = readBE(m_table + ref * m_offsetSize, m_offsetSize);
+        return *at >= 8 && *at < m_size - 32;
     }
 
     // Element count of the object at `at` and where its contents start.
@@ -337,13 +355,10 @@ private:
 
     bool keyIsSound(quint64 ref) const
     {
-        if (ref >= m_count)
-            return false;
-        const quint64 at = readBE(m_table + ref * m_offsetSize, m_offsetSize);
-        if (at < 8 || at >= m_size - 32)
+        quint64 at = 0, length = 0, body = 0;
+        if (!offsetOf(ref, &at))
             return false;
         const unsigned type = m_data[at] >> 4;
-        quint64 length = 0, body = 0;
         if ((type != 0x5 && type != 0x6 && type != 0x7) || !lengthOf(at, &length, &body))
             return false;
         const quint64 unit = type == 0x6 ? 2 : 1;
@@ -357,13 +372,90 @@ private:
         return true;
     }
 
+    // Depth-first over the containers, without recursion; each object is
+    // looked at once, and a cycle or too deep a nesting fails.
+    bool walk(quint64 top)
+    {
+        std::vector<Frame> stack;
+        if (!enter(top, &stack))
+            return false;
+        while (!stack.empty()) {
+            Frame& f = stack.back();
+            if (f.next == f.children) {
+                m_state[f.object] = 2;
+                stack.pop_back();
+                continue;
+            }
+            const quint64 i = f.next++;
+            const quint64 ref = readBE(m_data + f.refs + i * m_refSize, m_refSize);
+            if (f.dict && i < f.children / 2) {
+                if (!keyIsSound(ref))
+                    return false;
+                continue;
+            }
+            if (ref >= m_count || m_state[ref] == 1)
+                return false;
+            if (m_state[ref] == 2)
+                continue;
+            if (stack.size() >= size_t(kMaxFileDepth) || !enter(ref, &stack))
+                return false;
+        }
+        return true;
+    }
+
+    bool enter(quint64 ref, std::vector<Frame>* stack)
+    {
+        quint64 at = 0, length = 0, body = 0;
+        if (!offsetOf(ref, &at))
+            return false;
+        const unsigned type = m_data[at] >> 4;
+        if (type != 0xA && type != 0xC && type != 0xD) {
+            m_state[ref] = 2;
+            return true;
+        }
+        if (!lengthOf(at, &length, &body))
+            return false;
+        const quint64 children = type == 0xD ? length * 2 : length;
+        if (length > m_size || children > (m_size - body) / m_refSize)
+            return false;
+        m_state[ref] = 1;
+        stack->push_back(Frame{ref, body, children, 0, type == 0xD});
+        return true;
+    }
+
     const uchar* m_data;
     quint64 m_size;
     const uchar* m_table = nullptr;
     quint64 m_count = 0;
     unsigned m_offsetSize = 0;
     unsigned m_refSize = 0;
+    std::vector<uchar> m_state;   // 0 unseen, 1 open, 2 done
 };
+
+// The XML reader copes with any depth, but freeing the tree does not.
+bool xmlDepthIsSound(const QByteArray& bytes)
+{
+    int depth = 0;
+    const char* p = bytes.constData();
+    const char* end = p + bytes.size();
+    while ((p = static_cast<const char*>(memchr(p, '<', size_t(end - p))))) {
+        ++p;
+        const bool closing = p < end && *p == '/';
+        const char* name = closing ? p + 1 : p;
+        const bool container = (end - name >= 5 && !memcmp(name, "array", 5))
+                               || (end - name >= 4 && !memcmp(name, "dict", 4));
+        if (!container)
+            continue;
+        const char* gt = static_cast<const char*>(memchr(name, '>', size_t(end - name)));
+        if (!gt)
+            return false;
+        if (closing)
+            --depth;
+        else if (gt[-1] != '/' && ++depth > kMaxFileDepth)
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -371,7 +463,7 @@ std::optional<QVariant> plistFromBytes(const QByteArray& bytes)
 {
     if (bytes.isEmpty() || bytes.size() > qsizetype(std::numeric_limits<uint32_t>::max()))
         return std::nullopt;
-    if (bytes.startsWith("bplist00") && !BinaryKeyCheck(bytes).keysAreSound())
+    if (bytes.startsWith("bplist00") ? !BinaryListCheck(bytes).isSound() : !xmlDepthIsSound(bytes))
         return std::nullopt;
     plist_t root = nullptr;
     plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/CredentialStore.h"
+#include "platform/foundation/DeviceId.h"
+#include "platform/foundation/Digest.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Pinyin.h"
+#include "tests/support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <cstdio>
+
+using namespace platform;
+
+namespace {
+
+// Runs one test of this binary in a fresh process with extra environment;
+// returns its exit code, stdout and stderr.
+struct ChildRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+ChildRun runChildTest(const QString& filter, const QStringList& env)
+{
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    for (const QString& kv : env)
+        e.insert(kv.section('=', 0, 0), kv.section('=', 1));
+    p.setProcessEnvironment(e);
+    p.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + filter});
+    ChildRun run;
+    if (!p.waitForFinished(60000))
+        return run;
+    run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    run.out = QString::fromUtf8(p.readAllStandardOutput());
+    run.err = QString::fromUtf8(p.readAllStandardError());
+    return run;
+}
+
+} // namespace
+
+TEST(Digest, KnownVectors)
+{
+    EXPECT_EQ(md5Hex(QByteArray()), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(md5Hex(QString("abc")), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(sha1Hex(QString("abc")), "a9993e364706816aba3e25717850c26c9cd0d89d");
+    EXPECT_EQ(sha512Hex(QByteArray("abc")),
+              "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a"
+              "2192992a274fc1a836ba3c23a3feebbd454d4423643ce80e2a9ac94fa54ca49f");
+    // Text is digested as UTF-8.
+    EXPECT_EQ(md5Hex(QStringLiteral("中文")), "a7bac2239fcdcb3a067903d8077c4a07");
+    EXPECT_EQ(sha1Hex(QStringLiteral("中文")), "7be2d2d20c106eee0836c9bc2b939890a78e8fb3");
+}
+
+TEST(Digest, Base64IsStandardWithPadding)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"\xfb\xff", "+/8="},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(base64(QByteArray(in)), out) << in;
+    const QString longText = base64(QByteArray(300, 'x'));
+    EXPECT_EQ(longText.size(), 400);
+    EXPECT_FALSE(longText.contains('\n'));
+}
+
+TEST(DeviceId, IsUuidShapedAndHidesTheMachineId)
+{
+    const QString id = deviceIdentifier();
+    static const QRegularExpression shape(
+        "^[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}$");
+    EXPECT_TRUE(shape.match(id).hasMatch()) << id.toStdString();
+    EXPECT_EQ(deviceIdentifier(), id);
+
+    QFile machineId("/etc/machine-id");
+    if (machineId.open(QIODevice::ReadOnly)) {
+        const QString raw = QString::fromLatin1(machineId.readAll().trimmed()).toUpper();
+        EXPECT_FALSE(QString(id).remove('-').contains(raw.left(8)));
+    }
+    // Nothing of it is kept in the app's folder.
+    QDirIterator it(appDataDirectory(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(f.readAll().contains(id.toLatin1()));
+    }
+}
+
+// Helper for the test below: prints the identifier when asked to.
+TEST(DeviceId, PrintForChildProcess)
+{
+    if (qEnvironmentVariableIsEmpty("CAMPUS_PRINT_DEVICE_ID"))
+        GTEST_SKIP() << "only run as a child process";
+    std::printf("DEVICE_ID=%s\n", qPrintable(deviceIdentifier()));
+}
+
+TEST(DeviceId, SameInAnotherRunWithItsOwnFolders)
+{
+    // The child is another process with another application name and empty
+    // data folders: a fresh install, in effect.
+    const ChildRun run = runChildTest("DeviceId.PrintForChildProcess", {"CAMPUS_PRINT_DEVICE_ID=1"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("DEVICE_ID=" + deviceIdentifier())) << run.out.toStdString();
+}
+
+TEST(Pinyin, TransliteratesHanAndDropsTones)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"张三", "zhang san"},
+        {"吕", "lu"},
+        {"", ""},
+        {"Alice", "Alice"},
+        {"Zoë 42", "Zoë 42"},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(pinyin(in), out) << in.toStdString();
+    EXPECT_TRUE(pinyin("张三").startsWith('z'));
+}
+
+TEST(Bundle, ReadsTheInfoDictionaryAndFindsResources)
+{
+    const QString dir = testsupport::scratchDir() + "/bundle";
+    QDir().mkpath(dir + "/images");
+    QFile info(dir + "/Info.plist");
+    ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+    info.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>CFBundleVersion</key><string>123</string></dict></plist>)");
+    info.close();
+    QFile img(dir + "/images/logo.png");
+    ASSERT_TRUE(img.open(QIODevice::WriteOnly));
+    img.close();
+
+    Bundle::setResourcesDir(dir);
+    if (!qEnvironmentVariableIsEmpty("CAMPUS_RESOURCES"))
+        GTEST_SKIP() << "CAMPUS_RESOURCES overrides the folder";
+    EXPECT_EQ(Bundle::resourcesDir(), dir);
+    EXPECT_EQ(Bundle::bundleVersion(), "123");
+    EXPECT_EQ(Bundle::pathForResource("Info", "plist"), dir + "/Info.plist");
+    EXPECT_EQ(Bundle::pathForResource("logo", "png"), dir + "/images/logo.png");
+    EXPECT_EQ(Bundle::pathForResource("missing", "png"), "");
+
+    // The shipped bundle has a whole-number version.
+    Bundle::setResourcesDir(QString());
+    bool ok = false;
+    Bundle::bundleVersion().toInt(&ok);
+    EXPECT_TRUE(ok) << Bundle::resourcesDir().toStdString();
+}
+
+TEST(CredentialStore, WritesReadsAndRemoves)
+{
+    const QString key = "token";
+    EXPECT_FALSE(CredentialStore::readSecret(key));
+    EXPECT_TRUE(CredentialStore::writeSecret(key, "s3cret-one"));
+    EXPECT_EQ(CredentialStore::readSecret(key), QString("s3cret-one"));
+    EXPECT_TRUE(CredentialStore::writeSecret(key, "密码-two"));
+    EXPECT_EQ(CredentialStore::readSecret(key), QString("密码-two"));
+    EXPECT_TRUE(CredentialStore::writeSecret("notice_token", "other"));
+    EXPECT_TRUE(CredentialStore::removeSecret(key));
+    EXPECT_FALSE(CredentialStore::readSecret(key));
+    EXPECT_TRUE(CredentialStore::removeSecret(key));   // already gone
+    EXPECT_EQ(CredentialStore::readSecret("notice_token"), QString("other"));
+    EXPECT_TRUE(CredentialStore::removeSecret("notice_token"));
+    std::printf("credential store persistent: %d\n", int(CredentialStore::isPersistent()));
+}
+
+TEST(CredentialStore, FallsBackToMemoryWithOneLine)
+{
+    // A session bus that is not there: the store must still work for the run,
+    // say so once, and never print a secret.
+    const ChildRun run = runChildTest("CredentialStore.WritesReadsAndRemoves",
+                                      {"DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus"});
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("credential store persistent: 0")) << run.out.toStdString();
+    EXPECT_EQ(run.err.count("this run only"), 1) << run.err.toStdString();
+    for (const char* secret : {"s3cret-one", "密码-two", "other"})
+        EXPECT_FALSE(run.err.contains(QString::fromUtf8(secret)) || run.out.contains(QString::fromUtf8(secret)));
+}
