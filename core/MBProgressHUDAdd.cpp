@@ -1,0 +1,64 @@
+#include "core/MBProgressHUDAdd.h"
+
+#include "platform/ui/Font.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Window.h"
+
+using platform::ProgressHUD;
+
+ProgressHUD* MBProgressHUDAdd::showToastMessag(const QString& message)
+{
+    if (message == QLatin1String("uid error") || message == QLatin1String("sign error"))
+        return nullptr;
+    auto* window = platform::Window::keyWindow();
+    if (!window)
+        return nullptr;
+    auto* hud = new ProgressHUD(window);
+    hud->setMode(ProgressHUD::ModeText);
+    hud->setDetailsLabelText(message);
+    hud->setDetailsLabelFont(platform::Font::systemFont(14));
+    hud->setRemoveFromSuperViewOnHide(true);
+    hud->ProgressHUD::show(true);
+    hud->hide(true, 1.5);
+    return hud;
+}
+
+void MBProgressHUDAdd::show(const QString& text, const QString& icon, QWidget* view)
+{
+    QWidget* host = view ? view : platform::Window::keyWindow();
+    if (!host)
+        return;
+    auto* hud = new ProgressHUD(host);
+    hud->setLabelText(text);
+    auto* image = new platform::ImageView(platform::Image::named(icon));
+    if (image->size().isEmpty())
+        image->resize(37, 37);
+    hud->setCustomView(image);
+    hud->setMode(ProgressHUD::ModeCustomView);
+    hud->setRemoveFromSuperViewOnHide(true);
+    hud->ProgressHUD::show(true);
+    hud->hide(true, 0.7);
+}
+
+void MBProgressHUDAdd::showSuccess(const QString& success, QWidget* view)
+{
+    show(success, QStringLiteral("success.png"), view);
+}
+
+void MBProgressHUDAdd::showError(const QString& error, QWidget* view)
+{
+    show(error, QStringLiteral("error.png"), view);
+}
+
+ProgressHUD* MBProgressHUDAdd::showMessag(const QString& message, QWidget* view)
+{
+    QWidget* host = view ? view : platform::Window::keyWindow();
+    if (!host)
+        return nullptr;
+    auto* hud = new ProgressHUD(host);
+    hud->setLabelText(message);
+    hud->setRemoveFromSuperViewOnHide(true);
+    hud->setDimBackground(true);
+    hud->ProgressHUD::show(true);
+    return hud;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/ui/ProgressHUD.h"
+
+#include <QString>
+#include <QWidget>
+
+// Toasts and message overlays over the layer's HUD. A missing host means the
+// key window, so the overlay lies above every screen of the main window.
+class MBProgressHUDAdd {
+public:
+    // Text-only overlay hidden 1.5 s after it shows; "uid error" and
+    // "sign error" are never shown to the student (none is returned).
+    static platform::ProgressHUD* showToastMessag(const QString& message);
+    static void showSuccess(const QString& success, QWidget* view = nullptr);
+    static void showError(const QString& error, QWidget* view = nullptr);
+    // Icon overlay hidden after 0.7 s.
+    static void show(const QString& text, const QString& icon, QWidget* view = nullptr);
+    // Busy overlay over a dimmed background, left for the caller to hide.
+    static platform::ProgressHUD* showMessag(const QString& message, QWidget* view = nullptr);
+};
+
+inline platform::ProgressHUD* showToastMessag(const QString& message)
+{
+    return MBProgressHUDAdd::showToastMessag(message);
+}
+inline void showSuccess(const QString& success, QWidget* view = nullptr)
+{
+    MBProgressHUDAdd::showSuccess(success, view);
+}

@@ -1,0 +1,69 @@
+#include "platform/ui/Image.h"
+
+#include "platform/foundation/Bundle.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QPainter>
+#include <qdrawutil.h>
+
+namespace platform {
+
+Image Image::named(const QString& name)
+{
+    if (name.isEmpty())
+        return {};
+    static QHash<QString, QPixmap> cache;
+    if (auto it = cache.constFind(name); it != cache.constEnd())
+        return Image(*it);
+    QFileInfo fi(name);
+    QString path;
+    if (!fi.suffix().isEmpty())
+        path = Bundle::pathForResource(fi.completeBaseName(), fi.suffix());
+    if (path.isEmpty())
+        path = Bundle::pathForResource(name, QStringLiteral("png"));
+    if (path.isEmpty())
+        path = Bundle::pathForResource(name, QStringLiteral("jpg"));
+    Image img = path.isEmpty() ? Image() : fromFile(path);
+    if (!img.isNull())
+        cache.insert(name, img.m_pixmap);
+    return img;
+}
+
+Image Image::fromFile(const QString& path)
+{
+    QPixmap p;
+    if (!p.load(path))
+        return {};
+    return Image(p);
+}
+
+Image Image::resizableWithCapInsets(const QMarginsF& caps) const
+{
+    Image copy = *this;
+    copy.m_caps = caps;
+    return copy;
+}
+
+Image Image::stretchableWithLeftCapWidth(int left, int top) const
+{
+    const QSize s = m_pixmap.size();
+    const qreal right = left > 0 ? qMax(0, s.width() - left - 1) : 0;
+    const qreal bottom = top > 0 ? qMax(0, s.height() - top - 1) : 0;
+    return resizableWithCapInsets(QMarginsF(left, top, right, bottom));
+}
+
+void Image::draw(QPainter& painter, const QRectF& target) const
+{
+    if (isNull() || target.isEmpty())
+        return;
+    if (!hasCaps()) {
+        painter.drawPixmap(target, m_pixmap, QRectF(m_pixmap.rect()));
+        return;
+    }
+    const QMargins m = m_caps.toMargins();
+    qDrawBorderPixmap(&painter, target.toRect(), m, m_pixmap, m_pixmap.rect(), m,
+                      QTileRules(Qt::StretchTile));
+}
+
+} // namespace platform

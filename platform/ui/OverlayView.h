@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QColor>
+#include <QPointer>
+#include <QWidget>
+
+// A view that covers its host (the key window when none is given) and
+// follows the host's size: the base of alerts, sheets, HUDs and pop-ups. It
+// takes every touch that reaches it, so the screen below gets none.
+namespace platform {
+
+class OverlayView : public QWidget {
+    Q_OBJECT
+public:
+    explicit OverlayView(QWidget* host = nullptr);
+    QWidget* host() const { return parentWidget(); }
+    void setDimColor(const QColor& color) { m_dim = color; update(); }
+    QColor dimColor() const { return m_dim; }
+    void setDimOpacity(qreal opacity) { m_opacity = opacity; update(); }
+
+    // Shown over everything on the host.
+    void present();
+    // Hidden and deleted (later, so a callback running in it can finish).
+    void removeFromHost();
+
+signals:
+    void backgroundTapped();
+    void removed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(class QMouseEvent* e) override;
+    void mouseReleaseEvent(class QMouseEvent* e) override;
+    virtual void hostResized() {}
+
+private:
+    QColor m_dim{Qt::transparent};
+    qreal m_opacity = 1.0;
+    bool m_removed = false;
+};
+
+} // namespace platform

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QSlider>
+
+// A horizontal slider over a real range (default 0 to 1).
+namespace platform {
+
+class Slider : public QSlider {
+    Q_OBJECT
+public:
+    explicit Slider(QWidget* parent = nullptr);
+    void setMinimumValue(double v);
+    void setMaximumValue(double v);
+    double minimumValue() const { return m_min; }
+    double maximumValue() const { return m_max; }
+    double value() const;
+    void setValue(double v, bool animated = false);
+
+signals:
+    void valueChanged(double value);   // user changes only
+
+private:
+    static constexpr int kSteps = 10000;
+    double m_min = 0, m_max = 1;
+};
+
+} // namespace platform

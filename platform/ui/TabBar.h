@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+// The 49-point bar of a tab bar controller: one slot per item with image,
+// title and badge; a tap selects the slot.
+namespace platform {
+
+class TabBarItem;
+
+class TabBar : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kHeight = 49;
+    explicit TabBar(QWidget* parent = nullptr);
+
+    void setItems(const QList<TabBarItem*>& items);
+    QList<TabBarItem*> items() const;
+    void setSelectedIndex(int index);
+    int selectedIndex() const { return m_selected; }
+    QRect slotRect(int index) const;
+
+signals:
+    void tapped(int index);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    QList<QPointer<TabBarItem>> m_items;
+    int m_selected = -1;
+};
+
+} // namespace platform

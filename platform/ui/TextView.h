@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QTextBrowser>
+
+// Multi-line text: editable, or read-only with links and phone numbers
+// detected and reported through linkTapped.
+namespace platform {
+
+class TextView : public QTextBrowser {
+    Q_OBJECT
+public:
+    enum DataDetector { DetectNone = 0, DetectLinks = 1, DetectPhoneNumbers = 2, DetectAll = 3 };
+
+    explicit TextView(QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+    QString text() const;
+    void setEditable(bool editable);
+    bool isEditable() const { return !isReadOnly(); }
+    void setDataDetectorTypes(int types);
+    void setTextColor(const QColor& color);
+    void setBackgroundColor(const QColor& color);
+    void setFrame(const QRectF& frame) { setGeometry(frame.toRect()); }
+    QRectF frame() const { return QRectF(geometry()); }
+
+    // The HTML shown for plain text with links and numbers marked.
+    static QString linkified(const QString& text, int types);
+
+signals:
+    void linkTapped(const QUrl& url);     // "tel:" for phone numbers
+
+private:
+    void render();
+    QString m_text;
+    int m_detectors = DetectNone;
+};
+
+} // namespace platform

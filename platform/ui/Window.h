@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QColor>
+#include <QPointer>
+#include <QSize>
+#include <QWidget>
+
+// The app's phone-sized window (375 x 667 points unless chosen otherwise).
+// Its root screen fills it; presented screens, alerts, sheets, pop-ups and
+// HUDs are child views on top of it, so offscreen rendering and the test
+// driver see them. The last window made key hosts overlays that name no view.
+namespace platform {
+
+class StatusBarView;
+class ViewController;
+
+class Window : public QWidget {
+    Q_OBJECT
+public:
+    static QSize defaultSize();
+    static void setDefaultSize(const QSize& size);   // 320x568, 375x667 or 414x736
+    static QSize mainScreenSize() { return keyWindow() ? keyWindow()->size() : defaultSize(); }
+
+    explicit Window(const QSize& size = defaultSize());
+    ~Window() override;
+
+    static Window* keyWindow();
+    static Window* forView(QWidget* view);
+    void makeKeyAndVisible();
+
+    // Replaces the root at once, without animation: the old stack and
+    // anything presented over it are discarded.
+    void setRootViewController(ViewController* vc);
+    ViewController* rootViewController() const;
+
+    void setBackgroundColor(const QColor& color);
+    QColor tintColor() const { return m_tint; }
+    void setTintColor(const QColor& color) { m_tint = color; }
+
+    StatusBarView* statusBar() const { return m_statusBar; }
+    void raiseOverlays();               // keeps the status bar above everything
+    void updateStatusBarStyle();
+
+protected:
+    bool event(QEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QPointer<ViewController> m_root;
+    QColor m_background{Qt::white};
+    QColor m_tint;
+    StatusBarView* m_statusBar = nullptr;
+    bool m_raising = false;
+};
+
+} // namespace platform
