@@ -1,0 +1,129 @@
+#include "core/GVGlobalConfig.h"
+
+#include "core/KXAppMainConfigManager.h"
+#include "core/UserInfoManager.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/DeviceId.h"
+#include "platform/foundation/Digest.h"
+#include "platform/foundation/Values.h"
+
+#include <QUrl>
+#include <QVariantMap>
+#include <cmath>
+
+namespace {
+
+double g_serverTimeOffset = 0.0;   // main thread only
+
+// The shipped bundle does not change while the app runs; reading its list
+// for every request would dominate the cost of signing.
+QString bundleVersion()
+{
+    static const QString version = platform::Bundle::bundleVersion();
+    return version;
+}
+
+QString orNull(const QString& text)
+{
+    return text.isNull() ? QStringLiteral("(null)") : text;
+}
+
+} // namespace
+
+QString GVGlobalConfig::wdqCLIUrlString(const QString& path)
+{
+    const auto user = UserInfoManager::sharedInstance().user();
+    return user ? wdqCLIUrlString(path, user->uid, user->token)
+                : wdqCLIUrlString(path, QString(), QString());
+}
+
+QString GVGlobalConfig::wdqCLIUrlString(const QString& path, const QString& uid, const QString& token)
+{
+    const QString timestamp = wdqNetworkTimestamp();
+    const QString signText = QStringLiteral("%1&uid=%2&timestamp=%3&token=%4")
+                                 .arg(path, orNull(uid), timestamp, orNull(token));
+    QVariantMap cli{
+        {QStringLiteral("timestamp"), timestamp},
+        {QStringLiteral("sign"), platform::md5Hex(signText)},
+        {QStringLiteral("ver"), bundleVersion()},
+        {QStringLiteral("from"), QStringLiteral("ios")},
+        {QStringLiteral("imei"), platform::deviceIdentifier()},
+    };
+    if (!uid.isNull())
+        cli.insert(QStringLiteral("uid"), uid);
+    return platform::base64(platform::compactJson(cli));
+}
+
+QString GVGlobalConfig::wdqNetworkTimestamp()
+{
+    const auto offset = static_cast<long long>(std::trunc(g_serverTimeOffset));
+    const auto device = static_cast<long long>(std::trunc(platform::Clock::now()));
+    return QString::number(offset + device);
+}
+
+void GVGlobalConfig::setCurrentWdqNetworkTimestamp(double offset)
+{
+    g_serverTimeOffset = offset;
+}
+
+double GVGlobalConfig::currentWdqNetworkTimestamp()
+{
+    return g_serverTimeOffset;
+}
+
+QString GVGlobalConfig::getSHA512String(const QString& password)
+{
+    return platform::sha512Hex(password.toUtf8().left(password.size()));
+}
+
+QString GVGlobalConfig::sha512Hex(const QString& text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size() * 2);
+    for (QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return platform::sha512Hex(bytes);
+}
+
+QString GVGlobalConfig::md5String(const QString& text)
+{
+    return platform::md5Hex(text);
+}
+
+bool GVGlobalConfig::isAppOwnHostUrl(const QString& url)
+{
+    const QUrl address(url, QUrl::StrictMode);
+    if (!address.isValid() || address.host().isEmpty())
+        return false;
+    const QString scheme = address.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return false;
+    const int defaultPort = scheme == QLatin1String("https") ? 443 : 80;
+    const KXAppMainConfigManager& config = KXAppMainConfigManager::sharedInstance();
+    for (const QString& base : {config.KX_App_Main_Host_1(), config.KX_App_Main_Host_2()}) {
+        const QUrl own(base, QUrl::StrictMode);
+        if (!own.isValid() || own.host().isEmpty())
+            continue;
+        const QString ownScheme = own.scheme().toLower();
+        const int ownDefault = ownScheme == QLatin1String("https") ? 443 : 80;
+        if (ownScheme == scheme && own.host().compare(address.host(), Qt::CaseInsensitive) == 0
+            && own.port(ownDefault) == address.port(defaultPort))
+            return true;
+    }
+    return false;
+}
+
+QString GVGlobalConfig::signedUrlString(const QString& url)
+{
+    const KXAppMainConfigManager& config = KXAppMainConfigManager::sharedInstance();
+    QString path = url.section(QLatin1Char('?'), 0, 0);
+    if (!config.KX_App_Main_Host_1().isEmpty())
+        path.remove(config.KX_App_Main_Host_1());
+    if (!config.KX_App_Main_Host_2().isEmpty())
+        path.remove(config.KX_App_Main_Host_2());
+    const QString separator = url.contains(QLatin1Char('?')) ? QStringLiteral("&") : QStringLiteral("?");
+    return url + separator + QStringLiteral("cli=") + wdqCLIUrlString(path);
+}

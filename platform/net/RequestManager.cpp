@@ -1,0 +1,194 @@
+#include "platform/net/RequestManager.h"
+
+#include "platform/foundation/Values.h"
+
+#include <QMetaEnum>
+#include <QPointer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSslCertificate>
+
+namespace platform {
+
+namespace {
+
+// What a request keeps while it runs; separate from RequestState so that the
+// lambdas stored in the state do not keep the state alive.
+struct Flight {
+    QPointer<QNetworkReply> reply;
+    Completion completion;
+};
+
+QString valueText(const QVariant& value)
+{
+    const int type = value.typeId();
+    if (type == QMetaType::QVariantMap || type == QMetaType::QVariantList
+        || type == QMetaType::QStringList)
+        return QString::fromUtf8(compactJson(value));
+    return availableStringValue(value);
+}
+
+} // namespace
+
+RequestManager& RequestManager::sharedManager()
+{
+    static RequestManager* manager = new RequestManager;   // lives as long as the process
+    return *manager;
+}
+
+RequestManager::RequestManager()
+    : m_nam(new QNetworkAccessManager(this))
+    , m_ssl(QSslConfiguration::defaultConfiguration())
+{
+}
+
+bool RequestManager::addCaCertificatesFromFile(const QString& pemPath)
+{
+    const QList<QSslCertificate> certs = QSslCertificate::fromPath(pemPath, QSsl::Pem);
+    if (certs.isEmpty())
+        return false;
+    QList<QSslCertificate> all = m_ssl.caCertificates();
+    if (all.isEmpty())
+        all = QSslConfiguration::systemCaCertificates();
+    all += certs;
+    m_ssl.setCaCertificates(all);
+    return true;
+}
+
+QByteArray RequestManager::formEncode(const QVariantMap& params)
+{
+    QByteArray out;
+    for (auto it = params.constBegin(); it != params.constEnd(); ++it) {
+        if (!out.isEmpty())
+            out += '&';
+        out += QUrl::toPercentEncoding(it.key());
+        out += '=';
+        out += QUrl::toPercentEncoding(valueText(it.value()));
+    }
+    return out;
+}
+
+QUrl RequestManager::urlWithQuery(const QString& url, const QVariantMap& params)
+{
+    QByteArray encoded = url.toUtf8();
+    if (!params.isEmpty()) {
+        encoded += encoded.contains('?') ? '&' : '?';
+        encoded += formEncode(params);
+    }
+    return QUrl::fromEncoded(encoded);
+}
+
+RequestError RequestManager::errorFor(QNetworkReply* reply)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status != 0 && (status < 200 || status > 299))
+        return RequestError::transport(QStringLiteral("HTTP status %1").arg(status), status);
+    if (reply->error() == QNetworkReply::NoError)
+        return RequestError();
+    // The enum's name, not errorString(): that one quotes the address.
+    const char* name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error());
+    return RequestError::transport(QStringLiteral("network error: %1")
+                                       .arg(name ? QString::fromLatin1(name)
+                                                 : QString::number(reply->error())),
+                                   status);
+}
+
+RequestHandle RequestManager::GET(const QString& url, const QVariantMap& params,
+                                  Completion completion, bool startImmediately)
+{
+    return send(Method::Get, url, params, std::move(completion), startImmediately);
+}
+
+RequestHandle RequestManager::POST(const QString& url, const QVariantMap& params,
+                                   Completion completion, bool startImmediately)
+{
+    return send(Method::Post, url, params, std::move(completion), startImmediately);
+}
+
+RequestHandle RequestManager::send(Method method, const QString& url, const QVariantMap& params,
+                                   Completion completion, bool startImmediately)
+{
+    const bool isPost = method == Method::Post;
+    auto state = std::make_shared<detail::RequestState>();
+    state->method = isPost ? QStringLiteral("POST") : QStringLiteral("GET");
+    state->url = isPost ? QUrl::fromEncoded(url.toUtf8()) : urlWithQuery(url, params);
+
+    QNetworkRequest request(state->url);
+    request.setTransferTimeout(m_timeoutMs);
+    request.setSslConfiguration(m_ssl);
+    request.setRawHeader("Accept", "application/json");
+    QByteArray body;
+    if (isPost) {
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArrayLiteral("application/x-www-form-urlencoded; charset=utf-8"));
+        body = formEncode(params);
+    }
+
+    auto flight = std::make_shared<Flight>();
+    flight->completion = std::move(completion);
+    std::weak_ptr<detail::RequestState> weak = state;
+
+    state->start = [this, weak, flight, request, body, isPost]() {
+        auto state = weak.lock();
+        if (!state)
+            return;
+        QNetworkReply* reply = isPost ? m_nam->post(request, body) : m_nam->get(request);
+        flight->reply = reply;
+        connect(reply, &QNetworkReply::finished, this, [this, state, flight, reply]() {
+            reply->deleteLater();
+            if (state->finished)
+                return;
+            finish(state, reply, flight->completion);
+        });
+    };
+
+    state->cancel = [this, weak, flight]() {
+        auto state = weak.lock();
+        if (!state || state->finished)
+            return;
+        state->finished = true;
+        if (QNetworkReply* reply = flight->reply) {
+            reply->disconnect(this);
+            reply->abort();
+            reply->deleteLater();
+        }
+        // Later, so that a caller that cancels from inside its own code is not re-entered.
+        QMetaObject::invokeMethod(this, [state, flight]() {
+            Completion completion = std::move(flight->completion);
+            if (completion)
+                completion(RequestError::cancelled(), QVariant(), false, RequestHandle(state));
+        }, Qt::QueuedConnection);
+    };
+
+    RequestHandle handle(state);
+    if (startImmediately)
+        handle.resume();
+    return handle;
+}
+
+void RequestManager::finish(const std::shared_ptr<detail::RequestState>& state, QNetworkReply* reply,
+                            Completion& completion)
+{
+    state->finished = true;
+    RequestError error = errorFor(reply);
+    QVariant value;
+    if (!error) {
+        const QByteArray bytes = reply->readAll();
+        if (auto parsed = parseJson(bytes))
+            value = *parsed;
+        else
+            error = RequestError::transport(QStringLiteral("the reply is not JSON"),
+                                            reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
+    }
+    const RequestHandle handle(state);
+    if (m_hook) {
+        const ReplyHook hook = m_hook;   // the hook may replace itself
+        if (!hook(handle, error, value, completion))
+            return;
+    }
+    Completion deliver = std::move(completion);
+    if (deliver)
+        deliver(error, value, false, handle);
+}
+
+} // namespace platform

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/net/RequestError.h"
+#include "platform/net/RequestHandle.h"
+
+#include <QObject>
+#include <QSslConfiguration>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <QVariantMap>
+#include <functional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace platform {
+
+// Completion of a request: error (none on success), the parsed JSON reply
+// (invalid on error), the from-cache flag (always false: there is no reply
+// cache) and the request that answered. Runs on the main thread, at most once.
+using Completion = std::function<void(const RequestError& error, const QVariant& reply,
+                                      bool fromCache, const RequestHandle& request)>;
+
+// Runs on the main thread for every reply that arrives through the manager,
+// before its completion. Returning false stops the delivery: the hook then
+// owns `completion` (it may move it into another request, or call it itself);
+// a completion the hook leaves behind is dropped.
+using ReplyHook = std::function<bool(const RequestHandle& request, const RequestError& error,
+                                     const QVariant& reply, Completion& completion)>;
+
+// The shared request manager: one QNetworkAccessManager for the process, form
+// parameters (query string for GET, form body for POST), JSON replies.
+class RequestManager : public QObject {
+    Q_OBJECT
+public:
+    enum class Method { Get, Post };
+
+    static RequestManager& sharedManager();
+
+    RequestHandle GET(const QString& url, const QVariantMap& params, Completion completion,
+                      bool startImmediately = true);
+    RequestHandle POST(const QString& url, const QVariantMap& params, Completion completion,
+                       bool startImmediately = true);
+    RequestHandle send(Method method, const QString& url, const QVariantMap& params,
+                       Completion completion, bool startImmediately = true);
+
+    // The one process-wide reply hook; an empty function removes it.
+    void setReplyHook(ReplyHook hook) { m_hook = std::move(hook); }
+    bool hasReplyHook() const { return bool(m_hook); }
+
+    // TLS: certificates are always validated. A private CA can be trusted in
+    // addition to the system's (PEM file); false when the file gave none.
+    bool addCaCertificatesFromFile(const QString& pemPath);
+    QSslConfiguration sslConfiguration() const { return m_ssl; }
+
+    void setTimeoutSeconds(double seconds) { m_timeoutMs = int(seconds * 1000); }
+    int timeoutMSecs() const { return m_timeoutMs; }
+
+    QNetworkAccessManager* networkAccessManager() const { return m_nam; }
+
+    // application/x-www-form-urlencoded text of the parameters, keys in
+    // ascending order, every value percent-encoded (RFC 3986 unreserved kept).
+    static QByteArray formEncode(const QVariantMap& params);
+    // `url` with the encoded parameters appended as (or to) its query.
+    static QUrl urlWithQuery(const QString& url, const QVariantMap& params);
+    // A readable message for a failed reply that never includes its address.
+    static RequestError errorFor(QNetworkReply* reply);
+
+private:
+    RequestManager();
+    void finish(const std::shared_ptr<detail::RequestState>& state, QNetworkReply* reply,
+                Completion& completion);
+
+    QNetworkAccessManager* m_nam = nullptr;
+    QSslConfiguration m_ssl;
+    ReplyHook m_hook;
+    int m_timeoutMs = 60000;
+};
+
+} // namespace platform
