@@ -1,0 +1,343 @@
+#include "core/KXWebJsbridgeQzWebViewController.h"
+
+#include "core/ActionDispatch.h"
+#include "core/GVGlobalConfig.h"
+#include "core/KXAPIManager.h"
+#include "core/MBProgressHUDAdd.h"
+#include "core/UserInfoManager.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Values.h"
+#include "platform/services/PushClient.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/JsBridge.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/OpenUrl.h"
+#include "platform/ui/PopupPresenter.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/WebView.h"
+
+#include <QBuffer>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace {
+
+const QString kNetworkErrorText = QStringLiteral("当前网络不可用，请检查您的网络设置");
+
+QString textForm(const QVariant& value)
+{
+    const int type = value.typeId();
+    if (type == QMetaType::QVariantMap || type == QMetaType::QVariantList)
+        return QString::fromUtf8(platform::compactJson(value));
+    return platform::availableStringValue(value);
+}
+
+// Addresses taken from pages and server replies are opened only on the web.
+bool isWebAddress(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty()
+           && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+} // namespace
+
+KXWebJsbridgeQzWebViewController::KXWebJsbridgeQzWebViewController(const QUrl& url, QObject* parent)
+    : platform::WebViewController(url, parent)
+{
+}
+
+KXWebJsbridgeQzWebViewController::~KXWebJsbridgeQzWebViewController()
+{
+    hideBusyOverlay();
+}
+
+void KXWebJsbridgeQzWebViewController::viewDidLoad()
+{
+    platform::WebViewController::viewDidLoad();
+    // A screen pushed from here shows a back arrow without text.
+    navigationItem()->setBackBarButtonItem(new platform::BarButtonItem(QString(), {}));
+    initialBridge();
+}
+
+void KXWebJsbridgeQzWebViewController::viewWillLayoutSubviews()
+{
+    platform::WebViewController::viewWillLayoutSubviews();
+    if (webView())
+        webView()->setGeometry(view()->rect());
+}
+
+void KXWebJsbridgeQzWebViewController::webViewDidFinishLoad()
+{
+    // The base has just set the page's document.title.
+    if (!m_localTitle.isNull())
+        setTitle(m_localTitle);
+    webView()->evaluateJavaScript(QStringLiteral("document.documentElement.style.webkitUserSelect='none';"));
+    webView()->evaluateJavaScript(QStringLiteral("document.documentElement.style.webkitTouchCallout='none';"));
+}
+
+void KXWebJsbridgeQzWebViewController::initialBridge()
+{
+    if (m_bridge || !webView())
+        return;
+    // No message log: messages carry signed values.
+    m_bridge = new platform::JsBridge(
+        webView()->page(),
+        [](const QVariant&, const platform::JsBridge::ResponseCallback& reply) {
+            reply(QStringLiteral("The app received your message."));
+        },
+        this);
+    m_bridge->setOriginPolicy([](const QUrl& pageUrl) {
+        return GVGlobalConfig::isAppOwnHostUrl(pageUrl.toString(QUrl::FullyEncoded));
+    });
+    registerStandardHandlers();
+    registerHandlersInBridge(m_bridge);
+}
+
+void KXWebJsbridgeQzWebViewController::registerHandlersInBridge(platform::JsBridge*) {}
+
+void KXWebJsbridgeQzWebViewController::registerStandardHandlers()
+{
+    using Reply = platform::JsBridge::ResponseCallback;
+    QPointer<KXWebJsbridgeQzWebViewController> self(this);
+    platform::JsBridge* bridge = m_bridge;
+
+    bridge->registerHandler(QStringLiteral("enterdraw"), [](const QVariant&, const Reply&) {});
+    bridge->registerHandler(QStringLiteral("getCli"), [](const QVariant& data, const Reply& reply) {
+        reply(GVGlobalConfig::wdqCLIUrlString(textForm(data)));
+    });
+    bridge->registerHandler(QStringLiteral("alipay"), [self](const QVariant& data, const Reply&) {
+        if (!self || data.typeId() != QMetaType::QVariantMap)
+            return;
+        self->m_alipayData = data.toMap();
+        self->alixPayWithOrderInfo(self->m_alipayData.value(QStringLiteral("alipay_params")));
+    });
+    bridge->registerHandler(QStringLiteral("cli_select_pic"), [self](const QVariant& data, const Reply&) {
+        if (!self)
+            return;
+        self->m_callBackFunc = textForm(data);
+        self->showClicked();
+    });
+    bridge->registerHandler(QStringLiteral("cli_select_pic_storage"), [self](const QVariant& data, const Reply&) {
+        if (!self)
+            return;
+        self->m_callBackFunc = textForm(data);
+        self->takePhotoFromPhotoLibrary();
+    });
+    bridge->registerHandler(QStringLiteral("cli_select_pic_photo"), [self](const QVariant& data, const Reply&) {
+        if (!self)
+            return;
+        self->m_callBackFunc = textForm(data);
+        self->takePhotoFromCamera();
+    });
+    bridge->registerHandler(QStringLiteral("installment_bill_page"), [](const QVariant&, const Reply&) {});
+    bridge->registerHandler(QStringLiteral("cli_login"), [](const QVariant&, const Reply&) {
+        platform::PushClient::sharedInstance().setTagsAlias({}, QString());
+        UserInfoManager::sharedInstance().setUserWithInfo(QVariant());
+        platform::NotificationCenter::defaultCenter().postNotificationName(QStringLiteral("loginStateChange"),
+                                                                           false);
+    });
+    bridge->registerHandler(QStringLiteral("cli_jump"), [self](const QVariant& data, const Reply&) {
+        if (!self || data.typeId() != QMetaType::QVariantMap)
+            return;
+        const QVariantMap info = data.toMap();
+        const qint64 type = platform::integerValue(info.value(QStringLiteral("type")), 0);
+        const QString value = platform::availableStringValue(info.value(QStringLiteral("value")));
+        if (type == 1) {
+            ActionDispatch::gotoActionForActionName(value, self);
+        } else if (type == 2) {
+            const QUrl url(value);
+            if (!isWebAddress(url) || !self->navigationController())
+                return;
+            self->navigationController()->pushViewController(new KXWebJsbridgeQzWebViewController(url), true);
+        }
+    });
+    bridge->registerHandler(QStringLiteral("cli_download"), [self](const QVariant& data, const Reply&) {
+        if (!self || data.typeId() != QMetaType::QVariantMap)
+            return;
+        self->showDownloadViewWithFileInfo(data.toMap());
+    });
+    bridge->registerHandler(QStringLiteral("callTel"), [self](const QVariant& data, const Reply&) {
+        if (self)
+            self->phoneCall(textForm(data));
+    });
+    bridge->registerHandler(QStringLiteral("cli_app_register"), [self](const QVariant& data, const Reply&) {
+        if (self)
+            self->cliAppRegisterWithParam(data);
+    });
+}
+
+// ---- Pictures ---------------------------------------------------------------
+
+void KXWebJsbridgeQzWebViewController::showClicked()
+{
+    QPointer<KXWebJsbridgeQzWebViewController> self(this);
+    platform::ActionSheet::showWithTitle(
+        QString(), QStringLiteral("取消"), QString(), {QStringLiteral("拍照"), QStringLiteral("从相册获取")},
+        [self](platform::ActionSheet* sheet, int index) {
+            if (!self || index == sheet->cancelButtonIndex())
+                return;
+            if (sheet->buttonTitleAtIndex(index) == QLatin1String("拍照"))
+                self->takePhotoFromCamera();
+            else
+                self->takePhotoFromPhotoLibrary();
+        });
+}
+
+// There is no camera here: a file chooser stands in for both sources.
+void KXWebJsbridgeQzWebViewController::takePhotoFromCamera()
+{
+    presentPictureChooser(QStringLiteral("拍照"));
+}
+
+void KXWebJsbridgeQzWebViewController::takePhotoFromPhotoLibrary()
+{
+    presentPictureChooser(QStringLiteral("从相册获取"));
+}
+
+void KXWebJsbridgeQzWebViewController::presentPictureChooser(const QString& title)
+{
+    auto* dialog = new QFileDialog(view()->window(), title);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilter(QStringLiteral("图片 (*.jpg *.jpeg *.png *.bmp *.gif *.webp *.heic)"));
+    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<KXWebJsbridgeQzWebViewController> self(this);
+    connect(dialog, &QFileDialog::fileSelected, this, [self](const QString& path) {
+        if (!self)
+            return;
+        QImageReader reader(path);
+        reader.setAutoTransform(true);   // upright, as the camera held it
+        const QImage picture = reader.read();
+        if (picture.isNull())
+            self->mediaPickerDidCancel();
+        else
+            self->mediaPickerDidFinishWithImage(picture);
+    });
+    connect(dialog, &QDialog::rejected, this, [self] {
+        if (self)
+            self->mediaPickerDidCancel();
+    });
+    dialog->open();
+}
+
+QString KXWebJsbridgeQzWebViewController::pictureDataUrlString(const QImage& picture)
+{
+    const QImage scaled = picture.scaled(500, 500, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    scaled.save(&buffer, "JPEG", 100);
+    return QStringLiteral("data:image/jpeg;base64,%1").arg(QString::fromLatin1(bytes.toBase64()));
+}
+
+void KXWebJsbridgeQzWebViewController::mediaPickerDidFinishWithImage(const QImage& picture)
+{
+    m_callBackData = pictureDataUrlString(picture);
+    if (!m_callBackFunc.isEmpty() && m_bridge)
+        m_bridge->callHandler(m_callBackFunc, m_callBackData);
+}
+
+void KXWebJsbridgeQzWebViewController::mediaPickerDidCancel() {}
+
+// ---- Phone, downloads, payment ---------------------------------------------------
+
+bool KXWebJsbridgeQzWebViewController::isDiallablePhoneNumber(const QString& number)
+{
+    static const QRegularExpression allowed(QStringLiteral("^[0-9+\\- ]+$"));
+    static const QRegularExpression digit(QStringLiteral("[0-9]"));
+    return allowed.match(number).hasMatch() && digit.match(number).hasMatch();
+}
+
+void KXWebJsbridgeQzWebViewController::phoneCall(const QString& number)
+{
+    // A page chooses the number, not the kind of address.
+    if (!isDiallablePhoneNumber(number))
+        return;
+    platform::OpenUrl::openURL(QUrl(QStringLiteral("tel:%1").arg(number)));
+}
+
+void KXWebJsbridgeQzWebViewController::showDownloadViewWithFileInfo(const QVariantMap& fileInfo)
+{
+    if (!isWebAddress(QUrl(platform::availableStringValue(fileInfo.value(QStringLiteral("url"))))))
+        return;
+    auto* card = new KXFileDownloadView(fileInfo);
+    card->setDelegate(this);
+    auto* popup = platform::PopupPresenter::present(card, platform::PopupPresenter::StyleAlert, true);
+    if (popup)
+        popup->setDismissOnBackgroundTap(false);
+}
+
+void KXWebJsbridgeQzWebViewController::openWithFilePath(const QString& path, KXFileDownloadView*)
+{
+    platform::OpenUrl::openFileWithOtherApplication(path);
+}
+
+void KXWebJsbridgeQzWebViewController::alixPayWithOrderInfo(const QVariant&) {}
+
+// ---- Application registration -------------------------------------------------
+
+void KXWebJsbridgeQzWebViewController::hideBusyOverlay()
+{
+    if (m_busy)
+        m_busy->hide(true);
+    m_busy = nullptr;
+}
+
+void KXWebJsbridgeQzWebViewController::cliAppRegisterWithParam(const QVariant& param)
+{
+    hideBusyOverlay();
+    m_busy = MBProgressHUDAdd::showMessag(QString(), view());
+    QPointer<KXWebJsbridgeQzWebViewController> self(this);
+    KXAPIManager::apiOpenAppRegisterWithAppParam(
+        param, [self](const platform::RequestError& error, const QVariant& reply, bool, const platform::RequestHandle&) {
+            if (!self)
+                return;
+            self->hideBusyOverlay();
+            if (error) {
+                showToastMessag(kNetworkErrorText);
+                return;
+            }
+            const QVariantMap result = reply.toMap();
+            if (!platform::boolValue(result.value(QStringLiteral("success")))) {
+                showToastMessag(platform::availableStringValue(result.value(QStringLiteral("error"))));
+                return;
+            }
+            const QVariantMap data = result.value(QStringLiteral("data")).toMap();
+            self->doAjaxAjaxSystemGetStudentInfoByLevel(
+                platform::integerValue(data.value(QStringLiteral("uinfo_level")), 0),
+                platform::availableStringValue(data.value(QStringLiteral("register_url"))));
+        });
+}
+
+void KXWebJsbridgeQzWebViewController::doAjaxAjaxSystemGetStudentInfoByLevel(qint64 level,
+                                                                             const QString& registerUrl)
+{
+    hideBusyOverlay();
+    m_busy = MBProgressHUDAdd::showMessag(QString(), view());
+    QPointer<KXWebJsbridgeQzWebViewController> self(this);
+    KXAPIManager::apiAjaxAjaxSystemGetStudentInfoByLevel(
+        level, [self, registerUrl](const platform::RequestError& error, const QVariant& reply, bool,
+                                   const platform::RequestHandle&) {
+            if (!self)
+                return;
+            self->hideBusyOverlay();
+            if (error) {
+                showToastMessag(kNetworkErrorText);
+                return;
+            }
+            const QVariantMap result = reply.toMap();
+            if (!platform::boolValue(result.value(QStringLiteral("Success")))) {
+                showToastMessag(platform::availableStringValue(result.value(QStringLiteral("Msg"))));
+                return;
+            }
+            const QUrl address(registerUrl + platform::availableStringValue(result.value(QStringLiteral("ReturnObj"))));
+            if (isWebAddress(address) && self->webView())
+                self->webView()->loadRequest(address);
+        });
+}

@@ -1,0 +1,58 @@
+#include "platform/ui/WebView.h"
+
+#include "platform/ui/WebViewPage.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QWebEngineHistory>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+
+namespace platform {
+
+QWebEngineProfile* WebView::sharedProfile()
+{
+    // Off the record: pages of one student never leave cookies for the next.
+    static QPointer<QWebEngineProfile> profile;
+    if (!profile)
+        profile = new QWebEngineProfile(QCoreApplication::instance());
+    return profile;
+}
+
+WebView::WebView(QWidget* parent) : QWebEngineView(parent)
+{
+    setPage(new WebViewPage(sharedProfile(), this));
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setStyleSheet(QStringLiteral("background: white;"));
+    settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+}
+
+void WebView::loadRequest(const QUrl& url)
+{
+    load(url);
+}
+
+bool WebView::canGoBack() const
+{
+    return page()->history()->canGoBack();
+}
+
+void WebView::goBack()
+{
+    page()->history()->back();
+}
+
+int WebView::backHistoryCount() const
+{
+    return int(page()->history()->backItems(1000).size());
+}
+
+void WebView::evaluateJavaScript(const QString& script, std::function<void(const QVariant&)> result)
+{
+    if (result)
+        page()->runJavaScript(script, [result = std::move(result)](const QVariant& value) { result(value); });
+    else
+        page()->runJavaScript(script);
+}
+
+} // namespace platform
