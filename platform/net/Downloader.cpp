@@ -36,6 +36,19 @@ bool isSuccessStatus(QNetworkReply* reply)
     return status == 0 || (status >= 200 && status <= 299);
 }
 
+// The announced length only: without one the progress is -1.
+void reportProgress(const Transfer& transfer, QNetworkReply* reply)
+{
+    if (!transfer.progress)
+        return;
+    const QVariant header = reply->header(QNetworkRequest::ContentLengthHeader);
+    const qint64 expected = header.isValid() ? header.toLongLong() : -1;
+    if (expected > 0)
+        transfer.progress(float(transfer.written) / float(expected), float(expected));
+    else
+        transfer.progress(-1.0f, -1.0f);
+}
+
 } // namespace
 
 RequestHandle Downloader::download(const QString& url, const QVariantMap& query,
@@ -76,6 +89,8 @@ RequestHandle Downloader::download(const QString& url, const QVariantMap& query,
         QNetworkReply* reply = nam->get(request);
         transfer->reply = reply;
 
+        // Progress is reported from the bytes written: Qt's own progress signal
+        // is held back for the first 100 ms, so a fast first chunk would go unseen.
         QObject::connect(reply, &QNetworkReply::readyRead, context, [transfer, reply]() {
             const QByteArray chunk = reply->readAll();
             // An error page is no part of the file.
@@ -85,19 +100,7 @@ RequestHandle Downloader::download(const QString& url, const QVariantMap& query,
                 transfer->writeFailed = true;
             else
                 transfer->written += chunk.size();
-        });
-        QObject::connect(reply, &QNetworkReply::downloadProgress, context,
-                         [transfer, reply](qint64 received, qint64) {
-            if (!transfer->progress || !isSuccessStatus(reply))
-                return;
-            // The announced length only: Qt reports the received count as the
-            // total at the end when none was announced.
-            const QVariant header = reply->header(QNetworkRequest::ContentLengthHeader);
-            const qint64 expected = header.isValid() ? header.toLongLong() : -1;
-            if (expected > 0)
-                transfer->progress(float(received) / float(expected), float(expected));
-            else
-                transfer->progress(-1.0f, -1.0f);
+            reportProgress(*transfer, reply);
         });
         QObject::connect(reply, &QNetworkReply::finished, context, [state, transfer, reply]() {
             reply->deleteLater();
@@ -110,6 +113,7 @@ RequestHandle Downloader::download(const QString& url, const QVariantMap& query,
                     transfer->writeFailed = true;
                 else
                     transfer->written += rest.size();
+                reportProgress(*transfer, reply);
             }
             const RequestHandle handle(state);
             const RequestError error = RequestManager::errorFor(reply);
