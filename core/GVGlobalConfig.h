@@ -1,10 +1,26 @@
 #pragma once
 
-#include <QString>
+#include "platform/ui/Image.h"
 
-// The app's global class functions. This file holds the request-signing part
-// for now: "cli", the server-time offset, password hashing and signed web
-// addresses.
+#include <QColor>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <functional>
+
+struct QMetaObject;
+class QObject;
+
+namespace platform {
+class BarButtonItem;
+class NavigationController;
+class ViewController;
+}
+
+// The app's global class functions: request signing ("cli", the server-time
+// offset, password hashing, signed web addresses) and the shared colour,
+// avatar, bar-button, date, action-table and validation functions.
 class GVGlobalConfig {
 public:
     // "cli" of the current user for a request or page path (no "uid" member
@@ -33,4 +49,47 @@ public:
     // The address with "cli" for its path appended ("?" or "&", unencoded).
     // Callers ask isAppOwnHostUrl() first.
     static QString signedUrlString(const QString& url);
+
+    // Whether the app may open an address from server data, a scan or a
+    // page: it parses, its scheme is http or https and it has a host.
+    static bool isOpenableWebUrl(const QString& url);
+
+    // Opaque colour of "#rrggbb" / "rrggbb" (case and surrounding white space
+    // ignored); white for anything else.
+    static QColor colorWithHexString(const QString& hex);
+    // 1x1 background of first-letter avatars, coloured by the first letter
+    // of the name's pinyin; null for an empty name or a first character
+    // outside a-z.
+    static platform::Image colorImageForFirstLetterWithString(const QString& name);
+    // A plain bar button item; the action does not run once `target` is gone.
+    static platform::BarButtonItem* createBarButtonItemWithTitle(const QString& title, QObject* target,
+                                                                 std::function<void()> action);
+
+    // Action names of menu leaves that open a native screen.
+    static QString classStringFromCmdAction(const QVariant& action);   // "" when not mapped
+    // Pushes the screen mapped to the action, animated, from the controller's
+    // navigation stack; false when nothing was pushed.
+    static bool startActionWithCmdAction(const QVariant& action, platform::ViewController* fromViewController);
+
+    // "/Date(1500000000000+0800)/" -> that instant (UTC); the "+0800" is
+    // dropped, not applied; unreadable text gives the 1970 instant.
+    static QDateTime formattingToDate(const QString& text);
+    // Now shifted by the clock's time-zone offset: read as UTC it shows the
+    // wall-clock time.
+    static QDateTime localDate();
+
+    // Pops to the lowest screen of exactly this class (subclasses do not
+    // count); with none on the stack, pops one level.
+    static void popToViewControllerClass(const QMetaObject& cls, platform::NavigationController* navigationController);
+
+    // The dictionary holds a value for the key that is not the null value.
+    static bool dicHaveValueForKey(const QVariant& dic, const QString& key);
+    static bool validateEmail(const QString& text);
+    // Tells addresses from plain text (any letters scheme); not a check of
+    // what may be opened: see isOpenableWebUrl().
+    static bool validateUrl(const QString& text);
+
+    // Compact UTF-8 JSON of a dictionary or list; a null text when the value
+    // cannot be written as JSON.
+    static QString JSONString(const QVariant& object);
 };

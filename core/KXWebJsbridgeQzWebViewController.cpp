@@ -1,6 +1,7 @@
 #include "core/KXWebJsbridgeQzWebViewController.h"
 
-#include "core/ActionDispatch.h"
+#include "core/ZiZavidadureAppConfigManager.h"
+
 #include "core/GVGlobalConfig.h"
 #include "core/KXAPIManager.h"
 #include "core/MBProgressHUDAdd.h"
@@ -148,7 +149,7 @@ void KXWebJsbridgeQzWebViewController::registerStandardHandlers()
         const qint64 type = platform::integerValue(info.value(QStringLiteral("type")), 0);
         const QString value = platform::availableStringValue(info.value(QStringLiteral("value")));
         if (type == 1) {
-            ActionDispatch::gotoActionForActionName(value, self);
+            ZiZavidadureAppConfigManager::sharedInstance().gotoActionForActionName(value, self);
         } else if (type == 2) {
             const QUrl url(value);
             if (!isWebAddress(url) || !self->navigationController())

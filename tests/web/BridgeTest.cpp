@@ -1,6 +1,6 @@
 #include "tests/web/WebFixture.h"
 
-#include "core/ActionDispatch.h"
+#include "core/ZiZavidadureAppConfigManager.h"
 #include "core/UserInfoManager.h"
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -20,6 +20,8 @@
 #include <QSignalSpy>
 
 namespace {
+
+class ScheduleScreen : public platform::ViewController {};
 
 const QString kPath = QStringLiteral("/ajax/AjaxKbgl/GetKbinfo");
 
@@ -78,18 +80,17 @@ TEST_F(WebTest, PagesOnAForeignOriginAreIgnored)
 
 TEST_F(WebTest, CliJumpDispatchesByActionNameOrPushesWebAddresses)
 {
-    QString dispatchedName;
-    platform::ViewController* dispatchedFrom = nullptr;
-    ActionDispatch::setHandler([&](const QString& name, platform::ViewController* from) {
-        dispatchedName = name;
-        dispatchedFrom = from;
-    });
+    // A held menu with one native leaf: type 1 opens it by its action name.
+    platform::ViewController::registerClass<ScheduleScreen>(QStringLiteral("CurriculumViewController"));
+    ZiZavidadureAppConfigManager::sharedInstance().setZiZavidadureDataInfo(QVariantMap{
+        {"MenuList", QVariantList{QVariantMap{{"IsLeaf", true}, {"CmdAction", "ScheduleQuery"}, {"Name", "课表"}}}}});
     KXWebJsbridgeQzWebViewController* vc = open(ownOrigin() + "/bridge.html");
 
     eval(vc, "campusTest.call('cli_jump', {type: 1, value: 'ScheduleQuery'})");
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !dispatchedName.isEmpty(); }, 8000));
-    EXPECT_EQ(dispatchedName, "ScheduleQuery");
-    EXPECT_EQ(dispatchedFrom, vc);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return m_nav->viewControllers().size() == 2; }, 8000));
+    EXPECT_NE(dynamic_cast<ScheduleScreen*>(m_nav->topViewController()), nullptr);
+    m_nav->popViewControllerAnimated(false);
+    testsupport::processEventsFor(50);
 
     // Neither unknown types nor addresses off the web open anything; the type
     // may come as text. The last message is the one that pushes, so once it
@@ -110,7 +111,6 @@ TEST_F(WebTest, CliJumpDispatchesByActionNameOrPushesWebAddresses)
     EXPECT_TRUE(pushed->localTitle().isNull());
     EXPECT_NE(pushed->bridge(), nullptr);
     EXPECT_NE(pushed->bridge(), vc->bridge());
-    EXPECT_EQ(dispatchedName, "ScheduleQuery");
 }
 
 TEST_F(WebTest, CliLoginRunsTheThreeLogoutSteps)
