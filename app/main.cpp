@@ -1,19 +1,102 @@
-#include "core/KXAppMainConfigManager.h"
+#include "app/RegisterScreens.h"
+#include "core/AppDelegate.h"
+#include "core/MainViewController.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
 
 #include <QApplication>
-#include <QLabel>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QTimer>
+#include <cstdio>
 
-// The app's start-up moves into the application delegate as the shell is
-// built; until then this window shows that the build and configuration work.
+namespace {
+
+// --quit-after-first-frame=launch|shell: ends the app once the window has
+// painted its first frame of the launch screen, or of the tab shell after the
+// root switch (for start-up timing).
+class FirstFrameWatch : public QObject {
+public:
+    enum Target { Launch, Shell };
+    FirstFrameWatch(Target target, QElapsedTimer* sinceStart) : m_target(target), m_sinceStart(sinceStart) {}
+
+    void watch(platform::Window* window)
+    {
+        m_window = window;
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest) && !m_done && isTargetShown()) {
+            m_done = true;
+            // After this paint has been flushed.
+            QTimer::singleShot(0, qApp, [this] {
+                const qint64 total = m_sinceStart->elapsed();
+                if (m_target == Launch)
+                    std::fprintf(stderr, "first-frame launch ms=%lld\n", static_cast<long long>(total));
+                else
+                    std::fprintf(stderr, "first-frame shell ms=%lld since-switch-ms=%lld\n",
+                                 static_cast<long long>(total), static_cast<long long>(m_sinceSwitch.elapsed()));
+                QCoreApplication::exit(0);
+            });
+        }
+        return false;
+    }
+
+private:
+    bool isTargetShown()
+    {
+        platform::ViewController* root = m_window ? m_window->rootViewController() : nullptr;
+        if (m_target == Launch)
+            return root != nullptr;
+        auto* nav = qobject_cast<platform::NavigationController*>(root);
+        const bool shell = nav && !nav->viewControllers().isEmpty()
+            && qobject_cast<MainViewController*>(nav->viewControllers().first());
+        if (shell && !m_switchSeen) {
+            m_switchSeen = true;
+            m_sinceSwitch.start();
+        }
+        return shell;
+    }
+
+    Target m_target;
+    QElapsedTimer* m_sinceStart;
+    QElapsedTimer m_sinceSwitch;
+    QPointer<platform::Window> m_window;
+    bool m_done = false;
+    bool m_switchSeen = false;
+};
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("campus"));
     QCoreApplication::setApplicationName(QStringLiteral("campus-app"));
-    QLabel label(KXAppMainConfigManager::sharedInstance().KX_App_School_Name());
-    label.setAlignment(Qt::AlignCenter);
-    label.resize(375, 667);
-    label.show();
-    return app.exec();
+
+    std::unique_ptr<FirstFrameWatch> watch;
+    for (const QString& arg : QCoreApplication::arguments()) {
+        if (arg == QLatin1String("--quit-after-first-frame=launch"))
+            watch = std::make_unique<FirstFrameWatch>(FirstFrameWatch::Launch, &sinceStart);
+        else if (arg == QLatin1String("--quit-after-first-frame=shell"))
+            watch = std::make_unique<FirstFrameWatch>(FirstFrameWatch::Shell, &sinceStart);
+    }
+
+    registerAppScreens();
+    AppDelegate delegate;
+    platform::Application* application = platform::Application::sharedApplication();
+    application->setDelegate(&delegate);
+    application->launch();
+    if (watch && delegate.window())
+        watch->watch(delegate.window());
+    const int status = app.exec();
+    application->setDelegate(nullptr);
+    return status;
 }

@@ -61,6 +61,7 @@ void KXAppMainConfigManager::initialAppConfigs(const QVariantMap& list)
     m_jpushAppKey = availableStringValue(push.value(QStringLiteral("KX_Jpush_appKey")));
     m_jpushChannel = availableStringValue(push.value(QStringLiteral("KX_Jpush_channel")));
     m_jpushIsProduction = platform::boolValue(push.value(QStringLiteral("KX_Jpush_isProduction")));
+    m_jpushEndpoint = availableStringValue(push.value(QStringLiteral("KX_Jpush_Endpoint")));
 
     const QVariantMap analytics = entry(QStringLiteral("KX_UMeng_Config")).toMap();
     m_umengAppKey = availableStringValue(analytics.value(QStringLiteral("KX_UMeng_appKey")));

@@ -21,6 +21,8 @@ public:
     QString KX_Jpush_appKey() const { return m_jpushAppKey; }
     QString KX_Jpush_channel() const { return m_jpushChannel; }
     bool KX_Jpush_isProduction() const { return m_jpushIsProduction; }
+    // Where the push client reaches the push service.
+    QString KX_Jpush_Endpoint() const { return m_jpushEndpoint; }
     QString KX_UMeng_appKey() const { return m_umengAppKey; }
     QString KX_UMeng_channel() const { return m_umengChannel; }
     QString KX_App_Main_Host_1() const { return m_host1; }
@@ -37,6 +39,6 @@ private:
 
     bool m_isPublish = false;
     bool m_jpushIsProduction = false;
-    QString m_channel, m_jpushAppKey, m_jpushChannel, m_umengAppKey, m_umengChannel;
+    QString m_channel, m_jpushAppKey, m_jpushChannel, m_jpushEndpoint, m_umengAppKey, m_umengChannel;
     QString m_host1, m_host2, m_secretCode, m_schoolName, m_extraCaFile;
 };

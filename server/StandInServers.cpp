@@ -4,6 +4,7 @@
 #include "server/CampusApi.h"
 #include "server/HttpEndpoint.h"
 #include "server/NoticeApi.h"
+#include "server/PushApi.h"
 #include "server/StandInDatabase.h"
 #include "server/StaticContent.h"
 
@@ -48,6 +49,7 @@ struct StandInServers::Private {
     std::unique_ptr<StandInDatabase> db;
     std::unique_ptr<CampusApi> campusApi;
     std::unique_ptr<NoticeApi> noticeApi;
+    std::unique_ptr<PushApi> pushApi;
     std::unique_ptr<StaticContent> files;
     HttpEndpoint* campus = nullptr;
     HttpEndpoint* notice = nullptr;
@@ -72,6 +74,7 @@ StandInServers::~StandInServers()
     // The endpoints go first so that no request reaches a destroyed store.
     delete d->campus;
     delete d->notice;
+    d->pushApi.reset();
 }
 
 QString StandInServers::demoLoginName() { return QStringLiteral("20260001"); }
@@ -120,6 +123,7 @@ bool StandInServers::start(const ServerOptions& options)
     auto clock = [p = d.get()] { return p->now(); };
     d->campusApi = std::make_unique<CampusApi>(*d->db, clock, options.timestampToleranceSeconds);
     d->noticeApi = std::make_unique<NoticeApi>(*d->db, clock);
+    d->pushApi = std::make_unique<PushApi>(*d->db, clock);
     d->files = std::make_unique<StaticContent>(*d->db);
 
     Private* p = d.get();
@@ -143,6 +147,27 @@ void StandInServers::scriptNextReplies(const QString& path, const QList<Scripted
 QList<RecordedRequest> StandInServers::requests() const { return d->records; }
 void StandInServers::clearRequests() { d->records.clear(); }
 void StandInServers::setClockOffsetSeconds(double seconds) { d->clockOffset = seconds; }
+
+int StandInServers::postNoticeForStudent(const QString& student, const QString& fromId, const QString& text)
+{
+    return d->pushApi ? d->pushApi->postNoticeForStudent(student, fromId, text) : -1;
+}
+
+QString StandInServers::pushAliasOf(const QString& registrationId) const
+{
+    return d->pushApi ? d->pushApi->aliasOf(registrationId) : QString();
+}
+
+int StandInServers::pushBadgeOf(const QString& registrationId) const
+{
+    return d->pushApi ? d->pushApi->badgeOf(registrationId) : 0;
+}
+
+void StandInServers::setPushPollSeconds(double seconds)
+{
+    if (d->pushApi)
+        d->pushApi->setPollSeconds(seconds);
+}
 
 ApiReply StandInServers::Private::scripted(const ScriptedReply& script, bool campusEnvelope) const
 {
@@ -175,6 +200,17 @@ void StandInServers::Private::handle(Host host, const QHttpServerRequest& reques
     api.params = api.method == QLatin1String("POST")
         ? ApiRequest::decodeForm(request.body())
         : ApiRequest::decodeForm(request.url().query(QUrl::FullyEncoded).toUtf8());
+
+    if (host == Host::Notice && PushApi::knows(api.path)) {
+        RecordedRequest record;
+        record.host = QStringLiteral("notice");
+        record.method = api.method;
+        record.path = api.path;
+        record.query = api.toQuery();
+        records.append(record);
+        pushApi->handle(api, socket);
+        return;
+    }
 
     const bool isStatic = files->knows(api.path);
     SignatureVerdict verdict;

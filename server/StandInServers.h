@@ -72,6 +72,14 @@ public:
     // The server's clock runs this many seconds ahead of the machine's.
     void setClockOffsetSeconds(double seconds);
 
+    // Push service (notice host, /push/...). Posting a notice for a student
+    // (login name or notice uid) adds it and pushes a custom message to the
+    // student's alias; returns the registrations reached, -1 when unknown.
+    int postNoticeForStudent(const QString& student, const QString& fromId, const QString& text);
+    QString pushAliasOf(const QString& registrationId) const;
+    int pushBadgeOf(const QString& registrationId) const;
+    void setPushPollSeconds(double seconds);
+
     // Paths of the test CA and certificate (for TLS tests).
     static QString testCaCertificatePath();
 

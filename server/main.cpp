@@ -38,6 +38,8 @@ int main(int argc, char** argv)
                 qPrintable(servers.campusBaseUrl()), qPrintable(servers.noticeBaseUrl()),
                 qPrintable(standin::StandInServers::demoLoginName()),
                 qPrintable(standin::StandInServers::demoPassword()));
+    std::printf("post a notice to the demo student: curl -d student=%s -d from_id=1001 -d text=... %s/push/debug/post-notice\n",
+                qPrintable(standin::StandInServers::demoLoginName()), qPrintable(servers.noticeBaseUrl()));
     if (options.tls)
         std::printf("test CA: %s\n", qPrintable(standin::StandInServers::testCaCertificatePath()));
     std::fflush(stdout);

@@ -14,10 +14,12 @@ void NotificationCenter::addObserver(QObject* owner, const QString& name, Handle
 {
     if (!owner || !handler)
         return;
+    const bool watched = std::any_of(m_entries.begin(), m_entries.end(),
+                                     [owner](const Entry& e) { return e.owner == owner; });
     m_entries.push_back({m_nextId++, owner, name, std::move(handler)});
     // Entries of a destroyed owner are skipped by post (QPointer) and swept here.
-    QObject::connect(owner, &QObject::destroyed, owner, [this, owner] { removeObserver(owner); },
-                     Qt::UniqueConnection);
+    if (!watched)
+        QObject::connect(owner, &QObject::destroyed, [this, owner] { removeObserver(owner); });
 }
 
 void NotificationCenter::removeObserver(QObject* owner)

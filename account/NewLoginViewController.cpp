@@ -1,0 +1,313 @@
+#include "account/NewLoginViewController.h"
+#include "core/GVGlobalConfig.h"
+
+#include "core/AppDelegate.h"
+#include "core/CheckVersion.h"
+#include "core/KXAPIManager.h"
+#include "core/MBProgressHUDAdd.h"
+#include "core/UIViewNIB.h"
+#include "core/UserInfoManager.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Values.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ButtonEnabler.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/View.h"
+
+namespace {
+const QString kNetworkUnavailable = QStringLiteral("当前网络不可用，请检查您的网络设置");
+} // namespace
+
+NewLoginViewController::NewLoginViewController(QObject* parent) : platform::ViewController(parent) {}
+
+platform::Label* NewLoginViewController::logoLabel()
+{
+    if (!m_logoLabel) {
+        auto* label = new platform::Label;
+        label->setFrame(QRectF(0, 0, 250, 80));
+        label->setTextAlignment(Qt::AlignHCenter);
+        label->setBackgroundColor(Qt::transparent);
+        label->setFont(platform::Font::systemFont(36));
+        label->setTextColor(GVGlobalConfig::colorWithHexString(QStringLiteral("#949494")));
+        label->setText(platform::availableStringValue(
+            platform::Bundle::infoDictionary().value(QStringLiteral("CFBundleDisplayName"))));
+        m_logoLabel = label;
+    }
+    return m_logoLabel;
+}
+
+platform::ImageView* NewLoginViewController::iconWithImageName(const QString& name)
+{
+    auto* icon = new platform::ImageView(platform::Image::named(name));
+    icon->setFrame(QRectF(13, 15, 25, 25));
+    return icon;
+}
+
+platform::ImageView* NewLoginViewController::textFieldBgWithImageName(const QString& name)
+{
+    auto* bg = new platform::ImageView(
+        platform::Image::named(name).resizableWithCapInsets(QMarginsF(50, 0, 50, 0)));
+    bg->setFrame(QRectF(0, 0, 150, 43));
+    return bg;
+}
+
+platform::View* NewLoginViewController::hLine()
+{
+    auto* line = new platform::View;
+    line->setFrame(QRectF(50, 16, 1, 24));
+    line->setBackgroundColor(GVGlobalConfig::colorWithHexString(QStringLiteral("#c9c9c9")));
+    return line;
+}
+
+platform::TextField* NewLoginViewController::makeField(const QString& placeholder)
+{
+    auto* field = new platform::TextField;
+    field->setFrame(QRectF(0, 0, 211, 43));
+    field->setBackgroundColor(Qt::transparent);
+    field->setFont(platform::Font::systemFont(18));
+    field->setPlaceholderText(placeholder);
+    field->setBorderStyle(platform::TextField::BorderNone);
+    field->setClearButtonMode(platform::TextField::ClearWhileEditing);
+    return field;
+}
+
+platform::ImageView* NewLoginViewController::usernameTextFieldBgImageView()
+{
+    if (!m_usernameBg)
+        m_usernameBg = textFieldBgWithImageName(QStringLiteral("denglk"));
+    return m_usernameBg;
+}
+
+platform::ImageView* NewLoginViewController::passwordTextFieldBgImageView()
+{
+    if (!m_passwordBg)
+        m_passwordBg = textFieldBgWithImageName(QStringLiteral("denglk"));
+    return m_passwordBg;
+}
+
+platform::TextField* NewLoginViewController::usernameTextField()
+{
+    if (!m_usernameTextField) {
+        m_usernameTextField = makeField(QStringLiteral("输入学号/身份证"));
+        m_usernameTextField->setObjectName(QStringLiteral("usernameTextField"));
+    }
+    return m_usernameTextField;
+}
+
+platform::TextField* NewLoginViewController::passwordTextField()
+{
+    if (!m_passwordTextField) {
+        m_passwordTextField = makeField(QStringLiteral("输入账户密码"));
+        m_passwordTextField->setSecureTextEntry(true);
+        m_passwordTextField->setObjectName(QStringLiteral("passwordTextField"));
+    }
+    return m_passwordTextField;
+}
+
+platform::View* NewLoginViewController::textFieldBoard()
+{
+    if (!m_textFieldBoard) {
+        auto* board = new platform::View;
+        board->setFrame(QRectF(0, 0, 270, 100));
+        board->setBackgroundColor(Qt::transparent);
+        struct Row {
+            platform::ImageView* bg;
+            QString icon;
+            platform::TextField* field;
+        };
+        const Row rows[] = {{usernameTextFieldBgImageView(), QStringLiteral("zhanghu"), usernameTextField()},
+                            {passwordTextFieldBgImageView(), QStringLiteral("suo"), passwordTextField()}};
+        for (int i = 0; i < 2; ++i) {
+            const Row& row = rows[i];
+            row.bg->setParent(board);
+            QRectF bgFrame = row.bg->geometry();
+            bgFrame.moveTop(i == 0 ? 0 : board->height() - bgFrame.height());
+            row.bg->setFrame(bgFrame);
+            platform::ImageView* icon = iconWithImageName(row.icon);
+            icon->setParent(board);
+            QRectF iconFrame = icon->geometry();
+            iconFrame.moveCenter(QPointF(iconFrame.center().x(), bgFrame.center().y()));
+            icon->setFrame(iconFrame);
+            platform::View* line = hLine();
+            line->setParent(board);
+            QRectF lineFrame = line->frame();
+            lineFrame.moveCenter(QPointF(lineFrame.center().x(), iconFrame.center().y()));
+            line->setFrame(lineFrame);
+            row.field->setParent(board);
+            QRectF fieldFrame = row.field->geometry();
+            fieldFrame.moveCenter(QPointF(fieldFrame.center().x(), bgFrame.center().y()));
+            fieldFrame.moveRight(board->width());
+            row.field->setFrame(fieldFrame);
+        }
+        m_textFieldBoard = board;
+    }
+    return m_textFieldBoard;
+}
+
+platform::Button* NewLoginViewController::logInButton()
+{
+    if (!m_logInButton) {
+        auto* button = new platform::Button(platform::Button::Custom);
+        button->setTitle(QStringLiteral("登录"));
+        button->setTitleColor(GVGlobalConfig::colorWithHexString(QStringLiteral("#949494")));
+        button->setTitleFont(platform::Font::systemFont(20));
+        button->setBackgroundImage(platform::Image::named(QStringLiteral("denglk")).stretchableWithLeftCapWidth(100, 0));
+        button->setBackgroundImage(platform::Image::named(QStringLiteral("denglk_an")).stretchableWithLeftCapWidth(100, 0),
+                                   platform::Button::Highlighted);
+        button->addTarget([this] { logInButtonTouched(); });
+        button->setObjectName(QStringLiteral("logInButton"));
+        m_logInButton = button;
+    }
+    return m_logInButton;
+}
+
+platform::Button* NewLoginViewController::retievePasswordBtn()
+{
+    if (!m_retievePasswordBtn) {
+        auto* button = new platform::Button(platform::Button::System);
+        button->setTitle(QStringLiteral("忘记密码"));
+        button->setFrame(QRectF(0, 0, 80, 27));
+        button->addTarget([this] { retievePasswordBtnTouched(); });
+        m_retievePasswordBtn = button;
+    }
+    return m_retievePasswordBtn;
+}
+
+void NewLoginViewController::initialSubViews()
+{
+    for (QWidget* v : std::initializer_list<QWidget*>{textFieldBoard(), logInButton(), logoLabel(), retievePasswordBtn()}) {
+        v->setParent(view());
+        v->show();
+    }
+}
+
+void NewLoginViewController::viewDidLoad()
+{
+    view()->setBackgroundColor(GVGlobalConfig::colorWithHexString(QStringLiteral("#ffffff")));
+    initialSubViews();
+    setupForDismissKeyboard(this);
+
+    // Both fields must hold text; the second rule reads the account field
+    // itself, so a prefilled account counts once a password is typed.
+    platform::ButtonEnabler::bindAllNonEmpty(logInButton(), {usernameTextField(), passwordTextField()});
+    connect(passwordTextField(), &platform::TextField::editingChanged, this, [this](const QString& text) {
+        logInButton()->setEnabled(!usernameTextField()->text().isEmpty() && !text.isEmpty());
+    });
+
+    navigationItem()->setBackBarButtonItem(new platform::BarButtonItem(QString(), {}, navigationItem()));
+    if (platform::NavigationController* nav = navigationController())
+        nav->setInteractivePopGestureEnabled(false);
+
+    CheckVersion::checkAppVersionFromNetwork(this);
+
+    const QString remembered = UserInfoManager::getCurrentLoginedUserTelephone();
+    if (!remembered.isEmpty())
+        usernameTextField()->setText(remembered);
+}
+
+void NewLoginViewController::viewWillAppear(bool animated)
+{
+    platform::ViewController::viewWillAppear(animated);
+    if (platform::NavigationController* nav = navigationController())
+        nav->setNavigationBarHidden(true, animated);
+}
+
+void NewLoginViewController::viewWillLayoutSubviews()
+{
+    const qreal W = view()->width();
+    const qreal H = view()->height();
+    logoLabel()->setFrame(QRectF((W - (W - 40)) / 2, 70, W - 40, logoLabel()->height()));
+    platform::View* board = textFieldBoard();
+    board->setFrame(QRectF((W - (W - 40)) / 2, 195, W - 40, 100));
+    const qreal boardWidth = board->width();
+    for (platform::ImageView* bg : {usernameTextFieldBgImageView(), passwordTextFieldBgImageView()}) {
+        QRectF f = bg->geometry();
+        f.setWidth(boardWidth);
+        bg->setFrame(f);
+    }
+    const QList<QPair<platform::TextField*, platform::ImageView*>> rows{
+        {usernameTextField(), usernameTextFieldBgImageView()}, {passwordTextField(), passwordTextFieldBgImageView()}};
+    for (const auto& [field, bg] : rows) {
+        QRectF f(0, 0, boardWidth - 59, 43);
+        f.moveCenter(QPointF(0, QRectF(bg->geometry()).center().y() + 1));
+        f.moveRight(boardWidth);
+        field->setFrame(f);
+    }
+    const QRectF login(W / 2 - boardWidth / 2, board->frame().bottom() + 30, boardWidth, 43);
+    logInButton()->setFrame(login);
+    const QSizeF recoverySize = QSizeF(retievePasswordBtn()->size());
+    retievePasswordBtn()->setFrame(QRectF(login.right() - recoverySize.width(), H - 20 - recoverySize.height(),
+                                          recoverySize.width(), recoverySize.height()));
+}
+
+void NewLoginViewController::logInButtonTouched()
+{
+    doApiLogin();
+}
+
+void NewLoginViewController::retievePasswordBtnTouched()
+{
+    // The recovery screens come with their own issue; until then the button does nothing.
+    platform::ViewController* recovery = createByName(QStringLiteral("ForgetPasswordAcountViewController"));
+    if (!recovery)
+        return;
+    recovery->setProperty("delegate", QVariant::fromValue(static_cast<QObject*>(this)));
+    if (platform::NavigationController* nav = navigationController())
+        nav->pushViewController(recovery, true);
+    else
+        delete recovery;
+}
+
+void NewLoginViewController::doApiLogin()
+{
+    platform::ProgressHUD::showHUDAddedTo(view(), true);
+    const QString account = usernameTextField()->text();
+    const QString password = passwordTextField()->text();
+    QPointer<NewLoginViewController> weak(this);
+    KXAPIManager::apiUserLonginWithLoginName(
+        account, password,
+        [weak](const platform::RequestError& error, const QVariant& reply, bool, const platform::RequestHandle&) {
+            if (!weak)
+                return;
+            platform::ProgressHUD::hideHUDForView(weak->view(), true);
+            if (error) {
+                showToastMessag(kNetworkUnavailable);
+                return;
+            }
+            const QVariantMap map = reply.toMap();
+            if (platform::boolValue(map.value(QStringLiteral("Success")))) {
+                UserInfoManager::sharedInstance().setUserWithInfo(map.value(QStringLiteral("ReturnObj")));
+                UserInfoManager::setCurrentLoginedUserTelephone(weak->usernameTextField()->text());
+                platform::NotificationCenter::defaultCenter().postNotificationName(kLoginStateChange, true);
+                return;
+            }
+            showToastMessag(platform::availableStringValue(map.value(QStringLiteral("Msg"))));
+        });
+}
+
+void NewLoginViewController::resetPasswordSuccessWithAcount(const QString& acount, const QString& newPassword)
+{
+    usernameTextField()->setText(acount);
+    passwordTextField()->setText(newPassword);
+    doApiLogin();
+}
+
+void NewLoginViewController::resetPasswordSuccessWithPhoneNumber(const QString& phoneNumber,
+                                                                 const QString& newPassword)
+{
+    resetPasswordSuccessWithAcount(phoneNumber, newPassword);
+}
+
+void NewLoginViewController::resetPasswordSuccessWithNewPassword(const QString& newPassword)
+{
+    passwordTextField()->setText(newPassword);
+    doApiLogin();
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "account/NewLoginViewController.h"
+#include "account/NewMeViewController.h"
+#include "campus/DiscoveryViewController.h"
+#include "campus/KXCollectionViewController.h"
+#include "notices/ChatListViewController.h"
+#include "notices/QMDemoParloMessageTableViewController.h"
+#include "platform/ui/ViewController.h"
+#include "timetable/CurriculumViewController.h"
+
+// The screens that other subsystems open by class name. The app and the
+// whole-app tests register them once at start.
+inline void registerAppScreens()
+{
+    using platform::ViewController;
+    ViewController::registerClass<NewLoginViewController>(QStringLiteral("NewLoginViewController"));
+    ViewController::registerClass<ChatListViewController>(QStringLiteral("ChatListViewController"));
+    ViewController::registerClass<KXCollectionViewController>(QStringLiteral("KXCollectionViewController"));
+    ViewController::registerClass<DiscoveryViewController>(QStringLiteral("DiscoveryViewController"));
+    ViewController::registerClass<NewMeViewController>(QStringLiteral("NewMeViewController"));
+    ViewController::registerClass<QMDemoParloMessageTableViewController>(
+        QStringLiteral("QMDemoParloMessageTableViewController"));
+    ViewController::registerClass<CurriculumViewController>(QStringLiteral("CurriculumViewController"));
+}

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Runs bench_app_start with a private D-Bus session and unlocked keyring, so
+# the stored login of the shell runs persists between app processes.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=$(cd "${BUILD_DIR:-build}" && pwd)
+cmake --build "$BUILD_DIR" --target campus-app bench_app_start >/dev/null
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/run"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1
+dbus-run-session -- bash -c '
+  echo -n "throwaway-keyring" | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || true
+  "$0/bench/bench_app_start" "$0/campus-app" "${1:-7}"
+' "$BUILD_DIR" "${1:-7}"

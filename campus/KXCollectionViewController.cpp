@@ -1,0 +1,33 @@
+#include "campus/KXCollectionViewController.h"
+
+#include "core/KXAppMainConfigManager.h"
+#include "platform/ui/View.h"
+
+#include <QFont>
+
+KXCollectionViewController::KXCollectionViewController(QObject* parent) : platform::ViewController(parent) {}
+
+platform::Label* KXCollectionViewController::titleLabel()
+{
+    if (!m_titleLabel) {
+        auto* label = new platform::Label;
+        label->setFrame(QRectF(0, 0, 80, 44));
+        QFont font = label->font();
+        font.setPointSizeF(18);
+        font.setBold(true);
+        label->setFont(font);
+        label->setTextColor(Qt::white);
+        label->setTextAlignment(Qt::AlignHCenter);
+        label->setBackgroundColor(Qt::transparent);
+        label->setText(KXAppMainConfigManager::sharedInstance().KX_App_School_Name());
+        // The bar takes the label while the tab is shown; it dies with the screen.
+        connect(this, &QObject::destroyed, label, &QObject::deleteLater);
+        m_titleLabel = label;
+    }
+    return m_titleLabel;
+}
+
+void KXCollectionViewController::viewDidLoad()
+{
+    view()->setBackgroundColor(Qt::white);
+}

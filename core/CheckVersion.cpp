@@ -1,0 +1,95 @@
+#include "core/CheckVersion.h"
+
+#include "core/AppVersionView.h"
+#include "core/KXAPIManager.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Values.h"
+#include "platform/ui/PopupPresenter.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+#include <QApplication>
+#include <QMetaMethod>
+#include <QPointer>
+
+namespace {
+bool g_checking = false;
+
+const char* const kOwnAnswer = "checkAppVersionInCellSuccessWithAppVersionInfo(QVariantMap)";
+
+platform::Window* firstWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<platform::Window*>(w))
+            return window;
+    return platform::Window::keyWindow();
+}
+} // namespace
+
+qint64 CheckVersion::leadingInteger(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        return qint64(value.toDouble());
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? 1 : 0;
+    const QString text = platform::availableStringValue(value).trimmed();
+    qsizetype end = 0;
+    if (end < text.size() && (text[end] == QLatin1Char('-') || text[end] == QLatin1Char('+')))
+        ++end;
+    while (end < text.size() && text[end].isDigit())
+        ++end;
+    return text.left(end).toLongLong();
+}
+
+qint64 CheckVersion::appBuildNumber()
+{
+    return leadingInteger(platform::Bundle::infoDictionary().value(QStringLiteral("CFBundleVersion")));
+}
+
+bool CheckVersion::isNewerVersion(const QVariant& versionNumber)
+{
+    return appBuildNumber() < leadingInteger(versionNumber);
+}
+
+bool CheckVersion::isChecking() { return g_checking; }
+void CheckVersion::resetForTesting() { g_checking = false; }
+
+void CheckVersion::checkAppVersionFromNetwork(platform::ViewController* screen)
+{
+    if (g_checking)
+        return;
+    g_checking = true;
+    QPointer<platform::ViewController> weak(screen);
+    KXAPIManager::apiGetMobileVersionCompletionHandler(
+        [weak](const platform::RequestError& error, const QVariant& reply, bool, const platform::RequestHandle&) {
+            g_checking = false;
+            if (error)
+                return;
+            const QVariantMap map = reply.toMap();
+            if (!platform::boolValue(map.value(QStringLiteral("Success"))))
+                return;
+            const QVariantMap info = map.value(QStringLiteral("ReturnObj")).toMap();
+            if (!isNewerVersion(info.value(QStringLiteral("VersionNumber"))))
+                return;
+            if (weak)
+                checkAppVersionInCellSuccessWithAppVersionInfo(weak, info);
+        });
+}
+
+void CheckVersion::checkAppVersionInCellSuccessWithAppVersionInfo(platform::ViewController* screen,
+                                                                  const QVariantMap& versionInfo)
+{
+    if (screen && screen->metaObject()->indexOfMethod(kOwnAnswer) >= 0) {
+        QMetaObject::invokeMethod(screen, "checkAppVersionInCellSuccessWithAppVersionInfo", Qt::DirectConnection,
+                                  Q_ARG(QVariantMap, versionInfo));
+        return;
+    }
+    platform::Window* window = firstWindow();
+    if (!window)
+        return;
+    auto* sheet = new AppVersionView(versionInfo);
+    auto* presenter = new platform::PopupPresenter(sheet, platform::PopupPresenter::StyleActionSheet, window);
+    presenter->setSheetHeight(sheet->height());
+    presenter->setDismissOnBackgroundTap(false);
+    presenter->show(true);
+}

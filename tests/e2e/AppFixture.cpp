@@ -1,0 +1,136 @@
+#include "AppFixture.h"
+
+#include "app/RegisterScreens.h"
+#include "core/CheckVersion.h"
+#include "core/KXAPIManager.h"
+#include "core/StartAdManager.h"
+#include "core/UserInfoManager.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Values.h"
+#include "platform/services/PushClient.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TestDriver.h"
+#include "platform/ui/Window.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <gtest/gtest.h>
+
+AppFixture::AppFixture() : m_servers(std::make_unique<standin::StandInServers>())
+{
+    EXPECT_TRUE(m_servers->start());
+    auto list = platform::readPlistFile(platform::Bundle::pathForResource(QStringLiteral("KXAppMainConfig"),
+                                                                          QStringLiteral("plist")));
+    QVariantMap config = list ? list->toMap() : QVariantMap();
+    QVariantMap hosts = config.value(QStringLiteral("KX_App_Main_Host")).toMap();
+    const QVariantMap test{{QStringLiteral("KX_App_Main_Host_1"), m_servers->campusBaseUrl()},
+                           {QStringLiteral("KX_App_Main_Host_2"), m_servers->noticeBaseUrl()}};
+    hosts.insert(QStringLiteral("KX_App_Main_Host_Test"), test);
+    hosts.insert(QStringLiteral("KX_App_Main_Host_Publish"), test);
+    config.insert(QStringLiteral("KX_App_Main_Host"), hosts);
+    config.insert(QStringLiteral("KX_App_Main_Is_Publish"), false);
+    QVariantMap push = config.value(QStringLiteral("KX_Jpush_Config")).toMap();
+    QVariantMap pushTest = push.value(QStringLiteral("KX_Jpush_Config_Test")).toMap();
+    pushTest.insert(QStringLiteral("KX_Jpush_Endpoint"), m_servers->noticeBaseUrl() + QStringLiteral("/push"));
+    push.insert(QStringLiteral("KX_Jpush_Config_Test"), pushTest);
+    config.insert(QStringLiteral("KX_Jpush_Config"), push);
+    const QString path = QDir(testsupport::scratchDir()).filePath(QStringLiteral("KXAppMainConfig.plist"));
+    EXPECT_TRUE(platform::writePlistFile(path, config, platform::PlistFormat::Xml));
+    qputenv("CAMPUS_CONFIG", path.toUtf8());
+    registerAppScreens();
+    platform::Clock::setManual(QDateTime::currentMSecsSinceEpoch());
+}
+
+AppFixture::~AppFixture()
+{
+    platform::Application::sharedApplication()->setDelegate(nullptr);
+    m_app.reset();
+    platform::PushClient::sharedInstance().stop();
+    platform::Clock::reset();
+}
+
+platform::Window* AppFixture::window() const
+{
+    return m_app ? m_app->window() : nullptr;
+}
+
+void AppFixture::launch(const QVariantMap& options)
+{
+    m_app = std::make_unique<AppDelegate>();
+    platform::Application::sharedApplication()->setDelegate(m_app.get());
+    platform::Application::sharedApplication()->launch(options);
+    platform::TestDriver::processEvents();
+}
+
+void AppFixture::restart(const QVariantMap& options)
+{
+    platform::Application::sharedApplication()->setDelegate(nullptr);
+    platform::Application::sharedApplication()->simulateEnterBackground();
+    m_app.reset();
+    platform::UserDefaults::standardUserDefaults().reload();
+    UserInfoManager::resetSharedInstanceForTesting();
+    StartAdManager::resetSharedInstanceForTesting();
+    CheckVersion::resetForTesting();
+    launch(options);
+}
+
+void AppFixture::advance(double seconds)
+{
+    platform::Clock::advance(qint64(seconds * 1000));
+    platform::TestDriver::processEvents();
+}
+
+platform::NavigationController* AppFixture::rootNavigation() const
+{
+    return window() ? qobject_cast<platform::NavigationController*>(window()->rootViewController()) : nullptr;
+}
+
+platform::ViewController* AppFixture::rootScreen() const
+{
+    if (!window())
+        return nullptr;
+    if (auto* nav = rootNavigation())
+        return nav->viewControllers().isEmpty() ? nullptr : nav->viewControllers().first();
+    return window()->rootViewController();
+}
+
+QString AppFixture::rootScreenClass() const
+{
+    platform::ViewController* vc = rootScreen();
+    return vc ? vc->className() : QString();
+}
+
+bool AppFixture::loginThroughApi()
+{
+    bool done = false;
+    bool ok = false;
+    KXAPIManager::apiUserLonginWithLoginName(
+        standin::StandInServers::demoLoginName(), standin::StandInServers::demoPassword(),
+        [&](const platform::RequestError& error, const QVariant& reply, bool, const platform::RequestHandle&) {
+            done = true;
+            const QVariantMap map = reply.toMap();
+            if (!error && platform::boolValue(map.value(QStringLiteral("Success")))) {
+                UserInfoManager::sharedInstance().setUserWithInfo(map.value(QStringLiteral("ReturnObj")));
+                ok = true;
+            }
+        });
+    testsupport::waitUntil([&] { return done; });
+    return ok && UserInfoManager::sharedInstance().isUserLoginning();
+}
+
+bool AppFixture::waitForPushRegistration()
+{
+    return testsupport::waitUntil([] { return !platform::PushClient::sharedInstance().registrationID().isEmpty(); });
+}
+
+QString AppFixture::shotsDir()
+{
+    const QString dir = QDir::cleanPath(QStringLiteral(CAMPUS_RESOURCES_DIR "/../build/screens"));
+    QDir().mkpath(dir);
+    return dir;
+}

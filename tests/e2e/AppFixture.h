@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/AppDelegate.h"
+#include "server/StandInServers.h"
+
+#include <QString>
+#include <QVariantMap>
+#include <memory>
+
+namespace platform { class NavigationController; class ViewController; class Window; }
+
+// The whole app against the stand-in servers, on the test clock: a config
+// list pointing at the servers, the screens registered, a manual clock.
+class AppFixture {
+public:
+    AppFixture();
+    ~AppFixture();
+
+    standin::StandInServers& servers() { return *m_servers; }
+    AppDelegate* app() const { return m_app.get(); }
+    platform::Window* window() const;
+
+    // A new delegate and launch, as after a restart (stored data is read again).
+    void launch(const QVariantMap& options = {});
+    void restart(const QVariantMap& options = {});
+    void advance(double seconds);
+
+    // The window's root, or the first screen of a navigation root.
+    platform::ViewController* rootScreen() const;
+    platform::NavigationController* rootNavigation() const;
+    QString rootScreenClass() const;
+
+    // Logs the demo student in through the server client (no screen).
+    bool loginThroughApi();
+    bool waitForPushRegistration();
+
+    static QString shotsDir();
+
+private:
+    std::unique_ptr<standin::StandInServers> m_servers;
+    std::unique_ptr<AppDelegate> m_app;
+};

@@ -1,0 +1,252 @@
+#include "AppFixture.h"
+
+#include "core/AppVersionView.h"
+#include "platform/ui/OpenUrl.h"
+#include "core/CheckVersion.h"
+#include "core/MainViewController.h"
+#include "core/UserInfoManager.h"
+#include "core/StartAdManager.h"
+#include "core/StartAdViewController.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/View.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TestDriver.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+#include "tests/support/TestSupport.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+using platform::TestDriver;
+
+namespace {
+
+struct LoginScreen {
+    platform::TextField* user = nullptr;
+    platform::TextField* pass = nullptr;
+    QWidget* button = nullptr;
+};
+
+LoginScreen openLoginScreen(AppFixture& f)
+{
+    f.launch();
+    f.advance(4.0);
+    LoginScreen s;
+    s.user = qobject_cast<platform::TextField*>(TestDriver::findByName("usernameTextField", f.window()));
+    s.pass = qobject_cast<platform::TextField*>(TestDriver::findByName("passwordTextField", f.window()));
+    s.button = TestDriver::findByName("logInButton", f.window());
+    return s;
+}
+
+const QString kLoginPath = QStringLiteral("/ajax/AjaxSystem/AppLogin");
+const QString kVersionPath = QStringLiteral("/ajax/AjaxSystem/GetMobileVersion");
+
+int countRequests(AppFixture& f, const QString& path)
+{
+    int n = 0;
+    for (const auto& r : f.servers().requests())
+        n += r.path == path;
+    return n;
+}
+
+void scriptVersion(AppFixture& f, const QJsonObject& version)
+{
+    standin::ScriptedReply reply;
+    reply.kind = standin::ScriptedReply::Kind::RawBody;
+    reply.body = QJsonDocument(QJsonObject{{"Success", true}, {"ReturnObj", version}, {"Msg", ""}, {"Code", 0}})
+                     .toJson(QJsonDocument::Compact);
+    f.servers().scriptNextReplies(kVersionPath, {reply});
+}
+
+AppVersionView* sheet(AppFixture& f)
+{
+    return TestDriver::find<AppVersionView>(f.window());
+}
+
+} // namespace
+
+// The button is enabled exactly while both fields hold text the user typed
+// (or, for the account, a remembered name once a password is typed).
+TEST(LoginScreen, EnableRuleFollowsUserEdits)
+{
+    AppFixture f;
+    LoginScreen s = openLoginScreen(f);
+    ASSERT_TRUE(s.user && s.pass && s.button);
+    EXPECT_FALSE(s.button->isEnabled());
+    TestDriver::type(s.user, "2");
+    EXPECT_FALSE(s.button->isEnabled());
+    TestDriver::type(s.pass, "p");
+    EXPECT_TRUE(s.button->isEnabled());
+    TestDriver::backspace(s.pass);
+    EXPECT_FALSE(s.button->isEnabled());
+    TestDriver::type(s.pass, "p");
+    TestDriver::backspace(s.user);
+    EXPECT_FALSE(s.button->isEnabled());
+    // Disabled: a tap sends nothing.
+    f.servers().clearRequests();
+    TestDriver::tap(s.button);
+    testsupport::processEventsFor(100);
+    EXPECT_EQ(countRequests(f, kLoginPath), 0);
+}
+
+TEST(LoginScreen, RememberedAccountIsPrefilledAndCountsOncePasswordTyped)
+{
+    UserInfoManager::setCurrentLoginedUserTelephone("20260001");
+    AppFixture f;
+    LoginScreen s = openLoginScreen(f);
+    ASSERT_TRUE(s.user && s.pass && s.button);
+    EXPECT_EQ(s.user->text(), "20260001");
+    EXPECT_TRUE(s.pass->text().isEmpty());
+    EXPECT_FALSE(s.button->isEnabled());
+    TestDriver::type(s.pass, "c");
+    EXPECT_TRUE(s.button->isEnabled());
+}
+
+// A refused login shows the server's message and stores nothing; a
+// transport failure shows the fixed network text.
+TEST(LoginScreen, FailuresShowToastsAndStoreNothing)
+{
+    AppFixture f;
+    LoginScreen s = openLoginScreen(f);
+    ASSERT_TRUE(s.user && s.pass && s.button);
+    TestDriver::type(s.user, "20260001");
+    TestDriver::type(s.pass, "wrong");
+    TestDriver::tap(s.button);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return TestDriver::findByText("用户名或密码错误", f.window()); }));
+    EXPECT_FALSE(UserInfoManager::sharedInstance().isUserLoginning());
+    EXPECT_TRUE(UserInfoManager::getCurrentLoginedUserTelephone().isEmpty());
+    EXPECT_EQ(f.rootScreenClass(), "NewLoginViewController");
+
+    f.advance(2.0);
+    standin::ScriptedReply down;
+    down.kind = standin::ScriptedReply::Kind::HttpStatus;
+    down.code = 503;
+    f.servers().scriptNextReplies(kLoginPath, {down});
+    TestDriver::tap(s.button);
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] { return TestDriver::findByText("当前网络不可用，请检查您的网络设置", f.window()); }));
+    EXPECT_EQ(s.pass->text(), "wrong");
+    EXPECT_TRUE(s.button->isEnabled());
+}
+
+// The automatic update check at the login screen: a newer build shows the
+// sheet, a mandatory one hides "稍后", the same build shows nothing.
+TEST(UpdateCheck, SheetFollowsVersionAndMandatoryFlag)
+{
+    struct Case {
+        QJsonValue versionNumber;
+        bool isMust;
+        bool sheetShown;
+    };
+    // The app's build is 100.
+    const Case cases[] = {{101, false, true}, {"101", true, true}, {100, false, false}, {"99", true, false}};
+    AppFixture f;
+    f.launch();
+    f.advance(4.0);
+    ASSERT_EQ(f.rootScreenClass(), "NewLoginViewController");
+    testsupport::waitUntil([&] { return !CheckVersion::isChecking(); });
+    for (const Case& c : cases) {
+        scriptVersion(f, {{"VersionNumber", c.versionNumber}, {"IsMust", c.isMust},
+                          {"UpdateDetail", "<p>新版本</p>"}, {"DownLoadPath", "https://example.edu/app"}});
+        // Every new login screen runs the check.
+        platform::NotificationCenter::defaultCenter().postNotificationName("loginStateChange", false);
+        ASSERT_TRUE(CheckVersion::isChecking());
+        testsupport::waitUntil([&] { return !CheckVersion::isChecking(); });
+        f.advance(1.0);
+        AppVersionView* view = sheet(f);
+        ASSERT_EQ(view != nullptr, c.sheetShown) << c.versionNumber.toVariant().toString().toStdString();
+        if (view) {
+            EXPECT_EQ(view->cancelBtn()->isVisible(), !c.isMust);
+            const int W = f.window()->width();
+            EXPECT_EQ(view->okBtn()->width(), c.isMust ? W - 36 : (W - 46) / 2);
+            EXPECT_EQ(view->mapTo(f.window(), QPoint(0, view->height())).y(), f.window()->height());
+            view->cancelBtnTouched();
+            f.advance(1.0);
+            TestDriver::processEvents();
+            EXPECT_EQ(sheet(f), nullptr);
+        }
+    }
+}
+
+// "升级" hands over only web addresses; a mandatory sheet ends the app either way.
+TEST(UpdateCheck, UpgradeOpensOnlyWebAddressesAndMandatoryQuits)
+{
+    struct Case {
+        QString path;
+        bool isMust;
+        bool opened;
+    };
+    const Case cases[] = {{"https://example.edu/app.ipa", false, true},
+                          {"http://example.edu/app", true, true},
+                          {"file:///etc/passwd", true, false},
+                          {"itms-services://?action=download", false, false}};
+    QList<QUrl> opened;
+    QList<int> exits;
+    platform::OpenUrl::setURLHandler([&](const QUrl& url) { opened.append(url); return true; });
+    AppVersionView::setTerminator([&](int status) { exits.append(status); });
+    for (const Case& c : cases) {
+        opened.clear();
+        exits.clear();
+        AppVersionView view({{"VersionNumber", 101}, {"IsMust", c.isMust}, {"DownLoadPath", c.path}});
+        view.okBtnTouched();
+        EXPECT_EQ(opened.size(), c.opened ? 1 : 0) << c.path.toStdString();
+        EXPECT_EQ(exits, c.isMust ? QList<int>{0} : QList<int>{}) << c.path.toStdString();
+    }
+    AppVersionView::resetSeams();
+    platform::OpenUrl::setURLHandler({});
+}
+
+// Two screens created back to back share one version request.
+TEST(UpdateCheck, OneRequestAtATime)
+{
+    AppFixture f;
+    standin::ScriptedReply slow;
+    slow.kind = standin::ScriptedReply::Kind::Delay;
+    slow.delayMs = 300;
+    f.servers().scriptNextReplies(kVersionPath, {slow});
+    ASSERT_TRUE(f.loginThroughApi());
+    f.launch();
+    f.advance(4.0);   // the shell's check starts
+    platform::NotificationCenter::defaultCenter().postNotificationName("loginStateChange", false);
+    platform::NotificationCenter::defaultCenter().postNotificationName("loginStateChange", true);
+    testsupport::waitUntil([&] { return !CheckVersion::isChecking(); });
+    EXPECT_EQ(countRequests(f, kVersionPath), 1);
+}
+
+// The start picture: a successful reply rewrites "AppStartAd" with its one
+// address, a refused one leaves the file; the frames leave 110 points.
+TEST(LaunchPicture, FileFollowsSuccessfulRepliesAndFramesLeaveTheBottom)
+{
+    platform::Window::setDefaultSize(QSize(320, 568));
+    AppFixture f;
+    const QString picPath = QStringLiteral("/ajax/AjaxSystem/GetStartPagePic");
+    ASSERT_TRUE(platform::writePlistFile(StartAdManager::pathForAppStartAd(), QVariantList{"http://old/a.png"},
+                                         platform::PlistFormat::Xml));
+    standin::ScriptedReply refused;
+    refused.kind = standin::ScriptedReply::Kind::CampusCode;
+    refused.message = "无";
+    f.servers().scriptNextReplies(picPath, {refused});
+    f.launch();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return countRequests(f, picPath) == 1; }));
+    testsupport::processEventsFor(100);
+    EXPECT_EQ(platform::readPlistFile(StartAdManager::pathForAppStartAd())->toList(), QVariantList{"http://old/a.png"});
+
+    auto* screen = qobject_cast<StartAdViewController*>(f.window()->rootViewController());
+    ASSERT_NE(screen, nullptr);
+    screen->layoutViewNow();
+    EXPECT_EQ(screen->adImageViewBackGroundView()->frame(), QRectF(0, 0, 320, 458));
+    EXPECT_EQ(StartAdManager::sharedInstance().adImageView()->width(), 320);
+    EXPECT_NEAR(StartAdManager::sharedInstance().adImageView()->height(), 426.67, 1.0);
+
+    f.restart();
+    const QString expected = f.servers().campusBaseUrl() + "/files/images/launch.jpg";
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        const auto stored = platform::readPlistFile(StartAdManager::pathForAppStartAd());
+        return stored && stored->toList() == QVariantList{expected};
+    }));
+    EXPECT_EQ(StartAdManager::sharedInstance().appStartAdEntries(), QStringList{expected});
+}
