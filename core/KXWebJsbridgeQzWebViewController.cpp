@@ -297,9 +297,9 @@ void KXWebJsbridgeQzWebViewController::cliAppRegisterWithParam(const QVariant& p
     QPointer<KXWebJsbridgeQzWebViewController> self(this);
     KXAPIManager::apiOpenAppRegisterWithAppParam(
         param, [self](const platform::RequestError& error, const QVariant& reply, bool, const platform::RequestHandle&) {
-            if (!self)
-                return;
-            self->hideBusyOverlay();
+            // The toasts show even when the screen has gone meanwhile.
+            if (self)
+                self->hideBusyOverlay();
             if (error) {
                 showToastMessag(kNetworkErrorText);
                 return;
@@ -309,6 +309,8 @@ void KXWebJsbridgeQzWebViewController::cliAppRegisterWithParam(const QVariant& p
                 showToastMessag(platform::availableStringValue(result.value(QStringLiteral("error"))));
                 return;
             }
+            if (!self)
+                return;
             const QVariantMap data = result.value(QStringLiteral("data")).toMap();
             self->doAjaxAjaxSystemGetStudentInfoByLevel(
                 platform::integerValue(data.value(QStringLiteral("uinfo_level")), 0),
@@ -325,9 +327,8 @@ void KXWebJsbridgeQzWebViewController::doAjaxAjaxSystemGetStudentInfoByLevel(qin
     KXAPIManager::apiAjaxAjaxSystemGetStudentInfoByLevel(
         level, [self, registerUrl](const platform::RequestError& error, const QVariant& reply, bool,
                                    const platform::RequestHandle&) {
-            if (!self)
-                return;
-            self->hideBusyOverlay();
+            if (self)
+                self->hideBusyOverlay();
             if (error) {
                 showToastMessag(kNetworkErrorText);
                 return;
@@ -337,6 +338,8 @@ void KXWebJsbridgeQzWebViewController::doAjaxAjaxSystemGetStudentInfoByLevel(qin
                 showToastMessag(platform::availableStringValue(result.value(QStringLiteral("Msg"))));
                 return;
             }
+            if (!self)
+                return;
             const QUrl address(registerUrl + platform::availableStringValue(result.value(QStringLiteral("ReturnObj"))));
             if (isWebAddress(address) && self->webView())
                 self->webView()->loadRequest(address);

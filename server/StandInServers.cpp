@@ -53,13 +53,17 @@ struct StandInServers::Private {
     std::unique_ptr<StaticContent> files;
     HttpEndpoint* campus = nullptr;
     HttpEndpoint* notice = nullptr;
+    HttpEndpoint* foreign = nullptr;
     QString campusBase;
     QString noticeBase;
+    QString foreignBase;
     QHash<QString, QList<ScriptedReply>> scripts;
     QList<RecordedRequest> records;
 
     double now() const { return QDateTime::currentMSecsSinceEpoch() / 1000.0 + clockOffset; }
     void handle(Host host, const QHttpServerRequest& request, QTcpSocket* socket);
+    void handleForeign(const QHttpServerRequest& request, QTcpSocket* socket);
+    void fillInBases(ApiReply& reply) const;
     ApiReply scripted(const ScriptedReply& script, bool campusEnvelope) const;
     QString listen(HttpEndpoint* endpoint, quint16 port);
 };
@@ -74,6 +78,7 @@ StandInServers::~StandInServers()
     // The endpoints go first so that no request reaches a destroyed store.
     delete d->campus;
     delete d->notice;
+    delete d->foreign;
     d->pushApi.reset();
 }
 
@@ -133,11 +138,19 @@ bool StandInServers::start(const ServerOptions& options)
         [p](const QHttpServerRequest& r, QTcpSocket* s) { p->handle(Private::Host::Notice, r, s); }, this);
     d->campusBase = d->listen(d->campus, options.campusPort);
     d->noticeBase = d->listen(d->notice, options.noticePort);
+    if (options.foreignOrigin) {
+        d->foreign = new HttpEndpoint(
+            [p](const QHttpServerRequest& r, QTcpSocket* s) { p->handleForeign(r, s); }, this);
+        d->foreignBase = d->listen(d->foreign, options.foreignPort);
+        if (d->foreignBase.isEmpty())
+            return false;
+    }
     return !d->campusBase.isEmpty() && !d->noticeBase.isEmpty();
 }
 
 QString StandInServers::campusBaseUrl() const { return d->campusBase; }
 QString StandInServers::noticeBaseUrl() const { return d->noticeBase; }
+QString StandInServers::foreignBaseUrl() const { return d->foreignBase; }
 
 void StandInServers::scriptNextReplies(const QString& path, const QList<ScriptedReply>& replies)
 {
@@ -251,10 +264,7 @@ void StandInServers::Private::handle(Host host, const QHttpServerRequest& reques
         else
             reply = host == Host::Campus ? campusApi->handle(api, verdict) : noticeApi->handle(api, verdict);
     }
-    if (reply.contentType.startsWith("application/json") || reply.contentType.startsWith("text/html")) {
-        reply.body.replace("{campus}", campusBase.toUtf8());
-        reply.body.replace("{notice}", noticeBase.toUtf8());
-    }
+    fillInBases(reply);
 
     if (delayMs <= 0) {
         HttpEndpoint::writeReply(socket, reply);
@@ -265,6 +275,28 @@ void StandInServers::Private::handle(Host host, const QHttpServerRequest& reques
         if (guard)
             HttpEndpoint::writeReply(guard, reply);
     });
+}
+
+void StandInServers::Private::fillInBases(ApiReply& reply) const
+{
+    if (!reply.contentType.startsWith("application/json") && !reply.contentType.startsWith("text/html"))
+        return;
+    reply.body.replace("{campus}", campusBase.toUtf8());
+    reply.body.replace("{notice}", noticeBase.toUtf8());
+    reply.body.replace("{foreign}", foreignBase.toUtf8());
+}
+
+// The same pages as the app's hosts, and nothing else.
+void StandInServers::Private::handleForeign(const QHttpServerRequest& request, QTcpSocket* socket)
+{
+    RecordedRequest record;
+    record.host = QStringLiteral("foreign");
+    record.method = methodName(request.method());
+    record.path = request.url().path();
+    records.append(record);
+    ApiReply reply = StaticContent::shippedPageReply(record.path);
+    fillInBases(reply);
+    HttpEndpoint::writeReply(socket, reply);
 }
 
 } // namespace standin

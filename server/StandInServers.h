@@ -34,7 +34,7 @@ struct ScriptedReply {
 
 // What the server saw: one entry per request received.
 struct RecordedRequest {
-    QString host;             // "campus" or "notice" (or "static")
+    QString host;             // "campus" or "notice" (or "static", "foreign")
     QString method;           // "GET" / "POST"
     QString path;
     QUrlQuery query;          // GET query or POST form body, decoded
@@ -48,6 +48,10 @@ struct ServerOptions {
     quint16 noticePort = 0;
     bool tls = false;         // serve HTTPS with the test certificate
     QString databasePath;     // "" : an in-memory database seeded at start
+    // A third origin that is none of the app's hosts and serves only the
+    // shipped pages, to show that the bridge ignores foreign pages.
+    bool foreignOrigin = false;
+    quint16 foreignPort = 0;  // 0: a free port
     int timestampToleranceSeconds = 300;
 };
 
@@ -60,6 +64,7 @@ public:
     bool start(const ServerOptions& options = {});
     QString campusBaseUrl() const;   // e.g. "http://127.0.0.1:18080", no trailing "/"
     QString noticeBaseUrl() const;
+    QString foreignBaseUrl() const;  // "" without a foreign origin
 
     // The demo student, who can log in.
     static QString demoLoginName();

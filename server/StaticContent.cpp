@@ -12,9 +12,47 @@ namespace standin {
 
 StaticContent::StaticContent(StandInDatabase& db) : m_db(db) {}
 
+namespace {
+
+const QRegularExpression& shippedPageRe()
+{
+    static const QRegularExpression re(QStringLiteral("^/(?:campuslife|web)/([A-Za-z0-9_-]+\\.html)$"));
+    return re;
+}
+
+} // namespace
+
 bool StaticContent::knows(const QString& path) const
 {
-    return path.startsWith(QLatin1String("/files/")) || path.startsWith(QLatin1String("/web/"));
+    return path.startsWith(QLatin1String("/files/")) || path.startsWith(QLatin1String("/web/"))
+           || path.startsWith(QLatin1String("/campuslife/"));
+}
+
+QByteArray StaticContent::shippedPage(const QString& fileName)
+{
+    // Only plain names reach the folder.
+    static const QRegularExpression nameRe(QStringLiteral("^[A-Za-z0-9_-]+\\.html$"));
+    if (!nameRe.match(fileName).hasMatch())
+        return {};
+    QFile file(QStringLiteral(CAMPUS_SERVER_DATA_DIR "/pages/") + fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+bool StaticContent::isShippedPagePath(const QString& path)
+{
+    const auto m = shippedPageRe().match(path);
+    return m.hasMatch() && QFile::exists(QStringLiteral(CAMPUS_SERVER_DATA_DIR "/pages/") + m.captured(1));
+}
+
+ApiReply StaticContent::shippedPageReply(const QString& path)
+{
+    const auto m = shippedPageRe().match(path);
+    const QByteArray page = m.hasMatch() ? shippedPage(m.captured(1)) : QByteArray();
+    if (page.isEmpty())
+        return ApiReply::text(404, "Not Found");
+    return ApiReply::text(200, page, "text/html; charset=utf-8");
 }
 
 QByteArray StaticContent::downloadBody()
@@ -79,6 +117,8 @@ ApiReply StaticContent::handle(const QString& path)
         return ApiReply::text(200, data,
                               format == QLatin1String("png") ? "image/png" : "image/jpeg");
     }
+    if (isShippedPagePath(path) || path.startsWith(QLatin1String("/campuslife/")))
+        return shippedPageReply(path);
     if (const auto m = pageRe.match(path); m.hasMatch()) {
         const QString html = QStringLiteral(
             "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title></head>"

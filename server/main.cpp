@@ -17,10 +17,13 @@ int main(int argc, char** argv)
                                   QStringLiteral("port"), QStringLiteral("18080"));
     QCommandLineOption noticePort(QStringLiteral("notice-port"), QStringLiteral("Notice server port."),
                                   QStringLiteral("port"), QStringLiteral("18081"));
+    QCommandLineOption foreignPort(QStringLiteral("foreign-port"),
+                                   QStringLiteral("Port of a foreign origin serving the same web pages (0: none)."),
+                                   QStringLiteral("port"), QStringLiteral("18082"));
     QCommandLineOption db(QStringLiteral("db"), QStringLiteral("SQLite file (default: in memory)."),
                           QStringLiteral("path"));
     QCommandLineOption tls(QStringLiteral("tls"), QStringLiteral("Serve HTTPS with the test certificate."));
-    parser.addOptions({campusPort, noticePort, db, tls});
+    parser.addOptions({campusPort, noticePort, foreignPort, db, tls});
     parser.process(app);
 
     standin::ServerOptions options;
@@ -28,6 +31,8 @@ int main(int argc, char** argv)
     options.noticePort = parser.value(noticePort).toUShort();
     options.databasePath = parser.value(db);
     options.tls = parser.isSet(tls);
+    options.foreignPort = parser.value(foreignPort).toUShort();
+    options.foreignOrigin = options.foreignPort != 0;
 
     standin::StandInServers servers;
     if (!servers.start(options)) {
@@ -38,6 +43,10 @@ int main(int argc, char** argv)
                 qPrintable(servers.campusBaseUrl()), qPrintable(servers.noticeBaseUrl()),
                 qPrintable(standin::StandInServers::demoLoginName()),
                 qPrintable(standin::StandInServers::demoPassword()));
+    std::printf("bridge page: %s/campuslife/bridge.html\n", qPrintable(servers.campusBaseUrl()));
+    if (options.foreignOrigin)
+        std::printf("the same page on a foreign origin (no bridge): %s/campuslife/bridge.html\n",
+                    qPrintable(servers.foreignBaseUrl()));
     std::printf("post a notice to the demo student: curl -d student=%s -d from_id=1001 -d text=... %s/push/debug/post-notice\n",
                 qPrintable(standin::StandInServers::demoLoginName()), qPrintable(servers.noticeBaseUrl()));
     if (options.tls)

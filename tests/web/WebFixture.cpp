@@ -18,12 +18,12 @@ namespace {
 
 QString pagesDir()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/pages");
+    return QStringLiteral(CAMPUS_SERVER_DATA_DIR "/pages");
 }
 
-void servePages(QHttpServer& server)
+void servePages(QHttpServer& server, const WebTest* test)
 {
-    server.setMissingHandler([](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+    server.setMissingHandler([test](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
         const QString path = request.url().path();
         if (path.startsWith(QLatin1String("/files/"))) {
             responder.write(WebTest::fileBytes(), "application/octet-stream");
@@ -35,7 +35,11 @@ void servePages(QHttpServer& server)
             responder.write(QHttpServerResponder::StatusCode::NotFound);
             return;
         }
-        responder.write(file.readAll(), "text/html; charset=utf-8");
+        QByteArray page = file.readAll();
+        page.replace("{campus}", test->appHost1().toUtf8());
+        page.replace("{notice}", test->appHost2().toUtf8());
+        page.replace("{foreign}", test->foreignOrigin().toUtf8());
+        responder.write(page, "text/html; charset=utf-8");
     });
 }
 
@@ -62,8 +66,8 @@ QByteArray WebTest::fileBytes()
 void WebTest::SetUp()
 {
     ASSERT_TRUE(m_dir.isValid());
-    servePages(m_own);
-    servePages(m_foreign);
+    servePages(m_own, this);
+    servePages(m_foreign, this);
     const quint16 ownPort = m_own.listen(QHostAddress::LocalHost, 0);
     const quint16 foreignPort = m_foreign.listen(QHostAddress::LocalHost, 0);
     ASSERT_NE(ownPort, 0);
@@ -89,8 +93,7 @@ void WebTest::SetUp()
     });
 
     const QString configPath = m_dir.filePath("config.plist");
-    // Host 2 is another own address that nothing serves.
-    ASSERT_TRUE(platform::writePlistFile(configPath, configList(m_ownOrigin, "http://127.0.0.1:9"),
+    ASSERT_TRUE(platform::writePlistFile(configPath, configList(appHost1(), appHost2()),
                                          platform::PlistFormat::Xml));
     qputenv("CAMPUS_CONFIG", configPath.toUtf8());
 

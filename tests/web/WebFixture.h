@@ -19,8 +19,9 @@
 
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
-// The pages of tests/web/pages served on two loopback ports: one is the
-// app's host 1, the other a foreign origin. Also serves "/files/<name>"
+// The stand-in's pages (server/data/pages) served on two loopback ports: one
+// is the app's host 1, the other a foreign origin; "{campus}", "{notice}" and
+// "{foreign}" in them are filled in as the stand-in does. Also serves "/files/<name>"
 // (kFileSize bytes), "/missing/<name>" (404), and a download on a third port
 // that sends a little and then stalls. A student is logged in, and a window
 // with a navigation controller is up.
@@ -29,6 +30,13 @@ public:
     static constexpr int kFileSize = 300 * 1024;
     static QByteArray fileBytes();
 
+    QString ownOrigin() const { return m_ownOrigin; }
+    QString foreignOrigin() const { return m_foreignOrigin; }
+    // The app's hosts 1 and 2 in the configuration list; by default the own
+    // origin and an address that nothing serves.
+    virtual QString appHost1() const { return m_ownOrigin; }
+    virtual QString appHost2() const { return QStringLiteral("http://127.0.0.1:9"); }
+
 protected:
     static inline const QString kUid = QStringLiteral("u1001");
     static inline const QString kToken = QStringLiteral("token-of-u1001");
@@ -36,8 +44,6 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    QString ownOrigin() const { return m_ownOrigin; }
-    QString foreignOrigin() const { return m_foreignOrigin; }
     QString stalledFileUrl() const { return m_stalledOrigin + "/files/big.bin"; }
 
     // Opens a bridge screen on the address as the navigation root and waits
