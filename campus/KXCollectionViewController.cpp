@@ -1,9 +1,8 @@
 #include "campus/KXCollectionViewController.h"
 
 #include "core/KXAppMainConfigManager.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/View.h"
-
-#include <QFont>
 
 KXCollectionViewController::KXCollectionViewController(QObject* parent) : platform::ViewController(parent) {}
 
@@ -12,10 +11,7 @@ platform::Label* KXCollectionViewController::titleLabel()
     if (!m_titleLabel) {
         auto* label = new platform::Label;
         label->setFrame(QRectF(0, 0, 80, 44));
-        QFont font = label->font();
-        font.setPointSizeF(18);
-        font.setBold(true);
-        label->setFont(font);
+        label->setFont(platform::Font::boldSystemFont(18));
         label->setTextColor(Qt::white);
         label->setTextAlignment(Qt::AlignHCenter);
         label->setBackgroundColor(Qt::transparent);

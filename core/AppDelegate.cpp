@@ -15,6 +15,7 @@
 #include "platform/services/PushClient.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Appearance.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 
@@ -97,10 +98,7 @@ void AppDelegate::initialNavigationBar()
     platform::Appearance& look = platform::Appearance::shared();
     look.navigationBarColor = GVGlobalConfig::colorWithHexString(QStringLiteral("#22b9f4"));
     look.navigationItemTint = Qt::white;
-    QFont title;
-    title.setPointSizeF(18);
-    title.setBold(true);
-    look.navigationTitleFont = title;
+    look.navigationTitleFont = platform::Font::boldSystemFont(18);
     look.navigationTitleColor = Qt::white;
     look.navigationBarTranslucent = true;
     look.navigationBackIndicator = platform::Image::named(QStringLiteral("backItemImage3"));
