@@ -22,10 +22,6 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 
-namespace {
-const QString kNetworkUnavailable = QStringLiteral("当前网络不可用，请检查您的网络设置");
-} // namespace
-
 NewLoginViewController::NewLoginViewController(QObject* parent) : platform::ViewController(parent) {}
 
 platform::Label* NewLoginViewController::logoLabel()
@@ -279,7 +275,7 @@ void NewLoginViewController::doApiLogin()
                 return;
             platform::ProgressHUD::hideHUDForView(weak->view(), true);
             if (error) {
-                showToastMessag(kNetworkUnavailable);
+                showToastMessag(kNetworkUnavailableMessage);
                 return;
             }
             const QVariantMap map = reply.toMap();

@@ -122,7 +122,7 @@ void CheckVersionTableViewCell::checkAppVersionInCell()
             cell->setAccessoryView(nullptr);
             cell->m_isVersionChecking = false;
             if (error) {
-                MBProgressHUDAdd::showToastMessag(QStringLiteral("当前网络不可用，请检查您的网络设置"));
+                MBProgressHUDAdd::showToastMessag(kNetworkUnavailableMessage);
                 return;
             }
             QVariantMap info;

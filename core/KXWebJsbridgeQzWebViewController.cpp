@@ -27,8 +27,6 @@
 
 namespace {
 
-const QString kNetworkErrorText = QStringLiteral("当前网络不可用，请检查您的网络设置");
-
 QString textForm(const QVariant& value)
 {
     const int type = value.typeId();
@@ -301,7 +299,7 @@ void KXWebJsbridgeQzWebViewController::cliAppRegisterWithParam(const QVariant& p
             if (self)
                 self->hideBusyOverlay();
             if (error) {
-                showToastMessag(kNetworkErrorText);
+                showToastMessag(kNetworkUnavailableMessage);
                 return;
             }
             const QVariantMap result = reply.toMap();
@@ -330,7 +328,7 @@ void KXWebJsbridgeQzWebViewController::doAjaxAjaxSystemGetStudentInfoByLevel(qin
             if (self)
                 self->hideBusyOverlay();
             if (error) {
-                showToastMessag(kNetworkErrorText);
+                showToastMessag(kNetworkUnavailableMessage);
                 return;
             }
             const QVariantMap result = reply.toMap();

@@ -7,6 +7,10 @@
 
 // Toasts and message overlays over the layer's HUD. A missing host means the
 // key window, so the overlay lies above every screen of the main window.
+// What every screen shows when a request fails on the way (no connection, a
+// server error page, a reply that is no JSON).
+inline const QString kNetworkUnavailableMessage = QStringLiteral("当前网络不可用，请检查您的网络设置");
+
 class MBProgressHUDAdd {
 public:
     // Text-only overlay hidden 1.5 s after it shows; "uid error" and

@@ -17,7 +17,6 @@
 
 namespace {
 
-const QString kNetworkUnavailable = QStringLiteral("当前网络不可用，请检查您的网络设置");
 const QString kExcludedSectionCode = QStringLiteral("020000");
 
 QString text(const QVariantMap& item, const char* key)
@@ -167,7 +166,7 @@ void ZiZavidadureAppConfigManager::refreshLocalKeltoAppMenuInfo()
                           const platform::RequestHandle&) {
             m_refreshing = false;
             if (error) {
-                showToastMessag(kNetworkUnavailable);
+                showToastMessag(kNetworkUnavailableMessage);
                 return;
             }
             // A reply for a student who is no longer the one logged in.
@@ -414,7 +413,7 @@ void ZiZavidadureAppConfigManager::gotoActionForActionName(const QString& action
             if (hud)
                 hud->hide(true);
             if (error) {
-                showToastMessag(kNetworkUnavailable);
+                showToastMessag(kNetworkUnavailableMessage);
                 return;
             }
             if (requester != currentUserId())

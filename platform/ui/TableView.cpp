@@ -771,33 +771,25 @@ bool TableView::eventFilter(QObject* watched, QEvent* event)
 
 void TableView::setTableHeaderView(QWidget* view)
 {
-    if (m_tableHeader == view)
-        return;
-    if (m_tableHeader) {
-        m_tableHeader->removeEventFilter(this);
-        m_tableHeader->hide();
-    }
-    m_tableHeader = view;
-    if (view) {
-        if (view->parentWidget() != m_content)
-            view->setParent(m_content);
-        view->installEventFilter(this);
-        view->show();
-    }
-    recomputeTops();
-    updateContentGeometry();
-    layoutCells(true);
+    replaceEdgeView(m_tableHeader, view);
 }
 
 void TableView::setTableFooterView(QWidget* view)
 {
-    if (m_tableFooter == view)
+    replaceEdgeView(m_tableFooter, view);
+}
+
+// The table keeps a replaced header or footer view (hidden), as its owner may
+// put it back later.
+void TableView::replaceEdgeView(QPointer<QWidget>& slot, QWidget* view)
+{
+    if (slot == view)
         return;
-    if (m_tableFooter) {
-        m_tableFooter->removeEventFilter(this);
-        m_tableFooter->hide();
+    if (slot) {
+        slot->removeEventFilter(this);
+        slot->hide();
     }
-    m_tableFooter = view;
+    slot = view;
     if (view) {
         if (view->parentWidget() != m_content)
             view->setParent(m_content);

@@ -159,6 +159,7 @@ protected:
     void scrollContentsBy(int, int) override {}
 
 private:
+    void replaceEdgeView(QPointer<QWidget>& slot, QWidget* view);
     struct Section {
         double top = 0;
         double headerHeight = 0;
