@@ -240,8 +240,11 @@ bool GVGlobalConfig::validateEmail(const QString& text)
 
 bool GVGlobalConfig::validateUrl(const QString& text)
 {
+    // "\s" takes every Unicode white space (full-width and no-break spaces
+    // too), not only ASCII.
     static const QRegularExpression re(
-        QRegularExpression::anchoredPattern(QStringLiteral("[a-zA-z]+://[^\\s]*")));
+        QRegularExpression::anchoredPattern(QStringLiteral("[a-zA-z]+://[^\\s]*")),
+        QRegularExpression::UseUnicodePropertiesOption);
     return re.match(text).hasMatch();
 }
 

@@ -41,6 +41,18 @@ void ensureDownloadDefaults()
 QString host1() { return KXAppMainConfigManager::sharedInstance().KX_App_Main_Host_1(); }
 QString host2() { return KXAppMainConfigManager::sharedInstance().KX_App_Main_Host_2(); }
 
+// A value that is not there: none, the null value or a null text.
+bool isMissing(const QVariant& value)
+{
+    return !value.isValid() || platform::isNullValue(value)
+           || (value.typeId() == QMetaType::QString && value.toString().isNull());
+}
+
+QString textOrNull(const QVariant& value)
+{
+    return isMissing(value) ? QStringLiteral("(null)") : availableStringValue(value);
+}
+
 QString pathToSign(const QString& urlString)
 {
     QString path = urlString;
@@ -449,11 +461,8 @@ QString KXAPIManager::noticeSignature(const QString& path, const QVariantMap& pa
     std::sort(ordered.begin(), ordered.end(),
               [](const QString& a, const QString& b) { return a.toUtf8() < b.toUtf8(); });
     QStringList pairs;
-    for (const QString& key : ordered) {
-        const QVariant value = params.value(key);
-        pairs << key + QLatin1Char('=')
-                     + (value.isValid() ? availableStringValue(value) : QStringLiteral("(null)"));
-    }
+    for (const QString& key : ordered)
+        pairs << key + QLatin1Char('=') + textOrNull(params.value(key));
     const QString text = path + QLatin1Char('?') + pairs.join(QLatin1Char('&')) + QStringLiteral("&secrect=")
                          + (noticeToken.isNull() ? QStringLiteral("(null)") : noticeToken);
     return platform::sha1Hex(text);
@@ -465,6 +474,9 @@ KXAPIManager::RequestHandle KXAPIManager::noticeRequest(bool isPost, const QStri
     const auto user = UserInfoManager::sharedInstance().user();
     if (user)
         param.insert(QStringLiteral("uid"), user->notice_uid);
+    // A value that is not there is not sent; the sign text reads "(null)" for it.
+    for (auto it = param.begin(); it != param.end();)
+        it = isMissing(it.value()) ? param.erase(it) : std::next(it);
     param.insert(QStringLiteral("sign"),
                  noticeSignature(path, param, signKeys, user ? user->notice_token : QString()));
     return HTTPRequestWithMethodIsPost(isPost, host2() + path, param, std::move(completion));
@@ -578,8 +590,7 @@ QString KXAPIManager::apiGetUrlStringForNoticeArtucleWithArticleIden(const QVari
     const QString sign = noticeSignature(path, param, {QStringLiteral("iden"), QStringLiteral("uid")},
                                          user ? user->notice_token : QString());
     return QStringLiteral("%1?iden=%2&uid=%3&sign=%4")
-        .arg(host2() + path, availableStringValue(articleIden),
-             user ? user->notice_uid : QStringLiteral("(null)"), sign);
+        .arg(host2() + path, textOrNull(articleIden), textOrNull(param.value(QStringLiteral("uid"))), sign);
 }
 
 // ---- Downloads -----------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/TextField.h"
@@ -212,4 +213,74 @@ TEST(AppFlow, PostedNoticeArrivesAsPushMessage)
     EXPECT_TRUE(testsupport::waitUntil([&] { return f.servers().pushBadgeOf(regId) == 3; }));
     platform::PushClient::sharedInstance().setTagsAlias({}, QString());
     EXPECT_TRUE(testsupport::waitUntil([&] { return f.servers().pushAliasOf(regId).isEmpty(); }));
+}
+
+// Each tab sets the shared bar: its title, the campus title view, the right
+// button of the notice and discovery tabs; leaving a tab clears what it set.
+TEST(AppFlow, TabSwitchesSetTheSharedBar)
+{
+    AppFixture f;
+    ASSERT_TRUE(f.loginThroughApi());
+    f.launch();
+    f.advance(4.0);
+    MainViewController* shell = shellOf(f);
+    ASSERT_NE(shell, nullptr);
+    QWidget* bar = shell->tabBar();
+    ASSERT_NE(bar, nullptr);
+    platform::NavigationItem* item = shell->navigationItem();
+    const QList<platform::ViewController*> tabs = shell->viewControllers();
+    ASSERT_EQ(tabs.size(), 4);
+    QObject* scanButton = tabs[3]->property("rightBarButtonItem").value<QObject*>();
+    QObject* addButton = tabs[2]->property("rightBarButtonItem").value<QObject*>();
+    QObject* schoolName = tabs[1]->property("titleLabel").value<QObject*>();
+    ASSERT_TRUE(scanButton && addButton && schoolName);
+
+    const auto tapTab = [&](int index) {
+        const QPoint p = bar->mapTo(f.window(), QPoint(bar->width() * (2 * index + 1) / 8, bar->height() / 2));
+        EXPECT_TRUE(TestDriver::tapAt(f.window(), p));
+        TestDriver::processEvents();
+        EXPECT_EQ(shell->selectedIndex(), index);
+    };
+    struct Step {
+        int index;
+        QString title;
+        QObject* titleView;
+        QObject* right;
+    };
+    const Step steps[] = {{1, "校园", schoolName, nullptr},
+                          {0, "通知", nullptr, scanButton},
+                          {3, "我", nullptr, nullptr},
+                          {2, "发现", nullptr, addButton},
+                          {1, "校园", schoolName, nullptr},
+                          {3, "我", nullptr, nullptr}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.title.toStdString());
+        tapTab(s.index);
+        EXPECT_EQ(item->title(), s.title);
+        EXPECT_EQ(item->titleView(), s.titleView);
+        EXPECT_EQ(item->rightBarButtonItem(), s.right);
+    }
+}
+
+// The push alias is the logged-in student's notice uid in lower case; with
+// nobody logged in the push client's login sets no alias.
+TEST(AppFlow, PushLoginSetsLowerCaseAliasOnlyWhenLoggedIn)
+{
+    AppFixture f;
+    ASSERT_TRUE(f.loginThroughApi());
+    f.launch();
+    ASSERT_TRUE(f.waitForPushRegistration());
+    const QString regId = platform::PushClient::sharedInstance().registrationID();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return f.servers().pushAliasOf(regId) == "20001"; }));
+
+    UserInfoManager::sharedInstance().setUserWithInfo(
+        QVariantMap{{"uid", "u1"}, {"notice_token", "t"}, {"notice_uid", "AbC20001"}});
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.postNotificationName(platform::PushClient::NetworkDidLoginNotification);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return f.servers().pushAliasOf(regId) == "abc20001"; }));
+
+    UserInfoManager::sharedInstance().setUserWithInfo(QVariant());
+    center.postNotificationName(platform::PushClient::NetworkDidLoginNotification);
+    testsupport::processEventsFor(300);
+    EXPECT_EQ(f.servers().pushAliasOf(regId), "abc20001");
 }

@@ -4,6 +4,9 @@
 #include "platform/ui/OpenUrl.h"
 #include "core/CheckVersion.h"
 #include "core/MainViewController.h"
+#include "account/NewLoginViewController.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "core/UserInfoManager.h"
 #include "core/StartAdManager.h"
 #include "core/StartAdViewController.h"
@@ -104,6 +107,76 @@ TEST(LoginScreen, RememberedAccountIsPrefilledAndCountsOncePasswordTyped)
     EXPECT_FALSE(s.button->isEnabled());
     TestDriver::type(s.pass, "c");
     EXPECT_TRUE(s.button->isEnabled());
+}
+
+// Every frame of the login screen follows the view's width and height; the
+// stack has its bar hidden and swipe-back off.
+TEST(LoginScreen, LayoutFollowsTheViewAndStackIsLocked)
+{
+    AppFixture f;
+    LoginScreen s = openLoginScreen(f);
+    auto* login = qobject_cast<NewLoginViewController*>(f.rootScreen());
+    ASSERT_NE(login, nullptr);
+    TestDriver::processEvents();
+    const int W = login->view()->width();
+    const int H = login->view()->height();
+    ASSERT_GT(W, 100);
+    EXPECT_EQ(login->logoLabel()->geometry(), QRect(20, 70, W - 40, 80));
+    EXPECT_EQ(login->textFieldBoard()->geometry(), QRect(20, 195, W - 40, 100));
+    EXPECT_EQ(login->usernameTextFieldBgImageView()->geometry(), QRect(0, 0, W - 40, 43));
+    EXPECT_EQ(login->passwordTextFieldBgImageView()->geometry(), QRect(0, 57, W - 40, 43));
+    EXPECT_EQ(login->usernameTextField()->geometry(), QRect(59, 1, W - 99, 43));
+    EXPECT_EQ(login->passwordTextField()->geometry(), QRect(59, 58, W - 99, 43));
+    EXPECT_EQ(login->logInButton()->geometry(), QRect(20, 325, W - 40, 43));
+    EXPECT_EQ(login->retievePasswordBtn()->geometry(), QRect(W - 20 - 80, H - 20 - 27, 80, 27));
+    // Icons and separators sit centred on their rows.
+    for (QWidget* row : {static_cast<QWidget*>(login->usernameTextFieldBgImageView()),
+                         static_cast<QWidget*>(login->passwordTextFieldBgImageView())}) {
+        int icons = 0, lines = 0;
+        for (QWidget* w : login->textFieldBoard()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (w->geometry() == QRect(13, row->y() + 9, 25, 25))
+                ++icons;
+            if (w->geometry() == QRect(50, row->y() + 9, 1, 24) || w->geometry() == QRect(50, row->y() + 10, 1, 24))
+                ++lines;
+        }
+        EXPECT_EQ(icons, 1);
+        EXPECT_EQ(lines, 1);
+    }
+    platform::NavigationController* nav = f.rootNavigation();
+    ASSERT_NE(nav, nullptr);
+    EXPECT_TRUE(nav->isNavigationBarHidden());
+    EXPECT_FALSE(nav->interactivePopGestureEnabled());
+}
+
+// A successful login stores the record, then remembers the account, then
+// announces exactly one login with YES.
+TEST(LoginScreen, SuccessStoresRecordThenAccountThenAnnounces)
+{
+    AppFixture f;
+    LoginScreen s = openLoginScreen(f);
+    ASSERT_TRUE(s.user && s.pass && s.button);
+    struct Seen {
+        bool loggedIn;
+        QString account;
+        QVariant object;
+    };
+    QList<Seen> seen;
+    QObject owner;
+    platform::NotificationCenter::defaultCenter().addObserver(&owner, "loginStateChange",
+                                                              [&](const platform::Notification& n) {
+        seen.append({UserInfoManager::sharedInstance().isUserLoginning(),
+                     UserInfoManager::getCurrentLoginedUserTelephone(), n.object});
+    });
+    TestDriver::type(s.user, standin::StandInServers::demoLoginName());
+    TestDriver::type(s.pass, standin::StandInServers::demoPassword());
+    ASSERT_TRUE(TestDriver::tap(s.button));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !seen.isEmpty(); }));
+    testsupport::processEventsFor(100);
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_TRUE(seen.first().loggedIn);
+    EXPECT_EQ(seen.first().account, standin::StandInServers::demoLoginName());
+    EXPECT_EQ(seen.first().object.typeId(), QMetaType::Bool);
+    EXPECT_TRUE(seen.first().object.toBool());
 }
 
 // A refused login shows the server's message and stores nothing; a

@@ -162,6 +162,11 @@ TEST(GlobalConfig, EmailAndAddressTests)
         EXPECT_EQ(GVGlobalConfig::validateUrl(QString::fromUtf8(c.text)), c.valid) << c.text;
         EXPECT_EQ(GVGlobalConfig::isOpenableWebUrl(QString::fromUtf8(c.text)), c.openable) << c.text;
     }
+    // White space of any script ends an address: a full-width or no-break
+    // space after "://" fails as a plain one does.
+    for (const char16_t space : {u'\u3000', u'\u00a0', u'\u2003'})
+        EXPECT_FALSE(GVGlobalConfig::validateUrl(QStringLiteral("http://example.edu/") + QChar(space) + "a"))
+            << int(space);
 }
 
 TEST(GlobalConfig, DictionaryValueAndJsonText)

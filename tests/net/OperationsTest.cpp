@@ -268,3 +268,37 @@ TEST_F(OperationsTest, TamperedTokensAreRefused)
     ASSERT_EQ(requestsTo("/open/myapplist").size(), 1);
     EXPECT_FALSE(requestsTo("/open/myapplist").first().signatureAccepted);
 }
+
+TEST_F(OperationsTest, AMissingNoticeValueIsNotSentAndSignedAsNull)
+{
+    loginDemoStudent();
+    const auto user = UserInfoManager::sharedInstance().user();
+    struct Case {
+        std::function<void(Completion)> call;
+        QString path;
+        QString key;
+        QString signText;   // without "&secrect=<token>"
+    };
+    const Case cases[] = {
+        {[](Completion c) { KXAPIManager::apiOpenAppRegisterWithAppParam(QVariant(), c); }, "/open/app_register",
+         "app_param", "/open/app_register?app_param=(null)&uid=" + user->notice_uid},
+        {[](Completion c) { KXAPIManager::apiUserNoticeSearchWithkeyword(QString(), c); }, "/notice/search", "keyword",
+         "/notice/search?keyword=(null)&uid=" + user->notice_uid},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        m_servers.clearRequests();
+        auto outcome = std::make_shared<Outcome>();
+        c.call(recordInto(outcome));
+        wait(outcome);
+        EXPECT_EQ(outcome->calls, 1);
+        const auto seen = requestsTo(c.path);
+        ASSERT_EQ(seen.size(), 1);
+        EXPECT_FALSE(seen.first().query.hasQueryItem(c.key));
+        EXPECT_EQ(seen.first().query.queryItemValue("uid"), user->notice_uid);
+        EXPECT_EQ(seen.first().query.queryItemValue("sign"),
+                  QString::fromLatin1(QCryptographicHash::hash((c.signText + "&secrect=" + user->notice_token).toUtf8(),
+                                                               QCryptographicHash::Sha1)
+                                          .toHex()));
+    }
+}

@@ -127,6 +127,9 @@ TEST_F(SigningTest, NoticeSignatureTexts)
         // Text goes in unencoded; a missing value and a missing token read "(null)".
         {"/notice/search", {{"keyword", "期末 考试&"}}, {"keyword", "uid"}, QString(),
          "/notice/search?keyword=期末 考试&&uid=(null)&secrect=(null)"},
+        // A null text is a missing value too; an empty one is written empty.
+        {"/notice/search_list", {{"from_id", QString()}, {"mnids", ""}, {"uid", QVariant::fromValue(nullptr)}},
+         {"from_id", "mnids", "uid"}, "nt", "/notice/search_list?from_id=(null)&mnids=&uid=(null)&secrect=nt"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(KXAPIManager::noticeSignature(c.path, c.params, c.keys, c.token),
@@ -178,4 +181,10 @@ TEST_F(SigningTest, ArticleAddressCarriesTheSignButNotTheToken)
     EXPECT_EQ(address, kHost2 + "/notice/article?iden=55&uid=20001&sign="
                            + hex(QCryptographicHash::Sha1, "/notice/article?iden=55&uid=20001&secrect=ntok"));
     EXPECT_FALSE(address.contains("ntok"));
+
+    // A login record without a notice uid: "(null)" in the address and in the sign text.
+    UserInfoManager::sharedInstance().setUserWithInfo(QVariantMap{{"uid", "10001"}, {"token", "t"}, {"notice_token", "ntok"}});
+    EXPECT_EQ(KXAPIManager::apiGetUrlStringForNoticeArtucleWithArticleIden(55),
+              kHost2 + "/notice/article?iden=55&uid=(null)&sign="
+                  + hex(QCryptographicHash::Sha1, "/notice/article?iden=55&uid=(null)&secrect=ntok"));
 }
