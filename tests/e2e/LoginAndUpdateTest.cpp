@@ -114,7 +114,7 @@ TEST(LoginScreen, RememberedAccountIsPrefilledAndCountsOncePasswordTyped)
 TEST(LoginScreen, LayoutFollowsTheViewAndStackIsLocked)
 {
     AppFixture f;
-    LoginScreen s = openLoginScreen(f);
+    [[maybe_unused]] LoginScreen s = openLoginScreen(f);
     auto* login = qobject_cast<NewLoginViewController*>(f.rootScreen());
     ASSERT_NE(login, nullptr);
     TestDriver::processEvents();
