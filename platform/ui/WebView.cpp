@@ -27,6 +27,18 @@ WebView::WebView(QWidget* parent) : QWebEngineView(parent)
     settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
 }
 
+// Left as a child, the page would be deleted while the view is half gone
+// (after the web view's own destructor), and the engine page still talks to
+// its view then. Deleting it here instead makes the view build a new default
+// page. So it leaves the view's children and goes once the view is gone.
+WebView::~WebView()
+{
+    if (QWebEnginePage* own = page(); own && own->parent() == this) {
+        own->setParent(nullptr);
+        own->deleteLater();
+    }
+}
+
 void WebView::loadRequest(const QUrl& url)
 {
     load(url);

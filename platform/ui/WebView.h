@@ -17,6 +17,7 @@ class WebView : public QWebEngineView {
     Q_OBJECT
 public:
     explicit WebView(QWidget* parent = nullptr);
+    ~WebView() override;
 
     void loadRequest(const QUrl& url);
     bool canGoBack() const;
