@@ -85,6 +85,11 @@ StandInServers::~StandInServers()
 QString StandInServers::demoLoginName() { return QStringLiteral("20260001"); }
 QString StandInServers::demoPassword() { return QStringLiteral("campus123"); }
 
+QString StandInServers::dataDir()
+{
+    return kDataDir;
+}
+
 QString StandInServers::testCaCertificatePath()
 {
     return kDataDir + QStringLiteral("/tls/ca.pem");

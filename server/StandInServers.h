@@ -85,6 +85,9 @@ public:
     int pushBadgeOf(const QString& registrationId) const;
     void setPushPollSeconds(double seconds);
 
+    // The folder of fixtures, pages, images and TLS files.
+    static QString dataDir();
+
     // Paths of the test CA and certificate (for TLS tests).
     static QString testCaCertificatePath();
 

@@ -17,6 +17,7 @@
 #include "platform/ui/Window.h"
 #include "tests/support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <gtest/gtest.h>
@@ -130,7 +131,8 @@ bool AppFixture::waitForPushRegistration()
 
 QString AppFixture::shotsDir()
 {
-    const QString dir = QDir::cleanPath(QStringLiteral(CAMPUS_RESOURCES_DIR "/../build/screens"));
+    // Beside the test binaries' folder, in the build tree.
+    const QString dir = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../screens"));
     QDir().mkpath(dir);
     return dir;
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/OpenUrl.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/WebView.h"
+#include "server/StandInServers.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +19,7 @@ namespace {
 
 QString pagesDir()
 {
-    return QStringLiteral(CAMPUS_SERVER_DATA_DIR "/pages");
+    return standin::StandInServers::dataDir() + QStringLiteral("/pages");
 }
 
 void servePages(QHttpServer& server, const WebTest* test)
