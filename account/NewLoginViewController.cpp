@@ -280,8 +280,12 @@ void NewLoginViewController::doApiLogin()
             }
             const QVariantMap map = reply.toMap();
             if (platform::boolValue(map.value(QStringLiteral("Success")))) {
+                const QString account = weak->usernameTextField()->text();
                 UserInfoManager::sharedInstance().setUserWithInfo(map.value(QStringLiteral("ReturnObj")));
-                UserInfoManager::setCurrentLoginedUserTelephone(weak->usernameTextField()->text());
+                UserInfoManager::setCurrentLoginedUserTelephone(account);
+                // A logout that came in meanwhile took this screen along: it has the last word.
+                if (!weak)
+                    return;
                 platform::NotificationCenter::defaultCenter().postNotificationName(kLoginStateChange, true);
                 return;
             }

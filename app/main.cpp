@@ -1,6 +1,9 @@
 #include "app/RegisterScreens.h"
 #include "core/AppDelegate.h"
 #include "core/MainViewController.h"
+#include "core/UserInfoManager.h"
+#include "platform/foundation/CredentialStore.h"
+#include "platform/foundation/Timer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
@@ -12,6 +15,8 @@
 #include <cstdio>
 
 namespace {
+
+constexpr double kSlowKeyringSeconds = 2.0;
 
 // --quit-after-first-frame=launch|shell: ends the app once the window has
 // painted its first frame of the launch screen, or of the tab shell after the
@@ -92,11 +97,28 @@ int main(int argc, char** argv)
     registerAppScreens();
     AppDelegate delegate;
     platform::Application* application = platform::Application::sharedApplication();
-    application->setDelegate(&delegate);
-    application->launch();
-    if (watch && delegate.window())
-        watch->watch(delegate.window());
+    // The stored tokens are read before any app code runs, so the first
+    // screen finds the whole login record. The window opens once the keyring
+    // has answered; when that takes long (an unlock prompt), the console says why.
+    QPointer<platform::Timer> slowNote = platform::after(kSlowKeyringSeconds, nullptr, [] {
+        std::fputs("campus-app: waiting for the keyring to answer (it may be asking for its password)\n", stderr);
+    });
+    UserInfoManager::loadStoredSecrets([&] {
+        if (slowNote)
+            slowNote->invalidate();
+        application->setDelegate(&delegate);
+        application->launch();
+        if (watch && delegate.window())
+            watch->watch(delegate.window());
+    });
     const int status = app.exec();
+    // A login whose tokens the keyring has not taken yet (its password prompt
+    // may still be up) is kept: the process ends once the keyring answers.
+    if (!platform::CredentialStore::isIdle()) {
+        std::fputs("campus-app: waiting for the keyring to store the login\n", stderr);
+        platform::CredentialStore::afterPendingJobs([] { QCoreApplication::quit(); });
+        app.exec();
+    }
     application->setDelegate(nullptr);
     return status;
 }

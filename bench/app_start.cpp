@@ -6,6 +6,7 @@
 // the stored login survives between processes.
 #include "core/KXAPIManager.h"
 #include "core/UserInfoManager.h"
+#include "platform/foundation/CredentialStore.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Values.h"
@@ -118,7 +119,8 @@ int main(int argc, char** argv)
         });
     QElapsedTimer wait;
     wait.start();
-    while (!done && wait.elapsed() < 10000)
+    // The app launched next reads the tokens from the keyring: let them land first.
+    while ((!done || !platform::CredentialStore::isIdle()) && wait.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     if (UserInfoManager::sharedInstance().isUserLoginning()) {
         for (int i = 0; i < runs; ++i) {

@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QVariantMap>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -24,25 +25,14 @@ QString bundleVersion()
     return version;
 }
 
-QString orNull(const QString& text)
+// The "cli" of a student, or of nobody (both none): the sign text writes
+// "(null)" for a missing user, never for a record's empty field.
+QString cliText(const QString& path, const std::optional<QString>& uid, const std::optional<QString>& token)
 {
-    return text.isNull() ? QStringLiteral("(null)") : text;
-}
-
-} // namespace
-
-QString GVGlobalConfig::wdqCLIUrlString(const QString& path)
-{
-    const auto user = UserInfoManager::sharedInstance().user();
-    return user ? wdqCLIUrlString(path, user->uid, user->token)
-                : wdqCLIUrlString(path, QString(), QString());
-}
-
-QString GVGlobalConfig::wdqCLIUrlString(const QString& path, const QString& uid, const QString& token)
-{
-    const QString timestamp = wdqNetworkTimestamp();
+    const QString null = QStringLiteral("(null)");
+    const QString timestamp = GVGlobalConfig::wdqNetworkTimestamp();
     const QString signText = QStringLiteral("%1&uid=%2&timestamp=%3&token=%4")
-                                 .arg(path, orNull(uid), timestamp, orNull(token));
+                                 .arg(path, uid.value_or(null), timestamp, token.value_or(null));
     QVariantMap cli{
         {QStringLiteral("timestamp"), timestamp},
         {QStringLiteral("sign"), platform::md5Hex(signText)},
@@ -50,9 +40,30 @@ QString GVGlobalConfig::wdqCLIUrlString(const QString& path, const QString& uid,
         {QStringLiteral("from"), QStringLiteral("ios")},
         {QStringLiteral("imei"), platform::deviceIdentifier()},
     };
-    if (!uid.isNull())
-        cli.insert(QStringLiteral("uid"), uid);
+    if (uid)
+        cli.insert(QStringLiteral("uid"), *uid);
     return platform::base64(platform::compactJson(cli));
+}
+
+// A null text stands for none.
+std::optional<QString> given(const QString& text)
+{
+    return text.isNull() ? std::nullopt : std::optional<QString>(text);
+}
+
+} // namespace
+
+QString GVGlobalConfig::wdqCLIUrlString(const QString& path)
+{
+    const auto user = UserInfoManager::sharedInstance().user();
+    if (!user)
+        return cliText(path, std::nullopt, std::nullopt);
+    return cliText(path, user->uid, user->token);
+}
+
+QString GVGlobalConfig::wdqCLIUrlString(const QString& path, const QString& uid, const QString& token)
+{
+    return cliText(path, given(uid), given(token));
 }
 
 QString GVGlobalConfig::wdqNetworkTimestamp()

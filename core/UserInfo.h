@@ -4,7 +4,8 @@
 #include <QVariant>
 #include <memory>
 
-// The login record of the signed-in student. Every field is kept as text.
+// The login record of the signed-in student. Every field is kept as text; a
+// value the reply did not carry is the empty text.
 class UserInfo {
 public:
     // None when the dictionary is absent or its "uid" reads as empty text.

@@ -4,6 +4,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
 
+#include <QHash>
 #include <QVariantMap>
 #include <optional>
 
@@ -24,6 +25,14 @@ std::unique_ptr<UserInfoManager>& instanceSlot()
     return instance;
 }
 
+// The tokens as the credential store holds them, or will once its pending
+// writes have answered.
+QHash<QString, QString>& storedSecrets()
+{
+    static QHash<QString, QString> secrets;
+    return secrets;
+}
+
 std::optional<QString>& telephoneVariable()
 {
     static std::optional<QString> telephone;
@@ -38,6 +47,23 @@ UserInfoManager& UserInfoManager::sharedInstance()
     if (!slot)
         slot.reset(new UserInfoManager);
     return *slot;
+}
+
+void UserInfoManager::loadStoredSecrets(std::function<void()> done)
+{
+    auto loaded = std::make_shared<QHash<QString, QString>>();
+    auto remaining = std::make_shared<qsizetype>(kSecretKeys.size());
+    for (const QString& key : kSecretKeys) {
+        CredentialStore::readSecret(key, [key, loaded, remaining, done](const std::optional<QString>& secret) {
+            if (secret && !secret->isEmpty())
+                loaded->insert(key, *secret);
+            if (--*remaining > 0)
+                return;
+            storedSecrets() = *loaded;
+            if (done)
+                done();
+        });
+    }
 }
 
 void UserInfoManager::resetSharedInstanceForTesting()
@@ -69,8 +95,9 @@ void UserInfoManager::initialUserInfo()
         QVariantMap dict = stored.toMap();
         if (!dict.isEmpty()) {
             for (const QString& key : kSecretKeys) {
-                if (const auto secret = CredentialStore::readSecret(key))
-                    dict.insert(key, *secret);
+                const auto it = storedSecrets().constFind(key);
+                if (it != storedSecrets().cend())
+                    dict.insert(key, it.value());
             }
         }
         record = dict;
@@ -81,26 +108,31 @@ void UserInfoManager::initialUserInfo()
 
 void UserInfoManager::setUserWithInfo(const QVariant& info)
 {
+    // Memory and defaults first, the credential store last: whatever runs
+    // before the store answers already sees the whole new record.
     m_user = UserInfo::userInfoWithDictionary(info);
-    UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    m_isUserLoginning = m_user != nullptr;
+    QVariantMap stored;
+    QHash<QString, QString> secrets;
     if (m_user) {
-        m_isUserLoginning = true;
-        QVariantMap stored = info.toMap();
+        stored = info.toMap();
         for (const QString& key : kSecretKeys) {
             const QString secret = platform::availableStringValue(stored.take(key));
-            if (secret.isEmpty())
-                CredentialStore::removeSecret(key);
-            else
-                CredentialStore::writeSecret(key, secret);
+            if (!secret.isEmpty())
+                secrets.insert(key, secret);
         }
-        defaults.setObject(kUserInfoKey, stored);
-    } else {
-        m_isUserLoginning = false;
-        for (const QString& key : kSecretKeys)
-            CredentialStore::removeSecret(key);
-        defaults.setObject(kUserInfoKey, QVariantMap());
     }
+    storedSecrets() = secrets;
+    UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    defaults.setObject(kUserInfoKey, stored);
     defaults.synchronize();
+    for (const QString& key : kSecretKeys) {
+        const auto it = secrets.constFind(key);
+        if (it != secrets.cend())
+            CredentialStore::writeSecret(key, it.value());
+        else
+            CredentialStore::removeSecret(key);
+    }
 }
 
 void UserInfoManager::setCurrentLoginedUserTelephone(const QString& name)

@@ -4,15 +4,22 @@
 
 #include <QObject>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 // Holder of the one login record of the process. The record is kept in user
 // defaults under "userInfo", except the two tokens, which live in the
-// credential store and never in a plain file.
+// credential store and never in a plain file. The record in memory is whole
+// from the moment of a login; the credential store follows when it answers.
 class UserInfoManager : public QObject {
     Q_OBJECT
 public:
     static UserInfoManager& sharedInstance();
+
+    // Reads the stored tokens from the credential store and then runs `done`.
+    // The manager made after that holds the whole stored record; the app
+    // starts only once it has run, so no screen sees a record without them.
+    static void loadStoredSecrets(std::function<void()> done);
 
     std::shared_ptr<UserInfo> user() const { return m_user; }
     bool isUserLoginning() const { return m_isUserLoginning; }
@@ -23,7 +30,8 @@ public:
     static void setCurrentLoginedUserTelephone(const QString& name);
     static QString getCurrentLoginedUserTelephone();
 
-    // Tests: a new manager over the same stored data, as after a restart.
+    // Tests: a new manager over the same stored data, as after a restart
+    // (the tokens as last stored or loaded, without asking the store again).
     static void resetSharedInstanceForTesting();
 
 private:

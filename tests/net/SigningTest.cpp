@@ -181,10 +181,46 @@ TEST_F(SigningTest, ArticleAddressCarriesTheSignButNotTheToken)
     EXPECT_EQ(address, kHost2 + "/notice/article?iden=55&uid=20001&sign="
                            + hex(QCryptographicHash::Sha1, "/notice/article?iden=55&uid=20001&secrect=ntok"));
     EXPECT_FALSE(address.contains("ntok"));
+}
 
-    // A login record without a notice uid: "(null)" in the address and in the sign text.
-    UserInfoManager::sharedInstance().setUserWithInfo(QVariantMap{{"uid", "10001"}, {"token", "t"}, {"notice_token", "ntok"}});
-    EXPECT_EQ(KXAPIManager::apiGetUrlStringForNoticeArtucleWithArticleIden(55),
-              kHost2 + "/notice/article?iden=55&uid=(null)&sign="
-                  + hex(QCryptographicHash::Sha1, "/notice/article?iden=55&uid=(null)&secrect=ntok"));
+// What a login record lacks is signed as the empty text; "(null)" stands only
+// for nobody logged in.
+TEST_F(SigningTest, MissingRecordFieldsSignEmptyAndOnlyNoUserSignsNull)
+{
+    const QVariant null = QVariant::fromValue(nullptr);
+    // How the sign texts write uid, token, notice uid and notice token.
+    struct Case {
+        const char* name;
+        QVariant reply;   // none: nobody logged in
+        QString uid, token, noticeUid, noticeToken;
+    };
+    const Case cases[] = {
+        {"whole record", QVariantMap{{"uid", "10001"}, {"token", "t"}, {"notice_uid", "20001"}, {"notice_token", "nt"}},
+         "10001", "t", "20001", "nt"},
+        {"without token", QVariantMap{{"uid", "10001"}, {"notice_uid", "20001"}, {"notice_token", "nt"}},
+         "10001", "", "20001", "nt"},
+        {"null token", QVariantMap{{"uid", "10001"}, {"token", null}, {"notice_uid", "20001"}, {"notice_token", "nt"}},
+         "10001", "", "20001", "nt"},
+        {"without notice_uid", QVariantMap{{"uid", "10001"}, {"token", "t"}, {"notice_token", "nt"}},
+         "10001", "t", "", "nt"},
+        {"without notice_token", QVariantMap{{"uid", "10001"}, {"token", "t"}, {"notice_uid", "20001"}},
+         "10001", "t", "20001", ""},
+        {"nobody", QVariant(), "(null)", "(null)", "(null)", "(null)"},
+    };
+    const QString path = QStringLiteral("/ajax/AjaxKbgl/GetKbinfo");
+    for (const Case& c : cases) {
+        UserInfoManager::sharedInstance().setUserWithInfo(c.reply);
+        const QJsonObject cli = decodeCli(GVGlobalConfig::wdqCLIUrlString(path));
+        EXPECT_EQ(cli.value("sign").toString(),
+                  hex(QCryptographicHash::Md5,
+                      (path + "&uid=" + c.uid + "&timestamp=1700000000&token=" + c.token).toUtf8()))
+            << c.name;
+        EXPECT_EQ(cli.contains("uid"), c.reply.isValid()) << c.name;
+        const QString noticeSign = hex(
+            QCryptographicHash::Sha1,
+            ("/notice/article?iden=55&uid=" + c.noticeUid + "&secrect=" + c.noticeToken).toUtf8());
+        EXPECT_EQ(KXAPIManager::apiGetUrlStringForNoticeArtucleWithArticleIden(55),
+                  kHost2 + "/notice/article?iden=55&uid=" + c.noticeUid + "&sign=" + noticeSign)
+            << c.name;
+    }
 }

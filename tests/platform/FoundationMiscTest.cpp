@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/CredentialStore.h"
 #include "platform/foundation/DeviceId.h"
 #include "platform/foundation/Digest.h"
@@ -15,6 +16,8 @@
 #include <QRegularExpression>
 
 #include <cstdio>
+#include <optional>
+#include <vector>
 
 using namespace platform;
 
@@ -156,21 +159,168 @@ TEST(Bundle, ReadsTheInfoDictionaryAndFindsResources)
     EXPECT_TRUE(ok) << Bundle::resourcesDir().toStdString();
 }
 
+namespace {
+
+// Waits (real time: the keyring is another process) until the store has
+// answered every job asked for so far.
+void settle()
+{
+    bool settled = false;
+    CredentialStore::afterPendingJobs([&] { settled = true; });
+    EXPECT_TRUE(testsupport::waitUntil([&] { return settled; }, 30000));
+}
+
+std::optional<QString> readNow(const QString& key)
+{
+    std::optional<std::optional<QString>> answer;
+    CredentialStore::readSecret(key, [&](const std::optional<QString>& secret) { answer = secret; });
+    EXPECT_TRUE(testsupport::waitUntil([&] { return answer.has_value(); }, 30000));
+    return answer.value_or(std::nullopt);
+}
+
+// The app's clock moves on in one-second steps; the event loop runs between
+// them so store jobs start and answer as they would.
+void runClockFor(double seconds)
+{
+    for (double t = 0; t < seconds; t += 1.0) {
+        QCoreApplication::processEvents();
+        Clock::advance(1000);
+    }
+    QCoreApplication::processEvents();
+}
+
+// A backend whose answers the test gives by hand; it counts the jobs it got.
+class ScriptedBackend : public CredentialBackend {
+public:
+    explicit ScriptedBackend(std::function<CredentialAnswer::Status(int job)> status) : m_status(std::move(status)) {}
+    void read(const QString&, Answer answer) override { later(std::move(answer)); }
+    void write(const QString&, const QString&, Answer answer) override { later(std::move(answer)); }
+    void remove(const QString&, Answer answer) override { later(std::move(answer)); }
+    int* jobs = nullptr;
+
+private:
+    void later(Answer answer)
+    {
+        const CredentialAnswer::Status status = m_status((*jobs)++);
+        QMetaObject::invokeMethod(&m_context, [answer, status] { answer({status, QString()}); }, Qt::QueuedConnection);
+    }
+    std::function<CredentialAnswer::Status(int)> m_status;
+    QObject m_context;
+};
+
+} // namespace
+
 TEST(CredentialStore, WritesReadsAndRemoves)
 {
     const QString key = "token";
-    EXPECT_FALSE(CredentialStore::readSecret(key));
-    EXPECT_TRUE(CredentialStore::writeSecret(key, "s3cret-one"));
-    EXPECT_EQ(CredentialStore::readSecret(key), QString("s3cret-one"));
-    EXPECT_TRUE(CredentialStore::writeSecret(key, "密码-two"));
-    EXPECT_EQ(CredentialStore::readSecret(key), QString("密码-two"));
-    EXPECT_TRUE(CredentialStore::writeSecret("notice_token", "other"));
-    EXPECT_TRUE(CredentialStore::removeSecret(key));
-    EXPECT_FALSE(CredentialStore::readSecret(key));
-    EXPECT_TRUE(CredentialStore::removeSecret(key));   // already gone
-    EXPECT_EQ(CredentialStore::readSecret("notice_token"), QString("other"));
-    EXPECT_TRUE(CredentialStore::removeSecret("notice_token"));
+    EXPECT_FALSE(readNow(key));
+    // Completions come later, from the event loop, never inside the call.
+    bool answered = false;
+    CredentialStore::writeSecret(key, "s3cret-one", [&](bool ok) {
+        answered = true;
+        EXPECT_TRUE(ok);
+    });
+    EXPECT_FALSE(answered);
+    EXPECT_EQ(readNow(key), QString("s3cret-one"));
+    EXPECT_TRUE(answered);
+
+    // Jobs asked for without waiting run in order: the last one for a key wins.
+    std::vector<bool> results;
+    auto record = [&](bool ok) { results.push_back(ok); };
+    CredentialStore::writeSecret(key, "密码-two", record);
+    CredentialStore::writeSecret("notice_token", "other", record);
+    CredentialStore::removeSecret(key, record);
+    CredentialStore::removeSecret(key, record);   // already gone
+    CredentialStore::writeSecret(key, "three", record);
+    EXPECT_EQ(readNow(key), QString("three"));
+    EXPECT_EQ(results, std::vector<bool>(5, true));
+    CredentialStore::writeSecret(key, "four");
+    CredentialStore::removeSecret(key);
+    EXPECT_FALSE(readNow(key));
+    EXPECT_EQ(readNow("notice_token"), QString("other"));
+    CredentialStore::removeSecret("notice_token");
+    settle();
+    EXPECT_TRUE(CredentialStore::isIdle());
     std::printf("credential store persistent: %d\n", int(CredentialStore::isPersistent()));
+}
+
+// A keyring that answers only after its password prompt: no job is given up,
+// one runs at a time, and each caller hears its own answer in order.
+TEST(CredentialStore, SlowStoreAnswersEveryJobInOrderWithoutGivingUp)
+{
+    for (const double seconds : {30.0, 600.0}) {
+        Clock::setManual(1700000000000LL);
+        QStringList started;
+        const auto entries = testsupport::useSlowCredentialStore(
+            seconds, [&](const QString& job, const QString& key) { started << job + " " + key; });
+        QStringList answered;
+        CredentialStore::writeSecret("token", "a", [&](bool ok) { answered << QString("write a %1").arg(ok); });
+        CredentialStore::writeSecret("token", "b", [&](bool ok) { answered << QString("write b %1").arg(ok); });
+        CredentialStore::removeSecret("token", [&](bool ok) { answered << QString("remove %1").arg(ok); });
+        CredentialStore::writeSecret("notice_token", "n", [&](bool ok) { answered << QString("write n %1").arg(ok); });
+        CredentialStore::readSecret("token", [&](const std::optional<QString>& secret) {
+            answered << QString("read %1").arg(secret.value_or("none"));
+        });
+
+        runClockFor(seconds - 1);
+        EXPECT_EQ(started, QStringList{"write token"}) << seconds;
+        EXPECT_TRUE(answered.isEmpty());
+        EXPECT_TRUE(entries->isEmpty());
+        runClockFor(1);
+        EXPECT_EQ(answered, QStringList{"write a 1"});
+        EXPECT_EQ(entries->value("token"), "a");
+
+        runClockFor(4 * seconds);
+        EXPECT_EQ(answered, (QStringList{"write a 1", "write b 1", "remove 1", "write n 1", "read none"})) << seconds;
+        EXPECT_EQ(started, (QStringList{"write token", "write token", "remove token", "write notice_token",
+                                        "read token"}));
+        EXPECT_EQ(*entries, (QHash<QString, QString>{{"notice_token", "n"}}));
+        EXPECT_TRUE(CredentialStore::isIdle());
+        EXPECT_TRUE(CredentialStore::isPersistent());
+    }
+    CredentialStore::setBackend(nullptr);
+    Clock::reset();
+}
+
+// The first answer decides whether a store is there: missing, the store keeps
+// secrets for the run without asking again; once it has answered, a later
+// error fails that job only.
+TEST(CredentialStore, MissingStoreIsDecidedByTheFirstAnswer)
+{
+    using Status = CredentialAnswer::Status;
+    struct Case {
+        const char* name;
+        std::vector<Status> answers;   // of the backend, job by job
+        bool persistent;
+        int jobsAsked;
+        std::vector<bool> writes;
+        std::optional<QString> read;
+    };
+    const Case cases[] = {
+        {"missing from the start", {Status::Unavailable}, false, 1, {true, true}, QString("second")},
+        {"there, then an error", {Status::Ok, Status::Unavailable, Status::NotFound}, true, 3, {true, false},
+         std::nullopt},
+        {"refused first", {Status::Failed, Status::Unavailable, Status::NotFound}, false, 2, {false, true},
+         QString("second")},
+    };
+    for (const Case& c : cases) {
+        int jobs = 0;
+        auto backend = std::make_unique<ScriptedBackend>([&c](int job) {
+            return job < int(c.answers.size()) ? c.answers[job] : Status::Failed;
+        });
+        backend->jobs = &jobs;
+        CredentialStore::setBackend(std::move(backend));
+        std::vector<bool> writes;
+        std::optional<std::optional<QString>> read;
+        CredentialStore::writeSecret("token", "first", [&](bool ok) { writes.push_back(ok); });
+        CredentialStore::writeSecret("token", "second", [&](bool ok) { writes.push_back(ok); });
+        CredentialStore::readSecret("token", [&](const std::optional<QString>& secret) { read = secret; });
+        ASSERT_TRUE(testsupport::waitUntil([&] { return read.has_value(); })) << c.name;
+        EXPECT_EQ(CredentialStore::isPersistent(), c.persistent) << c.name;
+        EXPECT_EQ(jobs, c.jobsAsked) << c.name;
+        EXPECT_EQ(writes, c.writes) << c.name;
+        EXPECT_EQ(*read, c.read) << c.name;
+    }
 }
 
 TEST(CredentialStore, FallsBackToMemoryWithOneLine)

@@ -1,5 +1,8 @@
 #include "tests/support/TestSupport.h"
 
+#include "platform/foundation/CredentialStore.h"
+#include "platform/foundation/Timer.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -7,6 +10,69 @@
 #include <QThread>
 
 namespace testsupport {
+
+namespace {
+
+class SlowCredentialBackend : public platform::CredentialBackend {
+public:
+    using Entries = QHash<QString, QString>;
+    using Hook = std::function<void(const QString&, const QString&)>;
+
+    SlowCredentialBackend(std::shared_ptr<Entries> entries, double seconds, Hook onJob)
+        : m_entries(std::move(entries)), m_seconds(seconds), m_onJob(std::move(onJob))
+    {
+    }
+
+    void read(const QString& key, Answer answer) override
+    {
+        later("read", key, [key, answer](Entries& entries) {
+            const auto it = entries.constFind(key);
+            if (it == entries.cend())
+                answer({platform::CredentialAnswer::Status::NotFound, QString()});
+            else
+                answer({platform::CredentialAnswer::Status::Ok, it.value()});
+        });
+    }
+    void write(const QString& key, const QString& secret, Answer answer) override
+    {
+        later("write", key, [key, secret, answer](Entries& entries) {
+            entries.insert(key, secret);
+            answer({platform::CredentialAnswer::Status::Ok, QString()});
+        });
+    }
+    void remove(const QString& key, Answer answer) override
+    {
+        later("remove", key, [key, answer](Entries& entries) {
+            const bool found = entries.remove(key) > 0;
+            answer({found ? platform::CredentialAnswer::Status::Ok : platform::CredentialAnswer::Status::NotFound,
+                    QString()});
+        });
+    }
+
+private:
+    void later(const QString& job, const QString& key, std::function<void(Entries&)> work)
+    {
+        std::shared_ptr<Entries> entries = m_entries;
+        platform::after(m_seconds, &m_timers, [entries, work] { work(*entries); });
+        if (m_onJob)
+            m_onJob(job, key);
+    }
+
+    std::shared_ptr<Entries> m_entries;
+    double m_seconds;
+    Hook m_onJob;
+    QObject m_timers;   // pending answers go with the backend
+};
+
+} // namespace
+
+std::shared_ptr<QHash<QString, QString>> useSlowCredentialStore(
+    double seconds, std::function<void(const QString& job, const QString& key)> onJob)
+{
+    auto entries = std::make_shared<QHash<QString, QString>>();
+    platform::CredentialStore::setBackend(std::make_unique<SlowCredentialBackend>(entries, seconds, std::move(onJob)));
+    return entries;
+}
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
 {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace testsupport {
 
@@ -15,5 +17,13 @@ void processEventsFor(int ms);
 
 // A folder of this test process that nothing else uses.
 QString scratchDir();
+
+// Puts an in-memory credential store behind platform::CredentialStore that
+// answers each job only after `seconds` of the app's clock (a keyring slow to
+// answer, e.g. behind its password prompt). `onJob` hears each job as it
+// starts ("read", "write" or "remove", and the key). Returns the store's
+// entries, which outlive it as a keyring outlives a run of the app.
+std::shared_ptr<QHash<QString, QString>> useSlowCredentialStore(
+    double seconds, std::function<void(const QString& job, const QString& key)> onJob = {});
 
 } // namespace testsupport
