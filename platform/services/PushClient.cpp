@@ -20,7 +20,10 @@ namespace {
 // The endpoint holds a poll for about 25 s; allow for that and a slow answer.
 const int kPollTimeoutMs = 40000;
 const int kRequestTimeoutMs = 15000;
-const double kRetrySeconds = 3.0;
+// After a failed registration or poll the client waits, twice as long after
+// each further failure, so an endpoint that answers nonsense is not hammered.
+const double kFirstRetrySeconds = 3.0;
+const double kLongestRetrySeconds = 300.0;
 
 // The "data" of a {"success", "data"} reply, or none.
 std::optional<QVariant> replyData(QNetworkReply* reply)
@@ -97,6 +100,7 @@ void PushClient::setupWithOption(const QVariantMap& launchOptions, const QString
 void PushClient::stop()
 {
     ++m_generation;
+    m_retrySeconds = kFirstRetrySeconds;
     if (m_registering)
         m_registering->abort();
     if (m_polling)
@@ -107,7 +111,9 @@ void PushClient::stop()
 void PushClient::retryLater(void (PushClient::*step)())
 {
     const quint64 generation = m_generation;
-    after(kRetrySeconds, this, [this, step, generation] {
+    const double wait = m_retrySeconds;
+    m_retrySeconds = qMin(m_retrySeconds * 2, kLongestRetrySeconds);
+    after(wait, this, [this, step, generation] {
         if (generation == m_generation && !m_endpoint.isEmpty())
             (this->*step)();
     });
@@ -122,6 +128,7 @@ void PushClient::registerDevice()
         reply->deleteLater();
         if (generation != m_generation)
             return;
+        m_registering.clear();
         const auto data = replyData(reply);
         const QString id = data ? availableStringValue(data->toMap().value(QStringLiteral("registration_id")))
                                 : QString();
@@ -130,6 +137,7 @@ void PushClient::registerDevice()
             return;
         }
         m_registrationId = id;
+        m_retrySeconds = kFirstRetrySeconds;
         if (m_aliasPending)
             sendAlias();
         if (m_badgePending)
@@ -151,11 +159,14 @@ void PushClient::poll()
         reply->deleteLater();
         if (generation != m_generation)
             return;
+        // The finished reply lives on until deleted; it must not count as a poll still running.
+        m_polling.clear();
         const auto data = replyData(reply);
-        if (!data) {
+        if (!data || data->typeId() != QMetaType::QVariantList) {
             retryLater(&PushClient::poll);
             return;
         }
+        m_retrySeconds = kFirstRetrySeconds;
         // Poll again first, so a handler that stops the client stops it for good.
         poll();
         for (const QVariant& message : data->toList()) {

@@ -17,6 +17,8 @@ class QNetworkReply;
 // the default notification centre: NetworkDidLoginNotification once it holds
 // a registration id, NetworkDidReceiveMessageNotification with the message
 // ("title", "content", "extras") as user information for each custom message.
+// A failed registration or poll is tried again after 3 s, and after twice the
+// wait on each further failure, up to five minutes; a success starts over.
 namespace platform {
 
 class PushClient : public QObject {
@@ -94,6 +96,7 @@ private:
     QPointer<QNetworkReply> m_registering;
     QPointer<QNetworkReply> m_polling;
     quint64 m_generation = 0;   // bumped by stop() so late replies are ignored
+    double m_retrySeconds = 3.0;   // the wait before the next retry
 };
 
 } // namespace platform
