@@ -7,9 +7,11 @@ NewMeViewController::NewMeViewController(QObject* parent) : platform::ViewContro
 
 platform::BarButtonItem* NewMeViewController::rightBarButtonItem()
 {
-    if (!m_rightBarButtonItem)
+    if (!m_rightBarButtonItem) {
         m_rightBarButtonItem = new platform::BarButtonItem(platform::Image::named(QStringLiteral("q_code")),
                                                            [this] { scanWithQQStyle(); }, this);
+        m_rightBarButtonItem->setAccessibilityLabel(QStringLiteral("扫一扫"));
+    }
     return m_rightBarButtonItem;
 }
 

@@ -7,9 +7,11 @@ DiscoveryViewController::DiscoveryViewController(QObject* parent) : platform::Vi
 
 platform::BarButtonItem* DiscoveryViewController::rightBarButtonItem()
 {
-    if (!m_rightBarButtonItem)
+    if (!m_rightBarButtonItem) {
         m_rightBarButtonItem = new platform::BarButtonItem(platform::Image::named(QStringLiteral("fxtianjia")),
                                                            [this] { addApp(); }, this);
+        m_rightBarButtonItem->setAccessibilityLabel(QStringLiteral("添加服务"));
+    }
     return m_rightBarButtonItem;
 }
 

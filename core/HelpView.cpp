@@ -58,6 +58,7 @@ void HelpView::setupView()
 
     auto* go = new platform::Button(platform::Button::Custom, m_scrollView->contentView());
     go->setBackgroundImage(platform::Image::named(QStringLiteral("guide_btn_go")));
+    go->setAccessibleName(QStringLiteral("立即体验"));
     const qreal lastPage = pageWidth * qMax<qsizetype>(0, m_imageArray.size() - 1);
     go->setFrame(QRectF(w / 2 + lastPage - 175 / 2.0, h - 65 - 45, 175, 45));
     go->addTarget([this] { experienceButtonClick(); });

@@ -95,6 +95,7 @@ KXFileDownloadView::KXFileDownloadView(const QVariantMap& fileInfo, QWidget* par
     m_closeBtn->setObjectName(QStringLiteral("close_XXC"));
     m_closeBtn->resize(30, 30);
     m_closeBtn->setBackgroundImage(platform::Image::named(QStringLiteral("close_XXC")));
+    m_closeBtn->setAccessibleName(QStringLiteral("关闭"));
     m_closeBtn->addTarget([this] { closeBtnTouched(); });
 
     m_fileInfo = fileInfo;

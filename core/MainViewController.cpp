@@ -42,7 +42,8 @@ platform::ViewController* MainViewController::tab(QPointer<platform::ViewControl
         platform::TabBarItem* item = vc->tabBarItem();
         item->setTitle(title);
         item->setImage(platform::Image::named(image));
-        item->setSelectedImage(platform::Image::named(image + QStringLiteral("_a")));
+        item->setSelectedImage(platform::Image::named(image + QStringLiteral("_a"))
+                                   .withRenderingMode(platform::Image::RenderingMode::AlwaysOriginal));
         item->setTag(tag);
         slot = vc;
     }

@@ -41,6 +41,12 @@ void BarButtonItem::setTintColor(const QColor& color)
     emit changed();
 }
 
+void BarButtonItem::setAccessibilityLabel(const QString& label)
+{
+    m_accessibilityLabel = label;
+    emit changed();
+}
+
 void BarButtonItem::trigger()
 {
     if (m_enabled && m_action)

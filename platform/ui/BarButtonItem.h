@@ -28,6 +28,10 @@ public:
     void setEnabled(bool enabled);
     QColor tintColor() const { return m_tint; }   // invalid: the bar's tint
     void setTintColor(const QColor& color);
+    // What assistive technologies call the item; an image-only item needs
+    // one ("" : the title).
+    QString accessibilityLabel() const { return m_accessibilityLabel; }
+    void setAccessibilityLabel(const QString& label);
     void setAction(std::function<void()> action) { m_action = std::move(action); }
     void trigger();
 
@@ -40,6 +44,7 @@ private:
     QPointer<QWidget> m_customView;
     bool m_enabled = true;
     QColor m_tint;
+    QString m_accessibilityLabel;
     std::function<void()> m_action;
 };
 

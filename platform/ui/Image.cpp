@@ -53,6 +53,30 @@ Image Image::stretchableWithLeftCapWidth(int left, int top) const
     return resizableWithCapInsets(QMarginsF(left, top, right, bottom));
 }
 
+Image Image::withRenderingMode(RenderingMode mode) const
+{
+    Image copy = *this;
+    copy.m_renderingMode = mode;
+    return copy;
+}
+
+Image Image::tinted(const QColor& color) const
+{
+    if (isNull())
+        return *this;
+    QPixmap shape(m_pixmap.size());
+    shape.setDevicePixelRatio(m_pixmap.devicePixelRatio());
+    shape.fill(Qt::transparent);
+    QPainter p(&shape);
+    p.drawPixmap(0, 0, m_pixmap);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(shape.rect(), color);
+    p.end();
+    Image copy = *this;
+    copy.m_pixmap = shape;
+    return copy;
+}
+
 void Image::draw(QPainter& painter, const QRectF& target) const
 {
     if (isNull() || target.isEmpty())

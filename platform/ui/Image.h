@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QString>
 
+class QColor;
 class QPainter;
 
 // A bundle image with optional stretch caps (the parts outside the caps keep
@@ -12,6 +13,11 @@ namespace platform {
 
 class Image {
 public:
+    // How bars draw the image: as a template (its shape filled with the
+    // bar's colour for the item's state) or in its own colours. Automatic
+    // leaves it to the bar; tab bars tint.
+    enum class RenderingMode { Automatic, AlwaysOriginal, AlwaysTemplate };
+
     Image() = default;
     explicit Image(const QPixmap& pixmap) : m_pixmap(pixmap) {}
 
@@ -30,11 +36,17 @@ public:
     QMarginsF capInsets() const { return m_caps; }
     bool hasCaps() const { return !m_caps.isNull(); }
 
+    Image withRenderingMode(RenderingMode mode) const;
+    RenderingMode renderingMode() const { return m_renderingMode; }
+    // The image's shape (its alpha) filled with one colour.
+    Image tinted(const QColor& color) const;
+
     void draw(QPainter& painter, const QRectF& target) const;
 
 private:
     QPixmap m_pixmap;
     QMarginsF m_caps;
+    RenderingMode m_renderingMode = RenderingMode::Automatic;
 };
 
 } // namespace platform

@@ -35,6 +35,7 @@ void configureItemButton(Button* b, BarButtonItem* item)
     b->setTitleColor(item->tintColor().isValid() ? item->tintColor() : a.navigationItemTint);
     b->setTitleFont(Font::systemFont(16));
     b->setEnabled(item->isEnabled());
+    b->setAccessibleName(item->accessibilityLabel());
     b->resize(b->sizeHint().expandedTo(QSize(44, NavigationBar::kBarHeight)));
 }
 
@@ -46,7 +47,6 @@ NavigationBar::NavigationBar(QWidget* parent) : QWidget(parent)
     m_title->setTextAlignment(Qt::AlignHCenter);
     m_backButton = new Button(Button::Custom, this);
     m_backButton->setObjectName("NavigationBarBackButton");
-    m_backButton->setAccessibleName("back");
     m_backButton->addTarget([this] {
         if (m_onBack)
             m_onBack();
@@ -120,6 +120,7 @@ void NavigationBar::rebuild()
                                    ? chevron(a.navigationItemTint)
                                    : a.navigationBackIndicator);
         m_backButton->setTitle(t);
+        m_backButton->setAccessibleName(t.isEmpty() ? QStringLiteral("返回") : t);
         m_backButton->setTitleColor(a.navigationItemTint);
         m_backButton->setTitleFont(Font::systemFont(16));
         m_backButton->setContentHorizontalAlignment(Qt::AlignLeft);

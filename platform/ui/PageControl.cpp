@@ -1,5 +1,7 @@
 #include "platform/ui/PageControl.h"
 
+#include "platform/ui/Accessibility.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -12,6 +14,7 @@ const qreal kGap = 9;
 
 PageControl::PageControl(QWidget* parent) : QWidget(parent)
 {
+    Accessibility::install();
 }
 
 void PageControl::setNumberOfPages(int pages)
@@ -41,8 +44,12 @@ void PageControl::mouseReleaseEvent(QMouseEvent* e)
 {
     if (m_pages < 2)
         return;
-    const int page = e->position().x() < width() / 2.0 ? m_current - 1 : m_current + 1;
-    if (page < 0 || page >= m_pages)
+    activatePage(e->position().x() < width() / 2.0 ? m_current - 1 : m_current + 1);
+}
+
+void PageControl::activatePage(int page)
+{
+    if (page < 0 || page >= m_pages || page == m_current)
         return;
     m_current = page;
     update();

@@ -20,6 +20,9 @@ public:
     void setCurrentPageIndicatorTintColor(const QColor& c) { m_currentTint = c; update(); }
     void setDefersCurrentPageDisplay(bool defers) { m_defers = defers; }
     QSize sizeForNumberOfPages(int pages) const;
+    // What a tap beside the current dot does: moves to the page (when it
+    // exists and is another) and emits valueChanged.
+    void activatePage(int page);
 
 signals:
     void valueChanged(int page);

@@ -1,11 +1,14 @@
 #include "platform/ui/Slider.h"
 
+#include "platform/ui/Accessibility.h"
+
 namespace platform {
 
 Slider::Slider(QWidget* parent) : QSlider(Qt::Horizontal, parent)
 {
     setRange(0, kSteps);
     setFocusPolicy(Qt::NoFocus);
+    Accessibility::install();
     connect(this, &QSlider::sliderMoved, this, [this](int) { emit valueChanged(value()); });
     connect(this, &QSlider::actionTriggered, this, [this](int) {
         QMetaObject::invokeMethod(this, [this] { emit valueChanged(value()); }, Qt::QueuedConnection);
@@ -29,6 +32,14 @@ void Slider::setMaximumValue(double v)
 double Slider::value() const
 {
     return m_min + (m_max - m_min) * QSlider::value() / double(kSteps);
+}
+
+void Slider::setValueFromUser(double v)
+{
+    const int before = QSlider::value();
+    setValue(v);
+    if (QSlider::value() != before)
+        emit valueChanged(value());
 }
 
 void Slider::setValue(double v, bool)

@@ -15,6 +15,9 @@ public:
     double maximumValue() const { return m_max; }
     double value() const;
     void setValue(double v, bool animated = false);
+    // A change the user makes by other means than dragging (assistive
+    // technologies): sets the value and reports it when it changed.
+    void setValueFromUser(double v);
 
 signals:
     void valueChanged(double value);   // user changes only

@@ -1,6 +1,7 @@
 #include "platform/ui/StatusBarView.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Timer.h"
 #include "platform/ui/Font.h"
 
 #include <QPainter>
@@ -10,6 +11,20 @@ namespace platform {
 StatusBarView::StatusBarView(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    tick();
+}
+
+void StatusBarView::tick()
+{
+    const QDateTime now = Clock::currentDateTime();
+    m_time = now.toString(QStringLiteral("HH:mm"));
+    setAccessibleName(m_time);
+    update();
+    // Aligned to the next minute each time, so the clock never drifts and
+    // catches up after the machine slept.
+    const QTime t = now.time();
+    const double toNextMinute = 60.0 - t.second() - t.msec() / 1000.0;
+    after(toNextMinute, this, [this] { tick(); });
 }
 
 void StatusBarView::setLightContent(bool light)
@@ -25,7 +40,7 @@ void StatusBarView::paintEvent(QPaintEvent*)
     const QColor c = m_light ? Qt::white : Qt::black;
     p.setPen(c);
     p.setFont(Font::boldSystemFont(12));
-    p.drawText(rect(), Qt::AlignCenter, Clock::currentDateTime().toString("HH:mm"));
+    p.drawText(rect(), Qt::AlignCenter, m_time);
     // Battery: outline and fill.
     const QRectF battery(width() - 32, 6, 22, 9);
     p.setPen(QPen(c, 1));

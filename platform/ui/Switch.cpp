@@ -1,5 +1,7 @@
 #include "platform/ui/Switch.h"
 
+#include "platform/ui/Accessibility.h"
+
 #include <QPainter>
 
 namespace platform {
@@ -8,6 +10,7 @@ Switch::Switch(QWidget* parent) : QAbstractButton(parent)
 {
     setCheckable(true);
     setFocusPolicy(Qt::NoFocus);
+    Accessibility::install();
     resize(51, 31);
     connect(this, &QAbstractButton::clicked, this, [this](bool on) { emit valueChanged(on); });
 }

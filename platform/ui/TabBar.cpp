@@ -1,5 +1,6 @@
 #include "platform/ui/TabBar.h"
 
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Appearance.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/TabBarItem.h"
@@ -12,6 +13,7 @@ namespace platform {
 
 TabBar::TabBar(QWidget* parent) : QWidget(parent)
 {
+    Accessibility::install();
 }
 
 void TabBar::setItems(const QList<TabBarItem*>& items)
@@ -58,10 +60,16 @@ void TabBar::mouseReleaseEvent(QMouseEvent* e)
 {
     for (int i = 0; i < m_items.size(); ++i) {
         if (slotRect(i).contains(e->position().toPoint())) {
-            emit tapped(i);
+            activateItem(i);
             return;
         }
     }
+}
+
+void TabBar::activateItem(int index)
+{
+    if (index >= 0 && index < m_items.size())
+        emit tapped(index);
 }
 
 void TabBar::paintEvent(QPaintEvent*)
@@ -80,6 +88,8 @@ void TabBar::paintEvent(QPaintEvent*)
         const QRect slot = slotRect(i);
         const bool selected = i == m_selected;
         Image img = selected && !item->selectedImage().isNull() ? item->selectedImage() : item->image();
+        if (img.renderingMode() != Image::RenderingMode::AlwaysOriginal)
+            img = img.tinted(selected ? a.tabBarSelectedTitleColor : a.tabBarTitleColor);
         QSizeF is = img.size();
         if (is.height() > 30)
             is = is.scaled(30, 30, Qt::KeepAspectRatio);

@@ -5,7 +5,8 @@
 #include <QWidget>
 
 // The 49-point bar of a tab bar controller: one slot per item with image,
-// title and badge; a tap selects the slot.
+// title and badge; a tap selects the slot. Images are drawn as templates in
+// the title colour of their state unless they ask for their own colours.
 namespace platform {
 
 class TabBarItem;
@@ -21,6 +22,8 @@ public:
     void setSelectedIndex(int index);
     int selectedIndex() const { return m_selected; }
     QRect slotRect(int index) const;
+    // What a tap on the slot does (assistive technologies press items too).
+    void activateItem(int index);
 
 signals:
     void tapped(int index);

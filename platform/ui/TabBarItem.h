@@ -5,8 +5,8 @@
 #include <QObject>
 #include <QString>
 
-// A screen's item in the tab bar. Both images are drawn as they are (not
-// tinted); the selected title takes the appearance's selected colour.
+// A screen's item in the tab bar: title, image, selected image (the bar
+// tints both unless an image asks for its own colours), tag and badge.
 namespace platform {
 
 class TabBarItem : public QObject {

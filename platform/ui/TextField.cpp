@@ -20,6 +20,13 @@ TextField::TextField(QWidget* parent) : QLineEdit(parent)
     connect(this, &QLineEdit::returnPressed, this, &TextField::editingDidEndOnExit);
 }
 
+void TextField::setPlaceholderText(const QString& text)
+{
+    if (accessibleName().isEmpty() || accessibleName() == placeholderText())
+        setAccessibleName(text);
+    QLineEdit::setPlaceholderText(text);
+}
+
 void TextField::setSecureTextEntry(bool secure)
 {
     setEchoMode(secure ? QLineEdit::Password : QLineEdit::Normal);

@@ -18,6 +18,10 @@ public:
 
     explicit TextField(QWidget* parent = nullptr);
 
+    // The placeholder also names the field for assistive technologies while
+    // the field has no accessible name of its own.
+    void setPlaceholderText(const QString& text);
+
     void setSecureTextEntry(bool secure);
     bool isSecureTextEntry() const { return echoMode() == QLineEdit::Password; }
     void setKeyboardType(KeyboardType type);

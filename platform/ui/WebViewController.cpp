@@ -48,11 +48,13 @@ void WebViewController::viewDidLoad()
     m_backButton = new Button(Button::Custom, m_leftItemsView);
     m_backButton->setObjectName(QStringLiteral("backItemImage3"));
     m_backButton->setImage(Image::named(QStringLiteral("backItemImage3")));
+    m_backButton->setAccessibleName(QStringLiteral("返回"));
     m_backButton->setFrame(QRectF(0, 0, kItemWidth, kItemHeight));
     m_backButton->addTarget([this] { goBackOrClose(); });
     m_closeButton = new Button(Button::Custom, m_leftItemsView);
     m_closeButton->setObjectName(QStringLiteral("guanbi"));
     m_closeButton->setImage(Image::named(QStringLiteral("guanbi")));
+    m_closeButton->setAccessibleName(QStringLiteral("关闭"));
     m_closeButton->setFrame(QRectF(kItemWidth, 0, kItemWidth, kItemHeight));
     m_closeButton->addTarget([this] { closeScreen(); });
     m_closeButton->hide();

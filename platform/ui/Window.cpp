@@ -1,5 +1,8 @@
 #include "platform/ui/Window.h"
 
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Values.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/StatusBarView.h"
@@ -8,6 +11,7 @@
 
 #include <QApplication>
 #include <QChildEvent>
+#include <QElapsedTimer>
 #include <QPainter>
 
 namespace platform {
@@ -27,9 +31,15 @@ void Window::setDefaultSize(const QSize& size)
     g_defaultSize = size;
 }
 
-Window::Window(const QSize& size) : QWidget(nullptr)
+Window::Window(const QSize& size) : QWidget(nullptr), m_phoneSize(size)
 {
+    Accessibility::install();
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(size);
+    const QString name = availableStringValue(Bundle::infoDictionary().value(QStringLiteral("CFBundleDisplayName")));
+    if (!name.isEmpty())
+        setWindowTitle(name);
     setAttribute(Qt::WA_DeleteOnClose, false);
     m_statusBar = new StatusBarView(this);
     m_statusBar->setGeometry(0, 0, size.width(), StatusBarView::kHeight);
@@ -186,13 +196,40 @@ bool Window::event(QEvent* e)
 
 void Window::changeEvent(QEvent* e)
 {
-    if (e->type() == QEvent::WindowStateChange && this == g_keyWindow) {
-        if (windowState() & Qt::WindowMinimized)
-            Application::sharedApplication()->simulateEnterBackground();
-        else
-            Application::sharedApplication()->simulateEnterForeground();
+    if (e->type() == QEvent::WindowStateChange) {
+        if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+            QMetaObject::invokeMethod(
+                this, [this] { setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen)); },
+                Qt::QueuedConnection);
+        }
+        if (this == g_keyWindow) {
+            if (windowState() & Qt::WindowMinimized)
+                Application::sharedApplication()->simulateEnterBackground();
+            else
+                Application::sharedApplication()->simulateEnterForeground();
+        }
     }
     QWidget::changeEvent(e);
+}
+
+void Window::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    if (size() == m_phoneSize) {
+        m_lastSizeRestore = 0;
+        return;
+    }
+    // A window manager that ignores the fixed size: ask for it back, but at
+    // most once a second against one that insists.
+    static QElapsedTimer sinceStart = [] { QElapsedTimer t; t.start(); return t; }();
+    const qint64 now = sinceStart.elapsed() + 1;
+    if (m_lastSizeRestore && now - m_lastSizeRestore < 1000)
+        return;
+    m_lastSizeRestore = now;
+    QMetaObject::invokeMethod(this, [this] {
+        if (size() != m_phoneSize)
+            resize(m_phoneSize);
+    }, Qt::QueuedConnection);
 }
 
 void Window::paintEvent(QPaintEvent*)

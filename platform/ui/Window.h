@@ -5,8 +5,10 @@
 #include <QSize>
 #include <QWidget>
 
-// The app's phone-sized window (375 x 667 points unless chosen otherwise).
-// Its root screen fills it; presented screens, alerts, sheets, pop-ups and
+// The app's phone-sized window (375 x 667 points unless chosen otherwise),
+// titled with the app's display name. It keeps its size: it offers no
+// maximise, and a window manager that stretches it anyway is asked to put it
+// back. Its root screen fills it; presented screens, alerts, sheets, pop-ups and
 // HUDs are child views on top of it, so offscreen rendering and the test
 // driver see them. The last window made key hosts overlays that name no view.
 namespace platform {
@@ -44,6 +46,7 @@ public:
 protected:
     bool event(QEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void paintEvent(QPaintEvent*) override;
 
 private:
@@ -52,6 +55,8 @@ private:
     QColor m_tint;
     StatusBarView* m_statusBar = nullptr;
     bool m_raising = false;
+    QSize m_phoneSize;
+    qint64 m_lastSizeRestore = 0;
 };
 
 } // namespace platform
