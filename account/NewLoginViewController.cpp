@@ -1,24 +1,15 @@
 #include "account/NewLoginViewController.h"
+#include "account/LoginForm.h"
 #include "core/GVGlobalConfig.h"
 
-#include "core/AppDelegate.h"
 #include "core/CheckVersion.h"
-#include "core/KXAPIManager.h"
-#include "core/MBProgressHUDAdd.h"
-#include "core/UIViewNIB.h"
-#include "core/UserInfoManager.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Values.h"
-#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/ButtonEnabler.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 
@@ -189,24 +180,9 @@ void NewLoginViewController::viewDidLoad()
 {
     view()->setBackgroundColor(GVGlobalConfig::colorWithHexString(QStringLiteral("#ffffff")));
     initialSubViews();
-    setupForDismissKeyboard(this);
-
-    // Both fields must hold text; the second rule reads the account field
-    // itself, so a prefilled account counts once a password is typed.
-    platform::ButtonEnabler::bindAllNonEmpty(logInButton(), {usernameTextField(), passwordTextField()});
-    connect(passwordTextField(), &platform::TextField::editingChanged, this, [this](const QString& text) {
-        logInButton()->setEnabled(!usernameTextField()->text().isEmpty() && !text.isEmpty());
-    });
-
-    navigationItem()->setBackBarButtonItem(new platform::BarButtonItem(QString(), {}, navigationItem()));
-    if (platform::NavigationController* nav = navigationController())
-        nav->setInteractivePopGestureEnabled(false);
-
+    LoginForm::setUpScreen(this, usernameTextField(), passwordTextField(), logInButton());
     CheckVersion::checkAppVersionFromNetwork(this);
-
-    const QString remembered = UserInfoManager::getCurrentLoginedUserTelephone();
-    if (!remembered.isEmpty())
-        usernameTextField()->setText(remembered);
+    LoginForm::prefillRememberedAccount(usernameTextField());
 }
 
 void NewLoginViewController::viewWillAppear(bool animated)
@@ -264,33 +240,7 @@ void NewLoginViewController::retievePasswordBtnTouched()
 
 void NewLoginViewController::doApiLogin()
 {
-    platform::ProgressHUD::showHUDAddedTo(view(), true);
-    const QString account = usernameTextField()->text();
-    const QString password = passwordTextField()->text();
-    QPointer<NewLoginViewController> weak(this);
-    KXAPIManager::apiUserLonginWithLoginName(
-        account, password,
-        [weak](const platform::RequestError& error, const QVariant& reply, bool, const platform::RequestHandle&) {
-            if (!weak)
-                return;
-            platform::ProgressHUD::hideHUDForView(weak->view(), true);
-            if (error) {
-                showToastMessag(kNetworkUnavailableMessage);
-                return;
-            }
-            const QVariantMap map = reply.toMap();
-            if (platform::boolValue(map.value(QStringLiteral("Success")))) {
-                const QString account = weak->usernameTextField()->text();
-                UserInfoManager::sharedInstance().setUserWithInfo(map.value(QStringLiteral("ReturnObj")));
-                UserInfoManager::setCurrentLoginedUserTelephone(account);
-                // A logout that came in meanwhile took this screen along: it has the last word.
-                if (!weak)
-                    return;
-                platform::NotificationCenter::defaultCenter().postNotificationName(kLoginStateChange, true);
-                return;
-            }
-            showToastMessag(platform::availableStringValue(map.value(QStringLiteral("Msg"))));
-        });
+    LoginForm::logIn(this, usernameTextField(), passwordTextField());
 }
 
 void NewLoginViewController::resetPasswordSuccessWithAcount(const QString& acount, const QString& newPassword)

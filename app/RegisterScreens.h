@@ -1,16 +1,19 @@
 #pragma once
 
+#include "account/LoginViewController.h"
 #include "account/NewLoginViewController.h"
 #include "account/NewMeViewController.h"
 #include "campus/DiscoveryViewController.h"
 #include "campus/KXCollectionViewController.h"
+#include "core/KXWebJsBridgeViewController.h"
 #include "notices/ChatListViewController.h"
 #include "notices/QMDemoParloMessageTableViewController.h"
 #include "platform/ui/ViewController.h"
 #include "timetable/CurriculumViewController.h"
 
 // The screens that other subsystems open by class name. The app and the
-// whole-app tests register them once at start.
+// whole-app tests register them once at start. The older login and bridge
+// screens are registered too, although no screen opens them.
 inline void registerAppScreens()
 {
     using platform::ViewController;
@@ -22,4 +25,6 @@ inline void registerAppScreens()
     ViewController::registerClass<QMDemoParloMessageTableViewController>(
         QStringLiteral("QMDemoParloMessageTableViewController"));
     ViewController::registerClass<CurriculumViewController>(QStringLiteral("CurriculumViewController"));
+    ViewController::registerClass<LoginViewController>(QStringLiteral("LoginViewController"));
+    ViewController::registerClass<KXWebJsBridgeViewController>(QStringLiteral("KXWebJsBridgeViewController"));
 }

@@ -18,6 +18,7 @@
 #include "platform/ui/PopupPresenter.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/WebView.h"
+#include "platform/ui/WebViewPage.h"
 
 #include <QBuffer>
 #include <QFileDialog>
@@ -38,9 +39,7 @@ QString textForm(const QVariant& value)
 // Addresses taken from pages and server replies are opened only on the web.
 bool isWebAddress(const QUrl& url)
 {
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty()
-           && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    return platform::WebViewPage::isWebAddress(url);
 }
 
 } // namespace
@@ -50,16 +49,18 @@ KXWebJsbridgeQzWebViewController::KXWebJsbridgeQzWebViewController(const QUrl& u
 {
 }
 
-KXWebJsbridgeQzWebViewController::~KXWebJsbridgeQzWebViewController()
+KXWebJsbridgeQzWebViewController::~KXWebJsbridgeQzWebViewController() = default;
+
+void KXWebJsbridgeQzWebViewController::setEmptyBackItem(platform::ViewController* screen)
 {
-    hideBusyOverlay();
+    // A screen pushed from here shows a back arrow without text.
+    screen->navigationItem()->setBackBarButtonItem(new platform::BarButtonItem(QString(), {}));
 }
 
 void KXWebJsbridgeQzWebViewController::viewDidLoad()
 {
     platform::WebViewController::viewDidLoad();
-    // A screen pushed from here shows a back arrow without text.
-    navigationItem()->setBackBarButtonItem(new platform::BarButtonItem(QString(), {}));
+    setEmptyBackItem(this);
     initialBridge();
 }
 
@@ -75,24 +76,37 @@ void KXWebJsbridgeQzWebViewController::webViewDidFinishLoad()
     // The base has just set the page's document.title.
     if (!m_localTitle.isNull())
         setTitle(m_localTitle);
-    webView()->evaluateJavaScript(QStringLiteral("document.documentElement.style.webkitUserSelect='none';"));
-    webView()->evaluateJavaScript(QStringLiteral("document.documentElement.style.webkitTouchCallout='none';"));
+    if (webView())
+        runPageScripts(webView());
+}
+
+void KXWebJsbridgeQzWebViewController::runPageScripts(platform::WebView* webView)
+{
+    // No text selection and no long-press menu on any page the app shows.
+    webView->evaluateJavaScript(QStringLiteral("document.documentElement.style.webkitUserSelect='none';"));
+    webView->evaluateJavaScript(QStringLiteral("document.documentElement.style.webkitTouchCallout='none';"));
+}
+
+platform::JsBridge* KXWebJsbridgeQzWebViewController::createBridge(platform::WebView* webView, QObject* owner)
+{
+    // No message log: messages carry signed values.
+    auto* bridge = new platform::JsBridge(
+        webView->page(),
+        [](const QVariant&, const platform::JsBridge::ResponseCallback& reply) {
+            reply(QStringLiteral("The app received your message."));
+        },
+        owner);
+    bridge->setOriginPolicy([](const QUrl& pageUrl) {
+        return GVGlobalConfig::isAppOwnHostUrl(pageUrl.toString(QUrl::FullyEncoded));
+    });
+    return bridge;
 }
 
 void KXWebJsbridgeQzWebViewController::initialBridge()
 {
     if (m_bridge || !webView())
         return;
-    // No message log: messages carry signed values.
-    m_bridge = new platform::JsBridge(
-        webView()->page(),
-        [](const QVariant&, const platform::JsBridge::ResponseCallback& reply) {
-            reply(QStringLiteral("The app received your message."));
-        },
-        this);
-    m_bridge->setOriginPolicy([](const QUrl& pageUrl) {
-        return GVGlobalConfig::isAppOwnHostUrl(pageUrl.toString(QUrl::FullyEncoded));
-    });
+    m_bridge = createBridge(webView(), this);
     registerStandardHandlers();
     registerHandlersInBridge(m_bridge);
 }
@@ -281,23 +295,17 @@ void KXWebJsbridgeQzWebViewController::alixPayWithOrderInfo(const QVariant&) {}
 
 // ---- Application registration -------------------------------------------------
 
-void KXWebJsbridgeQzWebViewController::hideBusyOverlay()
-{
-    if (m_busy)
-        m_busy->hide(true);
-    m_busy = nullptr;
-}
-
+// Each step hides only the overlay it showed: two registrations that overlap
+// each keep theirs until their own reply.
 void KXWebJsbridgeQzWebViewController::cliAppRegisterWithParam(const QVariant& param)
 {
-    hideBusyOverlay();
-    m_busy = MBProgressHUDAdd::showMessag(QString(), view());
+    const platform::ProgressHUDHandle busy = MBProgressHUDAdd::showBusyOverlay(view());
     QPointer<KXWebJsbridgeQzWebViewController> self(this);
     KXAPIManager::apiOpenAppRegisterWithAppParam(
-        param, [self](const platform::RequestError& error, const QVariant& reply, bool, const platform::RequestHandle&) {
+        param, [self, busy](const platform::RequestError& error, const QVariant& reply, bool,
+                            const platform::RequestHandle&) {
             // The toasts show even when the screen has gone meanwhile.
-            if (self)
-                self->hideBusyOverlay();
+            busy.hide();
             if (error) {
                 showToastMessag(kNetworkUnavailableMessage);
                 return;
@@ -319,14 +327,12 @@ void KXWebJsbridgeQzWebViewController::cliAppRegisterWithParam(const QVariant& p
 void KXWebJsbridgeQzWebViewController::doAjaxAjaxSystemGetStudentInfoByLevel(qint64 level,
                                                                              const QString& registerUrl)
 {
-    hideBusyOverlay();
-    m_busy = MBProgressHUDAdd::showMessag(QString(), view());
+    const platform::ProgressHUDHandle busy = MBProgressHUDAdd::showBusyOverlay(view());
     QPointer<KXWebJsbridgeQzWebViewController> self(this);
     KXAPIManager::apiAjaxAjaxSystemGetStudentInfoByLevel(
-        level, [self, registerUrl](const platform::RequestError& error, const QVariant& reply, bool,
-                                   const platform::RequestHandle&) {
-            if (self)
-                self->hideBusyOverlay();
+        level, [self, busy, registerUrl](const platform::RequestError& error, const QVariant& reply, bool,
+                                         const platform::RequestHandle&) {
+            busy.hide();
             if (error) {
                 showToastMessag(kNetworkUnavailableMessage);
                 return;

@@ -56,6 +56,14 @@ public:
     // Whether a phone number may be dialled: digits, "+", "-" and spaces.
     static bool isDiallablePhoneNumber(const QString& number);
 
+    // Shared with the older bridge screen. The bridge of a web view with the
+    // default handler, answering only pages on the app's own hosts:
+    static platform::JsBridge* createBridge(platform::WebView* webView, QObject* owner);
+    // The scripts run after every finished load (no selection, no callout):
+    static void runPageScripts(platform::WebView* webView);
+    // A back item without text for the screens pushed from this one:
+    static void setEmptyBackItem(platform::ViewController* screen);
+
 protected:
     void viewDidLoad() override;
     void viewWillLayoutSubviews() override;
@@ -68,12 +76,10 @@ protected:
 private:
     void registerStandardHandlers();
     void presentPictureChooser(const QString& title);
-    void hideBusyOverlay();
 
     QString m_localTitle;
     QPointer<platform::JsBridge> m_bridge;
     QVariantMap m_alipayData;
     QString m_callBackFunc;
     QString m_callBackData;
-    QPointer<platform::ProgressHUD> m_busy;
 };

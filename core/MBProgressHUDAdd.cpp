@@ -62,3 +62,8 @@ ProgressHUD* MBProgressHUDAdd::showMessag(const QString& message, QWidget* view)
     hud->ProgressHUD::show(true);
     return hud;
 }
+
+platform::ProgressHUDHandle MBProgressHUDAdd::showBusyOverlay(QWidget* view)
+{
+    return platform::ProgressHUDHandle(showMessag(QString(), view));
+}

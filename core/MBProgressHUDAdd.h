@@ -22,6 +22,9 @@ public:
     static void show(const QString& text, const QString& icon, QWidget* view = nullptr);
     // Busy overlay over a dimmed background, left for the caller to hide.
     static platform::ProgressHUD* showMessag(const QString& message, QWidget* view = nullptr);
+    // The busy overlay of one step (showMessag without text): the step hides
+    // it through the handle, so overlapping steps never hide each other's.
+    static platform::ProgressHUDHandle showBusyOverlay(QWidget* view);
 };
 
 inline platform::ProgressHUD* showToastMessag(const QString& message)

@@ -174,12 +174,22 @@ void JsBridge::post(const QVariantMap& message)
     emit m_endpoint->messageToPage(QString::fromUtf8(compactJson(message)));
 }
 
-void JsBridge::receive(const QString& text)
+void JsBridge::arrive(const QString& text)
 {
-    // Decided on this side, from where the page is now: the page script can
-    // be replaced by the page itself.
-    if (!isPageAllowed()) {
-        emit messageRejected(m_page ? m_page->url() : QUrl());
+    // Decided on this side, from where the page is when the message arrives:
+    // the page script can be replaced by the page itself.
+    const bool allowed = isPageAllowed();
+    const QUrl pageUrl = m_page ? m_page->url() : QUrl();
+    const quint64 document = m_document;
+    QMetaObject::invokeMethod(
+        this, [this, text, allowed, pageUrl, document] { receive(text, allowed, pageUrl, document); },
+        Qt::QueuedConnection);
+}
+
+void JsBridge::receive(const QString& text, bool allowed, const QUrl& pageUrl, quint64 document)
+{
+    if (!allowed) {
+        emit messageRejected(pageUrl);
         return;
     }
     const std::optional<QVariant> parsed = parseJson(text.toUtf8());
@@ -199,7 +209,6 @@ void JsBridge::receive(const QString& text)
     const QString callbackId = availableStringValue(message.value(QStringLiteral("callbackId")));
     if (!callbackId.isEmpty()) {
         QPointer<JsBridge> self(this);
-        const quint64 document = m_document;
         reply = [self, document, callbackId](const QVariant& data) {
             if (!self || self->m_document != document || !self->isPageAllowed())
                 return;

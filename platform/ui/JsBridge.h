@@ -21,7 +21,9 @@ class QWebChannel;
 // The native side checks the page's current address against the origin
 // policy when a message arrives and before anything is sent to the page; a
 // message from a page the policy refuses is dropped unanswered. Replies are
-// only delivered to the document that asked. Messages are never logged: they
+// only delivered to the document that asked. Handlers run from the event
+// loop, after the channel's call that brought the message has returned, so
+// a handler may end the page's screen. Messages are never logged: they
 // carry signed values.
 namespace platform {
 
@@ -63,7 +65,8 @@ signals:
 
 private:
     friend class JsBridgeEndpoint;
-    void receive(const QString& text);
+    void arrive(const QString& text);
+    void receive(const QString& text, bool allowed, const QUrl& pageUrl, quint64 document);
     void post(const QVariantMap& message);
 
     QPointer<QWebEnginePage> m_page;

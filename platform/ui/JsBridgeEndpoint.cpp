@@ -8,7 +8,7 @@ JsBridgeEndpoint::JsBridgeEndpoint(JsBridge* bridge) : QObject(bridge), m_bridge
 
 void JsBridgeEndpoint::postMessage(const QString& message)
 {
-    m_bridge->receive(message);
+    m_bridge->arrive(message);
 }
 
 } // namespace platform

@@ -65,4 +65,24 @@ private:
     QPointer<QObject> m_delayTimer;
 };
 
+// The overlay one step of work showed: hide() hides that HUD and no other,
+// however many steps show theirs on the same view meanwhile. Copies name the
+// same HUD; once it is hidden or gone, hide() does nothing.
+class ProgressHUDHandle {
+public:
+    ProgressHUDHandle() = default;
+    explicit ProgressHUDHandle(ProgressHUD* hud) : m_hud(hud) {}
+
+    ProgressHUD* hud() const { return m_hud.data(); }
+    bool isShown() const { return m_hud && m_hud->isShown(); }
+    void hide(bool animated = true) const
+    {
+        if (m_hud)
+            m_hud->hide(animated);
+    }
+
+private:
+    QPointer<ProgressHUD> m_hud;
+};
+
 } // namespace platform

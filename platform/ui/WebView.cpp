@@ -24,7 +24,8 @@ WebView::WebView(QWidget* parent) : QWebEngineView(parent)
     setPage(new WebViewPage(sharedProfile(), this));
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setStyleSheet(QStringLiteral("background: white;"));
-    settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    // New windows open in this view (see WebViewPage).
+    settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
 }
 
 // Left as a child, the page would be deleted while the view is half gone

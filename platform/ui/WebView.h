@@ -8,9 +8,10 @@
 class QWebEngineProfile;
 
 // A web view on the browser engine: white background, every navigation that
-// a page starts is allowed, certificates are validated (the engine's default)
-// and page console output stays out of the app's log (pages may print signed
-// values). All web views share one profile that keeps nothing on disk.
+// a page starts is allowed (one meant for a new window opens in this view),
+// certificates are validated (the engine's default) and page console output
+// stays out of the app's log (pages may print signed values). All web views
+// share one profile that keeps nothing on disk.
 namespace platform {
 
 class WebView : public QWebEngineView {

@@ -216,3 +216,27 @@ TEST_F(AppRegisterTest, ARefusalAfterTheScreenHasGoneStillShowsItsToast)
     ASSERT_TRUE(platform::TestDriver::waitUntil([&] { return gone.isNull(); }, 3000));
     EXPECT_TRUE(testsupport::waitUntil([&] { return shownToasts().contains("应用未开放注册"); }, 8000));
 }
+
+// Two registrations at once: each keeps its own overlay until its own reply.
+TEST_F(AppRegisterTest, OverlappingRegistrationsEachHideOnlyTheirOwnOverlay)
+{
+    KXWebJsbridgeQzWebViewController* vc = open(m_servers.campusBaseUrl() + "/campuslife/bridge.html");
+    auto refusal = [](const QString& message, int delayMs) {
+        ScriptedReply reply;
+        reply.kind = ScriptedReply::Kind::NoticeError;
+        reply.message = message;
+        reply.delayMs = delayMs;
+        return reply;
+    };
+    const QString quick = QStringLiteral("先到的拒绝"), slow = QStringLiteral("后到的拒绝");
+    m_servers.scriptNextReplies(kRegister, {refusal(quick, 300), refusal(slow, 1500)});
+    auto overlays = [&] { return platform::ProgressHUD::allHUDsForView(vc->view()).size(); };
+
+    eval(vc, "campusTest.call('cli_app_register', 'first'); campusTest.call('cli_app_register', 'second')");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return overlays() == 2; }, 8000)) << overlays();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return shownToasts().contains(quick); }, 8000));
+    EXPECT_EQ(overlays(), 1);   // the slower step still shows its own
+
+    ASSERT_TRUE(testsupport::waitUntil([&] { return shownToasts().contains(slow); }, 8000));
+    EXPECT_EQ(overlays(), 0);
+}

@@ -139,10 +139,20 @@ bool WebTest::waitLoaded(KXWebJsbridgeQzWebViewController* vc, bool bridgePage)
 
 QVariant WebTest::eval(KXWebJsbridgeQzWebViewController* vc, const QString& script)
 {
-    if (!vc->webView())
+    return eval(vc->webView(), script);
+}
+
+bool WebTest::waitForScript(KXWebJsbridgeQzWebViewController* vc, const QString& script, int timeoutMs)
+{
+    return waitForScript(vc->webView(), script, timeoutMs);
+}
+
+QVariant WebTest::eval(platform::WebView* webView, const QString& script)
+{
+    if (!webView)
         return QVariant();
     auto result = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
-    vc->webView()->evaluateJavaScript(script, [result](const QVariant& value) {
+    webView->evaluateJavaScript(script, [result](const QVariant& value) {
         result->first = true;
         result->second = value;
     });
@@ -150,7 +160,7 @@ QVariant WebTest::eval(KXWebJsbridgeQzWebViewController* vc, const QString& scri
     return result->second;
 }
 
-bool WebTest::waitForScript(KXWebJsbridgeQzWebViewController* vc, const QString& script, int timeoutMs)
+bool WebTest::waitForScript(platform::WebView* webView, const QString& script, int timeoutMs)
 {
-    return testsupport::waitUntil([&] { return eval(vc, script).toBool(); }, timeoutMs);
+    return testsupport::waitUntil([&] { return eval(webView, script).toBool(); }, timeoutMs);
 }

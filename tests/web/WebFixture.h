@@ -2,6 +2,7 @@
 
 #include "core/KXWebJsbridgeQzWebViewController.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestSupport.h"
 
@@ -53,8 +54,10 @@ protected:
     static bool waitLoaded(KXWebJsbridgeQzWebViewController* vc, bool bridgePage);
     // Runs a script in the page and returns its result (bounded wait).
     static QVariant eval(KXWebJsbridgeQzWebViewController* vc, const QString& script);
+    static QVariant eval(platform::WebView* webView, const QString& script);
     // Waits until the script's result is true.
     static bool waitForScript(KXWebJsbridgeQzWebViewController* vc, const QString& script, int timeoutMs = 8000);
+    static bool waitForScript(platform::WebView* webView, const QString& script, int timeoutMs = 8000);
 
     QTemporaryDir m_dir;
     QHttpServer m_own;
