@@ -16,4 +16,12 @@ void processEventsFor(int ms);
 // A folder of this test process that nothing else uses.
 QString scratchDir();
 
+// build/screens: pictures of screens for a person to look at.
+QString screensDir();
+
+// Saves what the window on screen shows to screens/failed/<name>.png and
+// returns the path (empty when no window is shown). The test main calls it at
+// a test's first failure, so the picture shows the screen as it failed.
+QString saveFailureScreenshot(const QString& name);
+
 } // namespace testsupport

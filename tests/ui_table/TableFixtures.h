@@ -88,7 +88,7 @@ private:
 QByteArray pngOfColour(const QColor& colour, int side = 8);
 QColor colourOf(const platform::ImageView* view);
 
-// Mouse input straight at a point of the table's viewport.
+// Mouse input at a point of the table's viewport, through its window.
 void press(platform::TableView* table, const QPoint& pos);
 void moveTo(platform::TableView* table, const QPoint& pos);
 void releaseAt(platform::TableView* table, const QPoint& pos);
