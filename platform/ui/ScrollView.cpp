@@ -140,7 +140,11 @@ void ScrollView::wheelTurnsPage(const QPointF& distance, Qt::ScrollPhase phase)
         finish(contentOffset(), step);
         return;
     }
-    if (phase == Qt::ScrollBegin || !m_wheelStroke) {
+    // A stroke's begin and end may each come twice (the window system sends
+    // a null delta as an upright and a sideways event): one stroke, one drag.
+    if (phase == Qt::ScrollEnd && !m_wheelStroke)
+        return;
+    if (!m_wheelStroke) {
         m_wheelStroke = true;
         m_wheelStart = contentOffset();
         m_wheelMoved = QPointF();

@@ -168,6 +168,16 @@ void tap(TableView* table, const QPoint& pos)
     TestDriver::tapAt(table->window(), inWindow(table, pos));
 }
 
+void wheel(TableView* table, const QPoint& pos, int angleDeltaY)
+{
+    TestDriver::wheel(table->window(), inWindow(table, pos), QPoint(0, angleDeltaY));
+}
+
+void wheelPixels(TableView* table, const QPoint& pos, int pixelDeltaY)
+{
+    TestDriver::wheelPixels(table->window(), inWindow(table, pos), QPoint(0, pixelDeltaY));
+}
+
 int screenY(TableView* table, TableViewCell* cell)
 {
     return cell->mapTo(table->viewport(), QPoint(0, 0)).y();

@@ -94,6 +94,8 @@ void moveTo(platform::TableView* table, const QPoint& pos);
 void releaseAt(platform::TableView* table, const QPoint& pos);
 void drag(platform::TableView* table, const QPoint& from, const QPoint& to, int steps = 8);
 void tap(platform::TableView* table, const QPoint& pos);
+void wheel(platform::TableView* table, const QPoint& pos, int angleDeltaY);
+void wheelPixels(platform::TableView* table, const QPoint& pos, int pixelDeltaY);
 
 // Where a row's cell sits on screen (viewport coordinates).
 int screenY(platform::TableView* table, platform::TableViewCell* cell);
