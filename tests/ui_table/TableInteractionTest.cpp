@@ -275,9 +275,7 @@ TEST_F(ListFixture, LongPressShowsTheSharedEditMenuOverTheRow)
     EXPECT_EQ(menuEvents, QStringList({"willShow", "willHide"}));
 
     // Pressing elsewhere hides it without choosing; moving cancels a long press.
-    press(&table, at);
-    Clock::advance(400);
-    releaseAt(&table, at);
+    ASSERT_TRUE(TestDriver::longPress(table.cellForRowAtIndexPath({0, 6}), 0.4));
     ASSERT_TRUE(menu->isMenuVisible());
     tap(&table, centreOf({0, 1}));
     EXPECT_FALSE(menu->isMenuVisible());
