@@ -68,11 +68,11 @@ QWindow* readyWindow(QWidget* widget)
     return handle;
 }
 
-// Lets pending layout and activation settle before a point on a view is
-// taken, as a student aims at what the screen shows; the view's centre (or
-// `at`) in its window then.
 QPoint clickPointToAppend(QWidget* field);
 
+// Lets pending layout and activation settle before a point on a view is
+// taken, as a student aims at what the screen shows: the view's centre (or,
+// for a field to type into, its right end) in its window.
 bool aimAt(QPointer<QWidget> view, QPoint* pos, bool toAppend = false)
 {
     if (!view || !view->isVisible())
