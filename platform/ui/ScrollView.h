@@ -6,7 +6,9 @@
 
 // A scroll view: content size and offset, paging, and the scroll callbacks
 // as signals. Dragging with the mouse (or a test swipe) moves the content;
-// with paging the offset settles on the page the drag points to.
+// with paging the offset settles on the page the drag points to. The wheel
+// and the touchpad scroll as a drag would, within the ends; with paging a
+// wheel notch or a touchpad stroke turns one page.
 namespace platform {
 
 class ScrollView : public QScrollArea {
@@ -39,9 +41,12 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     QPointF maxOffset() const;
+    QPointF settledPage(const QPointF& start, const QPointF& moved) const;
+    void wheelTurnsPage(const QPointF& distance, Qt::ScrollPhase phase);
     QSizeF m_contentSize;
     bool m_paging = false;
     bool m_bounces = true;
@@ -50,6 +55,12 @@ private:
     QPointF m_pressPos;
     QPointF m_pressOffset;
     QPointF m_dragOffset;   // may run past the ends while dragging
+    // The wheel over a paged view: a touchpad stroke's start, how far the
+    // stroke or the notches so far went, and the pause after a page turned.
+    bool m_wheelStroke = false;
+    QPointF m_wheelStart;
+    QPointF m_wheelMoved;
+    qint64 m_wheelQuietUntil = 0;
 };
 
 } // namespace platform

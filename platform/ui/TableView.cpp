@@ -5,6 +5,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageLoader.h"
+#include "platform/ui/WheelScroll.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -1021,9 +1022,13 @@ bool TableView::viewportEvent(QEvent* event)
     case QEvent::Wheel: {
         if (!m_scrollEnabled)
             return true;
-        auto* we = static_cast<QWheelEvent*>(event);
+        // The wheel moves the content as far as a drag of that length, but
+        // never past the ends, where a drag would bounce back.
+        const double dy = wheelScrollDistance(static_cast<QWheelEvent*>(event)).y();
+        if (qFuzzyIsNull(dy) || m_pressed)
+            return true;
+        ensureLoaded();
         ++m_scrollGeneration;
-        const double dy = we->pixelDelta().isNull() ? we->angleDelta().y() / 2.0 : we->pixelDelta().y();
         const double y = qBound(minOffsetY(), m_offset.y() - dy, maxOffsetY());
         applyOffset(QPointF(m_offset.x(), y));
         if (auto* t = qobject_cast<Timer*>(m_indicatorTimer.data()))

@@ -58,3 +58,35 @@ TEST(HelpView, SwipingThroughThePagesMovesTheIndicatorAndPastTheLastCloses)
     EXPECT_TRUE(alive.isNull());
     EXPECT_EQ(removed.count, 1);
 }
+
+// With a mouse wheel the guide turns a page a notch, and turning on past the
+// last page closes it, as a drag past it does.
+TEST(HelpView, WheelTurnsThePagesAndPastTheLastCloses)
+{
+    platform::Clock::setManual(0);
+    platform::Window window;
+    window.makeKeyAndVisible();
+    auto* guide = new HelpView(QRectF(QPointF(0, 0), QSizeF(window.size())));
+    guide->showHelpViewAnimtaion();
+    ASSERT_EQ(guide->imageArray().size(), 3);
+    QPointer<HelpView> alive(guide);
+    const QPoint middle(window.width() / 2, window.height() / 2);
+    auto turn = [&](int angle) {
+        TestDriver::wheel(&window, middle, {0, angle});
+        platform::Clock::advance(300);
+    };
+
+    turn(-120);
+    turn(-120);
+    EXPECT_EQ(guide->pageControl()->currentPage(), 2);
+    turn(120);
+    EXPECT_EQ(guide->pageControl()->currentPage(), 1);
+    turn(-120);
+    ASSERT_TRUE(guide->isVisible());
+    turn(-120);   // past the last page
+    EXPECT_FALSE(alive && alive->isVisible());
+    platform::Clock::advance(250);
+    TestDriver::processEvents();
+    EXPECT_TRUE(alive.isNull());
+    platform::Clock::reset();
+}

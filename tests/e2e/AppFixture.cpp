@@ -12,12 +12,13 @@
 #include "platform/foundation/Values.h"
 #include "platform/services/PushClient.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TestDriver.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestSupport.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <gtest/gtest.h>
@@ -131,8 +132,21 @@ bool AppFixture::waitForPushRegistration()
 
 QString AppFixture::shotsDir()
 {
-    // Beside the test binaries' folder, in the build tree.
-    const QString dir = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../screens"));
-    QDir().mkpath(dir);
-    return dir;
+    return testsupport::screensDir();
+}
+
+LoginScreenViews AppFixture::openLoginScreen()
+{
+    launch();
+    advance(4.0);
+    return loginScreenViews();
+}
+
+LoginScreenViews AppFixture::loginScreenViews() const
+{
+    LoginScreenViews s;
+    s.user = qobject_cast<platform::TextField*>(platform::TestDriver::findByName("usernameTextField", window()));
+    s.pass = qobject_cast<platform::TextField*>(platform::TestDriver::findByName("passwordTextField", window()));
+    s.button = qobject_cast<platform::Button*>(platform::TestDriver::findByName("logInButton", window()));
+    return s;
 }

@@ -7,7 +7,15 @@
 #include <QVariantMap>
 #include <memory>
 
-namespace platform { class NavigationController; class ViewController; class Window; }
+namespace platform { class Button; class NavigationController; class TextField; class ViewController; class Window; }
+
+// The login screen's controls, found by their names.
+struct LoginScreenViews {
+    platform::TextField* user = nullptr;
+    platform::TextField* pass = nullptr;
+    platform::Button* button = nullptr;
+    bool found() const { return user && pass && button; }
+};
 
 // The whole app against the stand-in servers, on the test clock: a config
 // list pointing at the servers, the screens registered, a manual clock.
@@ -30,11 +38,15 @@ public:
     platform::NavigationController* rootNavigation() const;
     QString rootScreenClass() const;
 
+    // Launches without a record and waits out the launch picture.
+    LoginScreenViews openLoginScreen();
+    LoginScreenViews loginScreenViews() const;
+
     // Logs the demo student in through the server client (no screen).
     bool loginThroughApi();
     bool waitForPushRegistration();
 
-    static QString shotsDir();
+    static QString shotsDir();   // build/screens (failing tests save theirs there too)
 
 private:
     std::unique_ptr<standin::StandInServers> m_servers;

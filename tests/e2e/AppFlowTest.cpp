@@ -13,6 +13,7 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/TestDriver.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestSupport.h"
@@ -32,13 +33,12 @@ MainViewController* shellOf(AppFixture& f)
 
 void loginThroughScreen(AppFixture& f, const QString& account, const QString& password)
 {
-    auto* user = qobject_cast<platform::TextField*>(TestDriver::findByName("usernameTextField", f.window()));
-    auto* pass = qobject_cast<platform::TextField*>(TestDriver::findByName("passwordTextField", f.window()));
-    ASSERT_TRUE(user && pass);
-    user->clear();
-    TestDriver::type(user, account);
-    TestDriver::type(pass, password);
-    ASSERT_TRUE(TestDriver::tap(TestDriver::findByName("logInButton", f.window())));
+    const LoginScreenViews s = f.loginScreenViews();
+    ASSERT_TRUE(s.found());
+    ASSERT_TRUE(s.user->text().isEmpty()) << "nobody has logged in on this install";
+    TestDriver::type(s.user, account);
+    TestDriver::type(s.pass, password);
+    ASSERT_TRUE(TestDriver::tap(s.button));
 }
 
 } // namespace

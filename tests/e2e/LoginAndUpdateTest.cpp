@@ -28,23 +28,6 @@ using platform::TestDriver;
 
 namespace {
 
-struct LoginScreen {
-    platform::TextField* user = nullptr;
-    platform::TextField* pass = nullptr;
-    QWidget* button = nullptr;
-};
-
-LoginScreen openLoginScreen(AppFixture& f)
-{
-    f.launch();
-    f.advance(4.0);
-    LoginScreen s;
-    s.user = qobject_cast<platform::TextField*>(TestDriver::findByName("usernameTextField", f.window()));
-    s.pass = qobject_cast<platform::TextField*>(TestDriver::findByName("passwordTextField", f.window()));
-    s.button = TestDriver::findByName("logInButton", f.window());
-    return s;
-}
-
 const QString kLoginPath = QStringLiteral("/ajax/AjaxSystem/AppLogin");
 const QString kVersionPath = QStringLiteral("/ajax/AjaxSystem/GetMobileVersion");
 
@@ -77,8 +60,8 @@ AppVersionView* sheet(AppFixture& f)
 TEST(LoginScreen, EnableRuleFollowsUserEdits)
 {
     AppFixture f;
-    LoginScreen s = openLoginScreen(f);
-    ASSERT_TRUE(s.user && s.pass && s.button);
+    LoginScreenViews s = f.openLoginScreen();
+    ASSERT_TRUE(s.found());
     EXPECT_FALSE(s.button->isEnabled());
     TestDriver::type(s.user, "2");
     EXPECT_FALSE(s.button->isEnabled());
@@ -100,8 +83,8 @@ TEST(LoginScreen, RememberedAccountIsPrefilledAndCountsOncePasswordTyped)
 {
     UserInfoManager::setCurrentLoginedUserTelephone("20260001");
     AppFixture f;
-    LoginScreen s = openLoginScreen(f);
-    ASSERT_TRUE(s.user && s.pass && s.button);
+    LoginScreenViews s = f.openLoginScreen();
+    ASSERT_TRUE(s.found());
     EXPECT_EQ(s.user->text(), "20260001");
     EXPECT_TRUE(s.pass->text().isEmpty());
     EXPECT_FALSE(s.button->isEnabled());
@@ -114,7 +97,7 @@ TEST(LoginScreen, RememberedAccountIsPrefilledAndCountsOncePasswordTyped)
 TEST(LoginScreen, LayoutFollowsTheViewAndStackIsLocked)
 {
     AppFixture f;
-    [[maybe_unused]] LoginScreen s = openLoginScreen(f);
+    [[maybe_unused]] LoginScreenViews s = f.openLoginScreen();
     auto* login = qobject_cast<NewLoginViewController*>(f.rootScreen());
     ASSERT_NE(login, nullptr);
     TestDriver::processEvents();
@@ -153,8 +136,8 @@ TEST(LoginScreen, LayoutFollowsTheViewAndStackIsLocked)
 TEST(LoginScreen, SuccessStoresRecordThenAccountThenAnnounces)
 {
     AppFixture f;
-    LoginScreen s = openLoginScreen(f);
-    ASSERT_TRUE(s.user && s.pass && s.button);
+    LoginScreenViews s = f.openLoginScreen();
+    ASSERT_TRUE(s.found());
     struct Seen {
         bool loggedIn;
         QString account;
@@ -184,8 +167,8 @@ TEST(LoginScreen, SuccessStoresRecordThenAccountThenAnnounces)
 TEST(LoginScreen, FailuresShowToastsAndStoreNothing)
 {
     AppFixture f;
-    LoginScreen s = openLoginScreen(f);
-    ASSERT_TRUE(s.user && s.pass && s.button);
+    LoginScreenViews s = f.openLoginScreen();
+    ASSERT_TRUE(s.found());
     TestDriver::type(s.user, "20260001");
     TestDriver::type(s.pass, "wrong");
     TestDriver::tap(s.button);
@@ -215,8 +198,8 @@ TEST(UpdateCheck, SheetFollowsVersionAndMandatoryFlag)
         bool isMust;
         bool sheetShown;
     };
-    // The app's build is 100.
-    const Case cases[] = {{101, false, true}, {"101", true, true}, {100, false, false}, {"99", true, false}};
+    // The app's build is 100. A mandatory sheet has no way out, so it comes last.
+    const Case cases[] = {{101, false, true}, {100, false, false}, {"99", true, false}, {"101", true, true}};
     AppFixture f;
     f.launch();
     f.advance(4.0);
@@ -237,10 +220,14 @@ TEST(UpdateCheck, SheetFollowsVersionAndMandatoryFlag)
             const int W = f.window()->width();
             EXPECT_EQ(view->okBtn()->width(), c.isMust ? W - 36 : (W - 46) / 2);
             EXPECT_EQ(view->mapTo(f.window(), QPoint(0, view->height())).y(), f.window()->height());
-            view->cancelBtnTouched();
+            // "稍后" closes the sheet; around a mandatory one a click does nothing.
+            if (c.isMust)
+                TestDriver::tapAt(f.window(), QPoint(f.window()->width() / 2, 100));
+            else
+                ASSERT_TRUE(TestDriver::tap(view->cancelBtn()));
             f.advance(1.0);
             TestDriver::processEvents();
-            EXPECT_EQ(sheet(f), nullptr);
+            EXPECT_EQ(sheet(f) != nullptr, c.isMust);
         }
     }
 }
@@ -261,11 +248,15 @@ TEST(UpdateCheck, UpgradeOpensOnlyWebAddressesAndMandatoryQuits)
     QList<int> exits;
     platform::OpenUrl::setURLHandler([&](const QUrl& url) { opened.append(url); return true; });
     AppVersionView::setTerminator([&](int status) { exits.append(status); });
+    platform::Window window;
+    window.makeKeyAndVisible();
     for (const Case& c : cases) {
         opened.clear();
         exits.clear();
-        AppVersionView view({{"VersionNumber", 101}, {"IsMust", c.isMust}, {"DownLoadPath", c.path}});
-        view.okBtnTouched();
+        AppVersionView view({{"VersionNumber", 101}, {"IsMust", c.isMust}, {"DownLoadPath", c.path}}, &window);
+        view.move(0, window.height() - AppVersionView::kHeight);
+        view.show();
+        ASSERT_TRUE(TestDriver::tap(view.okBtn()));
         EXPECT_EQ(opened.size(), c.opened ? 1 : 0) << c.path.toStdString();
         EXPECT_EQ(exits, c.isMust ? QList<int>{0} : QList<int>{}) << c.path.toStdString();
     }

@@ -40,7 +40,8 @@ protected:
     }
 
     // Dispatches from the root screen and returns what got pushed (none when
-    // nothing did).
+    // nothing did). The campus menu whose taps dispatch comes with its own
+    // screen; until then the tests call what its tap calls.
     platform::ViewController* dispatch(const QString& action)
     {
         manager().gotoActionForActionName(action, root());

@@ -2,6 +2,7 @@
 #include "core/UIColorUtil.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/TestDriver.h"
 #include "tests/menu/MenuFixture.h"
 #include "tests/menu/TestScreens.h"
@@ -196,11 +197,14 @@ TEST_F(ScreenTest, BarButtonItemRunsItsActionWhileTargetLives)
         GVGlobalConfig::createBarButtonItemWithTitle("保存", target, [&] { ++taps; }));
     EXPECT_EQ(item->title(), "保存");
     EXPECT_TRUE(item->image().isNull());
-    item->trigger();
+    root()->navigationItem()->setRightBarButtonItem(item.get());
+    platform::TestDriver::processEvents();
+    ASSERT_TRUE(platform::TestDriver::tapText("保存", m_window.get()));
     EXPECT_EQ(taps, 1);
     delete target;
-    item->trigger();
+    platform::TestDriver::tapText("保存", m_window.get());
     EXPECT_EQ(taps, 1);
+    root()->navigationItem()->setRightBarButtonItem(nullptr);
 }
 
 TEST_F(ScreenTest, ActionTablePushesTheTimetable)

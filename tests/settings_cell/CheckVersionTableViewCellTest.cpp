@@ -56,6 +56,8 @@ struct RecordingDelegate : CheckVersionTableViewCellDelegate {
 
 // The stand-in campus server (or a refused port) as the app's host, a key
 // window for the toasts, and the manual clock so toasts stay until advanced.
+// The settings list, whose row taps call checkAppVersionInCell, comes with its
+// own screen; until then a "tap" here is that call.
 class CheckVersionCellTest : public ::testing::Test {
 protected:
     void SetUp() override { platform::Clock::setManual(QDateTime::currentMSecsSinceEpoch()); }

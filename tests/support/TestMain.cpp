@@ -1,9 +1,38 @@
+#include "tests/support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cstdio>
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+
+namespace {
+
+// At a test's first failure, a picture of the window on screen goes to
+// build/screens/failed/, named after the test.
+class FailureScreenshots : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo& info) override
+    {
+        m_name = QStringLiteral("%1.%2").arg(QString::fromUtf8(info.test_suite_name()), QString::fromUtf8(info.name()));
+        m_saved = false;
+    }
+    // Called with gtest's lock held: nothing here may ask gtest anything.
+    void OnTestPartResult(const ::testing::TestPartResult& result) override
+    {
+        if (m_saved || !result.failed() || m_name.isEmpty())
+            return;
+        m_saved = true;
+        const QString path = testsupport::saveFailureScreenshot(m_name);
+        if (!path.isEmpty())
+            fprintf(stderr, "screen at the failure: %s\n", qPrintable(path));
+    }
+    QString m_name;
+    bool m_saved = false;
+};
+
+} // namespace
 
 // Every test process gets its own data, cache and config folders and its own
 // application name (which also names its entries in the credential store), so
@@ -24,5 +53,6 @@ int main(int argc, char** argv)
 
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FailureScreenshots);
     return RUN_ALL_TESTS();
 }

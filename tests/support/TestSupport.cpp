@@ -2,10 +2,13 @@
 
 #include "platform/foundation/CredentialStore.h"
 #include "platform/foundation/Timer.h"
+#include "platform/ui/Window.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -100,6 +103,38 @@ QString scratchDir()
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/scratch";
     QDir().mkpath(dir);
     return dir;
+}
+
+QString screensDir()
+{
+    // Beside the test binaries' folder, in the build tree.
+    const QString dir = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../screens"));
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QString saveFailureScreenshot(const QString& name)
+{
+    QWidget* window = platform::Window::keyWindow();
+    if (!window || !window->isVisible())
+        window = QApplication::activeWindow();
+    if (!window) {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible()) {
+                window = w;
+                break;
+            }
+        }
+    }
+    if (!window || !window->isVisible())
+        return {};
+    QString safe = name;
+    safe.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
+    const QString dir = screensDir() + QStringLiteral("/failed");
+    QDir().mkpath(dir);
+    const QString path = dir + QLatin1Char('/') + safe + QStringLiteral(".png");
+    // No event processing here: the failing test goes on from this very state.
+    return window->grab().save(path, "PNG") ? path : QString();
 }
 
 } // namespace testsupport

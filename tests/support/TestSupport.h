@@ -25,5 +25,12 @@ QString scratchDir();
 // entries, which outlive it as a keyring outlives a run of the app.
 std::shared_ptr<QHash<QString, QString>> useSlowCredentialStore(
     double seconds, std::function<void(const QString& job, const QString& key)> onJob = {});
+// build/screens: pictures of screens for a person to look at.
+QString screensDir();
+
+// Saves what the window on screen shows to screens/failed/<name>.png and
+// returns the path (empty when no window is shown). The test main calls it at
+// a test's first failure, so the picture shows the screen as it failed.
+QString saveFailureScreenshot(const QString& name);
 
 } // namespace testsupport

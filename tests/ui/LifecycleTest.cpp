@@ -181,6 +181,7 @@ TEST_F(LifecycleTest, TabSelectionSwitchesAppearanceAndCallsDidSelectOnTapOnly)
     QList<ViewController*> selected;
     tabs->setDidSelect([&](ViewController* vc) { selected << vc; });
     g_log.clear();
+    // Selected from code, as a screen may: the appearance calls, no didSelect.
     tabs->setSelectedIndex(1);
     EXPECT_EQ(g_log, (QStringList{"One.willDisappear", "Two.didLoad", "Two.willAppear",
                                   "One.didDisappear", "Two.didAppear"}));

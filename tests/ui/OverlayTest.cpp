@@ -198,8 +198,11 @@ TEST_F(OverlayTest, EnablerUsesLatestUserTextsAndIgnoresTextSetFromCode)
     auto* account = new TextField(window);
     auto* password = new TextField(window);
     auto* login = new Button(Button::Custom, window);
+    account->setGeometry(20, 100, 335, 40);
+    password->setGeometry(20, 160, 335, 40);
     account->show();
     password->show();
+    // Text set from code is what this checks: it must not count as an edit.
     account->setText("20150101");   // prefilled from code before binding
     ButtonEnabler::bind(login, {account, password}, [](const QStringList& t) {
         return !t[0].isEmpty() && !t[1].isEmpty();

@@ -2,11 +2,10 @@
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TestDriver.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QImage>
-#include <QMouseEvent>
 #include <QTcpSocket>
 
 using namespace platform;
@@ -146,36 +145,37 @@ QColor colourOf(const ImageView* view)
 // ---- input ---------------------------------------------------------------
 
 namespace {
-void send(TableView* table, QEvent::Type type, const QPoint& pos)
+QPoint inWindow(TableView* table, const QPoint& pos)
 {
-    QWidget* vp = table->viewport();
-    QWidget* target = vp->childAt(pos);
-    if (!target)
-        target = vp;
-    const QPoint local = target->mapFrom(vp, pos);
-    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, QPointF(local), QPointF(vp->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(target, &e);
+    return table->viewport()->mapTo(table->window(), pos);
 }
 }
 
-void press(TableView* table, const QPoint& pos) { send(table, QEvent::MouseButtonPress, pos); }
-void moveTo(TableView* table, const QPoint& pos) { send(table, QEvent::MouseMove, pos); }
-void releaseAt(TableView* table, const QPoint& pos) { send(table, QEvent::MouseButtonRelease, pos); }
+void press(TableView* table, const QPoint& pos) { TestDriver::mousePress(table->window(), inWindow(table, pos)); }
+void moveTo(TableView* table, const QPoint& pos) { TestDriver::mouseMove(table->window(), inWindow(table, pos)); }
+void releaseAt(TableView* table, const QPoint& pos)
+{
+    TestDriver::mouseRelease(table->window(), inWindow(table, pos));
+}
 
 void drag(TableView* table, const QPoint& from, const QPoint& to, int steps)
 {
-    press(table, from);
-    for (int i = 1; i <= steps; ++i)
-        moveTo(table, from + (to - from) * i / steps);
-    releaseAt(table, to);
+    TestDriver::swipe(table->window(), inWindow(table, from), inWindow(table, to), steps);
 }
 
 void tap(TableView* table, const QPoint& pos)
 {
-    press(table, pos);
-    releaseAt(table, pos);
+    TestDriver::tapAt(table->window(), inWindow(table, pos));
+}
+
+void wheel(TableView* table, const QPoint& pos, int angleDeltaY)
+{
+    TestDriver::wheel(table->window(), inWindow(table, pos), QPoint(0, angleDeltaY));
+}
+
+void wheelPixels(TableView* table, const QPoint& pos, int pixelDeltaY)
+{
+    TestDriver::wheelPixels(table->window(), inWindow(table, pos), QPoint(0, pixelDeltaY));
 }
 
 int screenY(TableView* table, TableViewCell* cell)

@@ -88,12 +88,14 @@ private:
 QByteArray pngOfColour(const QColor& colour, int side = 8);
 QColor colourOf(const platform::ImageView* view);
 
-// Mouse input straight at a point of the table's viewport.
+// Mouse input at a point of the table's viewport, through its window.
 void press(platform::TableView* table, const QPoint& pos);
 void moveTo(platform::TableView* table, const QPoint& pos);
 void releaseAt(platform::TableView* table, const QPoint& pos);
 void drag(platform::TableView* table, const QPoint& from, const QPoint& to, int steps = 8);
 void tap(platform::TableView* table, const QPoint& pos);
+void wheel(platform::TableView* table, const QPoint& pos, int angleDeltaY);
+void wheelPixels(platform::TableView* table, const QPoint& pos, int pixelDeltaY);
 
 // Where a row's cell sits on screen (viewport coordinates).
 int screenY(platform::TableView* table, platform::TableViewCell* cell);

@@ -8,6 +8,10 @@
 #include "platform/ui/Layer.h"
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/TestDriver.h"
+#include "platform/ui/WheelScroll.h"
+
+#include <QApplication>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +94,49 @@ TEST_F(ListFixture, DragReportsScrollCallbacksInOrderAndBouncesBackAtTheEnds)
     table.setScrollEnabled(false);
     drag(&table, {180, 500}, {180, 100});
     EXPECT_DOUBLE_EQ(table.contentOffset().y(), 100 * 44 - 667);
+}
+
+// The wheel and the touchpad move the rows as far as the turn or the stroke,
+// as a drag of that length would, but stop at both ends instead of bouncing;
+// they are no drag and no tap.
+TEST_F(ListFixture, WheelAndTouchpadScrollByTheTurnAndStopAtBothEnds)
+{
+    const double notch = QApplication::wheelScrollLines() * kWheelPointsPerLine;
+    const double end = 100 * 44 - 667;
+    ASSERT_GT(notch, 0);
+    double lowest = 0, highest = 0;
+    source.onScroll = [&] {
+        lowest = qMin(lowest, table.contentOffset().y());
+        highest = qMax(highest, table.contentOffset().y());
+    };
+    struct Step {
+        const char* what;
+        std::function<void(const QPoint&)> input;
+        double offset;
+    };
+    const Step steps[] = {
+        {"one notch down", [&](const QPoint& at) { wheel(&table, at, -120); }, notch},
+        {"three notches at once", [&](const QPoint& at) { wheel(&table, at, -360); }, 4 * notch},
+        {"touchpad stroke down", [&](const QPoint& at) { wheelPixels(&table, at, -90); }, 4 * notch + 90},
+        {"one notch up", [&](const QPoint& at) { wheel(&table, at, 120); }, 3 * notch + 90},
+        {"far past the top", [&](const QPoint& at) { wheel(&table, at, 120 * 50); }, 0},
+        {"touchpad past the top", [&](const QPoint& at) { wheelPixels(&table, at, 300); }, 0},
+        {"far past the end", [&](const QPoint& at) { wheel(&table, at, -120 * 200); }, end},
+        {"touchpad past the end", [&](const QPoint& at) { wheelPixels(&table, at, -300); }, end},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.input({180, 300});   // over a row, which leaves the wheel to the table
+        EXPECT_DOUBLE_EQ(table.contentOffset().y(), step.offset);
+    }
+    EXPECT_DOUBLE_EQ(lowest, 0);
+    EXPECT_DOUBLE_EQ(highest, end);
+    EXPECT_FALSE(source.events.contains("willBeginDragging"));
+    EXPECT_TRUE(source.selected.isEmpty());
+
+    table.setScrollEnabled(false);
+    wheel(&table, {180, 300}, 120);
+    EXPECT_DOUBLE_EQ(table.contentOffset().y(), end);
 }
 
 TEST_F(ListFixture, ScrollToRowPlacesItAtTopMiddleOrBottomWithinTheInsets)
@@ -228,9 +275,7 @@ TEST_F(ListFixture, LongPressShowsTheSharedEditMenuOverTheRow)
     EXPECT_EQ(menuEvents, QStringList({"willShow", "willHide"}));
 
     // Pressing elsewhere hides it without choosing; moving cancels a long press.
-    press(&table, at);
-    Clock::advance(400);
-    releaseAt(&table, at);
+    ASSERT_TRUE(TestDriver::longPress(table.cellForRowAtIndexPath({0, 6}), 0.4));
     ASSERT_TRUE(menu->isMenuVisible());
     tap(&table, centreOf({0, 1}));
     EXPECT_FALSE(menu->isMenuVisible());

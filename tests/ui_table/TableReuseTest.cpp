@@ -12,6 +12,8 @@ using namespace tabletest;
 
 namespace {
 
+// Offsets are set from code here, as a screen jumps; drags and the wheel
+// have their own tests.
 struct ReuseFixture : testing::Test {
     ListSource source = ListSource::rows(100);
     TableView table;
