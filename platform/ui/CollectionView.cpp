@@ -61,6 +61,10 @@ CollectionView::CollectionView(CollectionViewLayout* layout, QWidget* parent) : 
 
 CollectionView::~CollectionView()
 {
+    // The element views die with the widget after this body: they must not
+    // report back to a view that is half gone.
+    for (auto it = m_queueOf.cbegin(); it != m_queueOf.cend(); ++it)
+        disconnect(it.key(), nullptr, this, nullptr);
     // The layout lets go of the view while the view is still whole (it may
     // take its gesture recognisers off).
     if (m_layout) {
@@ -619,12 +623,18 @@ IndexPath CollectionView::indexPathForItemAtPoint(const QPointF& p)
     prepare();
     const QList<CollectionViewLayoutAttributes> found =
         m_layout->layoutAttributesForElementsInRect(QRectF(p.x() - 0.5, p.y() - 0.5, 1, 1));
+    // The item on top where items overlap.
+    IndexPath best = IndexPath::invalid();
+    int bestZ = INT_MIN;
     for (const CollectionViewLayoutAttributes& a : found) {
         const QRectF& f = a.frame;
-        if (a.isCell() && p.x() >= f.left() && p.x() < f.right() && p.y() >= f.top() && p.y() < f.bottom())
-            return a.indexPath;
+        if (a.isCell() && a.zIndex > bestZ && p.x() >= f.left() && p.x() < f.right() && p.y() >= f.top()
+            && p.y() < f.bottom()) {
+            best = a.indexPath;
+            bestZ = a.zIndex;
+        }
     }
-    return IndexPath::invalid();
+    return best;
 }
 
 CollectionViewLayoutAttributes CollectionView::layoutAttributesForItemAtIndexPath(const IndexPath& ip)

@@ -1,5 +1,7 @@
 #include "platform/ui/GestureRecognizer.h"
 
+#include "platform/ui/Application.h"
+
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
@@ -13,6 +15,8 @@ public:
     {
         view->installEventFilter(this);
         arenas().append(this);
+        // The window system takes every touch back when the app stops being active.
+        connect(Application::sharedApplication(), &Application::willResignActive, this, [this] { cancelTouch(); });
     }
     ~GestureArena() override
     {
