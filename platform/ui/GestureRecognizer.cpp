@@ -3,6 +3,7 @@
 #include "platform/ui/Application.h"
 
 #include <QMouseEvent>
+#include <algorithm>
 #include <QPointer>
 #include <QWidget>
 
@@ -116,6 +117,13 @@ private:
     void cancelViewTouches();
     void recheckWaiting();
 
+    // Recognisers asking to begin while one touch event goes round are
+    // decided together after it, so each one's delegate is asked even when
+    // another one wins.
+    void deliver(const std::function<void(GestureRecognizer*)>& each);
+    bool m_delivering = false;
+    QList<QPair<QPointer<GestureRecognizer>, State>> m_queued;
+
     QPointer<QWidget> m_view;
     QList<QPointer<GestureRecognizer>> m_recognizers;
     QList<QPointer<GestureRecognizer>> m_inPlay;
@@ -179,26 +187,46 @@ void GestureArena::press(const QPointF& global)
         r->m_state = State::Possible;
         r->m_waiting = false;
         r->m_start = r->m_current = global;
-        r->touchesBegan(global);
+    }
+    deliver([global](GestureRecognizer* r) { r->touchesBegan(global); });
+    if (!self || !m_tracking)
+        return;
+    if (m_responder && !m_viewTouchesCancelled)
+        m_responder->touchesBegan(global);
+}
+
+void GestureArena::deliver(const std::function<void(GestureRecognizer*)>& each)
+{
+    QPointer<GestureArena> self(this);
+    m_delivering = true;
+    for (GestureRecognizer* r : playing()) {
+        if (!inPlay(r) || r->m_state == State::Failed || r->m_state == State::Ended
+            || r->m_state == State::Cancelled)
+            continue;
+        each(r);
         if (!self)
             return;
     }
-    if (m_responder && !m_viewTouchesCancelled)
-        m_responder->touchesBegan(global);
+    m_delivering = false;
+    const auto queued = m_queued;
+    for (const auto& [r, s] : queued) {
+        if (!self)
+            return;
+        if (r && inPlay(r) && r->m_state == State::Possible)
+            tryToRecognise(r, s);
+    }
+    if (self)
+        m_queued.clear();
 }
 
 void GestureArena::move(const QPointF& global)
 {
     QPointer<GestureArena> self(this);
-    for (GestureRecognizer* r : playing()) {
-        if (!inPlay(r) || r->m_state == State::Failed || r->m_state == State::Ended
-            || r->m_state == State::Cancelled)
-            continue;
+    for (GestureRecognizer* r : playing())
         r->m_current = global;
-        r->touchesMoved(global);
-        if (!self)
-            return;
-    }
+    deliver([global](GestureRecognizer* r) { r->touchesMoved(global); });
+    if (!self)
+        return;
     if (m_responder && !m_viewTouchesCancelled && m_tracking)
         m_responder->touchesMoved(global);
 }
@@ -206,15 +234,11 @@ void GestureArena::move(const QPointF& global)
 void GestureArena::release(const QPointF& global)
 {
     QPointer<GestureArena> self(this);
-    for (GestureRecognizer* r : playing()) {
-        if (!inPlay(r) || r->m_state == State::Failed || r->m_state == State::Ended
-            || r->m_state == State::Cancelled)
-            continue;
+    for (GestureRecognizer* r : playing())
         r->m_current = global;
-        r->touchesEnded(global);
-        if (!self)
-            return;
-    }
+    deliver([global](GestureRecognizer* r) { r->touchesEnded(global); });
+    if (!self || !m_tracking)
+        return;
     if (!m_tracking)
         return;
     // Whatever has not recognised by the end of the touch has failed; this
@@ -298,7 +322,9 @@ void GestureArena::request(GestureRecognizer* r, State s)
         return;
     }
     if (now == State::Possible) {
-        if (s == State::Began || s == State::Ended)
+        if ((s == State::Began || s == State::Ended) && m_delivering)
+            m_queued.append({r, s});
+        else if (s == State::Began || s == State::Ended)
             tryToRecognise(r, s);
         else if (s == State::Cancelled)
             fail(r);
@@ -352,10 +378,20 @@ void GestureArena::tryToRecognise(GestureRecognizer* r, State s)
         }
     }
     r->m_state = s;
-    // Recognisers that may not run alongside this one lose the touch.
-    for (GestureRecognizer* other : playing())
-        if (other != r && other->m_state == State::Possible && !simultaneous(r, other))
+    // Recognisers that may not run alongside this one lose the touch; those
+    // that asked to begin at the same moment still hear their delegate asked.
+    for (GestureRecognizer* other : playing()) {
+        if (other == r || other->m_state != State::Possible || simultaneous(r, other))
+            continue;
+        const bool askedToo = std::any_of(m_queued.begin(), m_queued.end(),
+                                          [other](const auto& q) { return q.first == other; });
+        if (askedToo) {
+            if (GestureRecognizerDelegate* d = other->delegate())
+                d->gestureRecognizerShouldBegin(other);
+        }
+        if (inPlay(other) && other->m_state == State::Possible)
             fail(other);
+    }
     if (r->m_cancelsTouchesInView)
         cancelViewTouches();
     fire(r);

@@ -88,20 +88,34 @@ TEST_F(GestureFixture, PanTranslationFollowsThePointerFromThePress)
     EXPECT_EQ(pan->state(), GestureRecognizerState::Possible) << "ready for the next touch";
 }
 
+namespace {
+
+// Lets every pair of recognisers recognise together, so that only the
+// failure requirement orders them.
+struct Together : GestureRecognizerDelegate {
+    bool gestureRecognizerShouldRecognizeSimultaneouslyWithGestureRecognizer(GestureRecognizer*,
+                                                                            GestureRecognizer*) override
+    {
+        return true;
+    }
+};
+
+}
+
 TEST_F(GestureFixture, RequireToFailHoldsTheTapUntilTheLongPressHasFailed)
 {
-    // The tap comes first in the view's list, so without the requirement it
-    // is decided first, while the long press is still possible.
+    Together together;
     auto* tap = add<TapGestureRecognizer>("tap");
     auto* longPress = add<LongPressGestureRecognizer>("long");
+    tap->setDelegate(&together);
+    longPress->setDelegate(&together);
     QStringList order;
     tap->addTarget([&](GestureRecognizer*) {
         order << QString("tap while long ") + GestureRecognizer::stateName(longPress->state());
     });
-    TestDriver::mousePress(window.get(), at(100, 100));
-    Clock::advance(300);
-    TestDriver::mouseRelease(window.get(), at(100, 100));
-    EXPECT_EQ(order, QStringList{"tap while long possible"});
+    // Free to recognise together, a held press is both a long press and a tap.
+    TestDriver::longPressAt(window.get(), at(100, 100), 0.6);
+    EXPECT_EQ(log, QStringList({"long began", "long ended", "tap ended"}));
 
     tap->requireGestureRecognizerToFail(longPress);
     order.clear();
@@ -113,7 +127,8 @@ TEST_F(GestureFixture, RequireToFailHoldsTheTapUntilTheLongPressHasFailed)
     EXPECT_EQ(log, QStringList{"tap ended"});
     EXPECT_EQ(order, QStringList{"tap while long failed"});
 
-    // Held: the long press recognises and the waiting tap fails.
+    // Held: the long press recognises and the waiting tap fails, though the
+    // two could recognise together.
     log.clear();
     TestDriver::longPressAt(window.get(), at(100, 100), 0.6);
     EXPECT_EQ(log, QStringList({"long began", "long ended"}));

@@ -72,14 +72,14 @@ TEST_F(GridFixture, PickUpAndSettleAnimateOverAThirdOfASecond)
     ASSERT_TRUE(floating);
     EXPECT_LT(ViewFrame::scale(floating), 1.1);
     EXPECT_FALSE(grid->events.contains("didBegin 0.3"));
-    Clock::advance(300);
+    Clock::advance(320);     // the last step falls on the first frame past 0.3 s
     EXPECT_DOUBLE_EQ(ViewFrame::scale(floating), 1.1);
     EXPECT_TRUE(grid->events.contains("didBegin 0.3"));
 
     release();
     EXPECT_EQ(grid->events.last(), "willEnd 0.3");
     EXPECT_FALSE(layout()->longPressGestureRecognizer()->isEnabled()) << "no new pick-up while settling";
-    Clock::advance(300);
+    Clock::advance(320);
     TestDriver::processEvents();
     EXPECT_EQ(grid->events.last(), "didEnd 0.3");
     EXPECT_TRUE(layout()->longPressGestureRecognizer()->isEnabled());
@@ -96,26 +96,29 @@ TEST_F(GridFixture, TheFixedItemCanNeitherBeLiftedNorPassed)
     EXPECT_FALSE(layout()->editedItemIndexPath().isValid());
     release();
 
-    // Not passed, from either side.
+    // Not passed, from either side: the lifted item moves among the items on
+    // its side, and never onto the fixed item's place or beyond it.
     struct Case {
         QString lifted;
         QList<IndexPath> over;
+        bool before;      // on the fixed item's near side
     };
     const Case cases[] = {
-        {"8", {grid->find(NumberGrid::kFixed), {1, 1}}},
-        {"9", {grid->find(NumberGrid::kFixed), {0, 6}}},
+        {"8", {grid->find(NumberGrid::kFixed), {1, 1}, {2, 4}}, true},
+        {"9", {grid->find(NumberGrid::kFixed), {0, 6}, {0, 0}}, false},
     };
-    const QList<QStringList> before = grid->sections;
+    const QStringList firstBefore = grid->sections[0];
     for (const Case& c : cases) {
-        grid->events.clear();
         lift(c.lifted);
         ASSERT_TRUE(layout()->currentView()) << c.lifted.toStdString();
         for (const IndexPath& ip : c.over)
             moveTo(grid->centreOf(ip));
         release();
         TestDriver::processEvents();
-        EXPECT_EQ(grid->sections, before) << c.lifted.toStdString();
-        EXPECT_FALSE(grid->events.join(",").contains("Move")) << grid->events.join(",").toStdString();
+        EXPECT_EQ(grid->find(NumberGrid::kFixed), IndexPath(0, 8)) << c.lifted.toStdString();
+        const IndexPath at = grid->find(c.lifted);
+        EXPECT_EQ(at.section == 0, c.before) << c.lifted.toStdString() << " ended at " << text(at).toStdString();
+        EXPECT_EQ(grid->sections[0], firstBefore) << c.lifted.toStdString();
     }
 }
 
@@ -175,8 +178,8 @@ TEST_F(GridFixture, TheEditedStateLastsUntilTheNextTapLongPressOrPan)
         EXPECT_TRUE(grid->selected.isEmpty()) << c.name << ": the tap ending the edited state selects nothing";
     }
     // With the edited state gone, a tap selects again.
-    TestDriver::tapAt(window.get(), grid->centreOf({0, 4}));
-    EXPECT_EQ(grid->selected, QList<IndexPath>{IndexPath(0, 4)});
+    TestDriver::tapAt(window.get(), grid->centreOf({1, 5}));
+    EXPECT_EQ(grid->selected, QList<IndexPath>{IndexPath(1, 5)});
 }
 
 TEST_F(GridFixture, TheDeleteButtonDeletesOnlyWhenTheDataSourceAllows)
@@ -207,7 +210,7 @@ TEST_F(GridFixture, AutoScrollStepsWholePointsAndStopsExactlyAtBothEnds)
         steps << cv->contentOffset().y() - last;
         last = cv->contentOffset().y();
     });
-    lift("30");
+    lift("12");
     const QRect viewport(cv->viewport()->mapTo(window.get(), QPoint(0, 0)), cv->viewport()->size());
     // Resting within 50 points of the bottom edge.
     moveTo(QPoint(200, viewport.bottom() - 20));

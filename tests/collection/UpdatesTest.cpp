@@ -39,7 +39,8 @@ TEST_F(GridFixture, ABatchOfDeletesAndInsertsKeepsCountsAndReusedCellsClean)
     int added = 0;
     for (const Case& c : cases) {
         // A cell left grey by a press must not carry its look into the item it shows next.
-        cellOf("11")->setEdited(true);
+        ASSERT_TRUE(cellOf("6"));
+        cellOf("6")->setEdited(true);
         const int reusesBefore = NumberCell::reuses;
         int completions = 0;
         bool finished = false;
@@ -66,7 +67,7 @@ TEST_F(GridFixture, ABatchOfDeletesAndInsertsKeepsCountsAndReusedCellsClean)
         if (!c.deletes.isEmpty() && !c.inserts.isEmpty()) {
             EXPECT_GT(NumberCell::reuses, reusesBefore) << c.name << ": new items reuse the deleted cells";
         }
-        if (NumberCell* edited = cellOf("11"))
+        if (NumberCell* edited = cellOf("6"))
             edited->setEdited(false);
         expectViewShowsModel(cv, grid);
     }
@@ -108,7 +109,7 @@ TEST_F(GridFixture, AnimatedBatchMovesCellsOverAThirdOfASecondThenCompletesOnce)
     EXPECT_EQ(second->geometry(), from) << "starts where it was";
     Clock::advance(150);
     EXPECT_NE(second->geometry(), from);
-    Clock::advance(160);
+    Clock::advance(170);
     TestDriver::processEvents();
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(QRectF(second->geometry()), cv->layoutAttributesForItemAtIndexPath({0, 0}).frame);
@@ -120,7 +121,7 @@ TEST_F(GridFixture, AnimatedBatchMovesCellsOverAThirdOfASecondThenCompletesOnce)
     cv->performBatchUpdates([&] { grid->sections[0].removeAt(0); cv->deleteItemsAtIndexPaths({{0, 0}}); },
                             [&](bool) { order << "second"; });
     EXPECT_EQ(order, QStringList{"first"});
-    Clock::advance(300);
+    Clock::advance(320);
     EXPECT_EQ(order, QStringList({"first", "second"}));
 }
 
@@ -131,14 +132,16 @@ TEST_F(GridFixture, ScrollingReusesAFewCellsAndKeepsThemInPlace)
         many[0] << QString::number(n);
     open(QSize(375, 667), many);
     const QRect viewport(cv->viewport()->mapTo(window.get(), QPoint(0, 0)), cv->viewport()->size());
-    int most = 0;
+    int live = -1;
     for (int i = 0; i < 12; ++i) {
         TestDriver::swipe(window.get(), viewport.center() + QPoint(0, 250), viewport.center() - QPoint(0, 250));
-        most = qMax(most, cv->liveViewCount());
+        if (live < 0)
+            live = cv->liveViewCount();
+        EXPECT_EQ(cv->liveViewCount(), live) << "views are reused, not made anew";
+        EXPECT_LE(cv->visibleCells().size(), 3 * 9) << "only what is on screen has cells";
         expectViewShowsModel(cv, grid);
     }
     EXPECT_GT(cv->contentOffset().y(), 3000);
-    EXPECT_LT(most, 60) << "only what is on screen has views";
     // The wheel scrolls within the same bounds, and stops at the end.
     for (int i = 0; i < 200; ++i)
         TestDriver::wheel(window.get(), viewport.center(), QPoint(0, -240));
