@@ -38,7 +38,8 @@ void NumberCell::setHighlighted(bool highlighted)
 
 void NumberCell::refreshLook()
 {
-    contentView()->setBackgroundColor(isHighlighted() || m_edited ? QColor(235, 235, 241) : QColor(Qt::white));
+    // Clear at rest, so the row lines behind the cells show.
+    contentView()->setBackgroundColor(isHighlighted() || m_edited ? QColor(235, 235, 241) : QColor(Qt::transparent));
 }
 
 void NumberCell::prepareForReuse()
@@ -69,7 +70,7 @@ void SectionHeader::layoutSubviews()
 
 RowLine::RowLine()
 {
-    setBackgroundColor(QColor(200, 200, 210));
+    setBackgroundColor(QColor(225, 225, 232));
 }
 
 RowDecoratedLayout::RowDecoratedLayout()
@@ -94,7 +95,7 @@ void RowDecoratedLayout::prepareLayout()
                 continue;
             rowTop = f.top();
             auto a = CollectionViewLayoutAttributes::forDecorationView(kRowKind, IndexPath(s, row++));
-            a.frame = QRectF(0, rowTop - 1, width, 2);
+            a.frame = QRectF(0, rowTop, width, 1);
             a.zIndex = -1;
             m_rows << a;
         }
@@ -164,7 +165,8 @@ void NumberGrid::viewDidLoad()
 
 void NumberGrid::viewWillLayoutSubviews()
 {
-    m_collectionView->setGeometry(view()->rect());
+    // Below the status bar.
+    m_collectionView->setGeometry(view()->rect().adjusted(0, 20, 0, 0));
     const float third = float(view()->width()) / 3.0f;
     const QSizeF size(third, third * 170.0f / 250.0f);
     if (m_layout->itemSize() != size)

@@ -171,7 +171,7 @@ TEST_F(GridFixture, TheEditedStateLastsUntilTheNextTapLongPressOrPan)
         c.next(*this);
         TestDriver::processEvents();
         EXPECT_FALSE(cell->isEdited()) << c.name;
-        EXPECT_EQ(cell->contentView()->backgroundColor(), QColor(Qt::white)) << c.name;
+        EXPECT_EQ(cell->contentView()->backgroundColor(), QColor(Qt::transparent)) << c.name;
         EXPECT_FALSE(deleteButtonIn(cell)) << c.name;
         EXPECT_FALSE(layout()->editedItemIndexPath().isValid()) << c.name;
         EXPECT_FALSE(layout()->singlePressGestureRecognizer()->isEnabled()) << c.name;
