@@ -308,3 +308,31 @@ TEST_F(GridFixture, ScreenshotOfTheGridMidDrag)
     EXPECT_TRUE(QRect(QPoint(0, 0), window->size()).contains(floating.center()));
     release();
 }
+
+TEST_F(GridFixture, TakingTheLayoutOffStopsAutoScrollAndRemovesItsRecognisers)
+{
+    QPointer<LongPressGestureRecognizer> longPress = layout()->longPressGestureRecognizer();
+    QPointer<TapGestureRecognizer> tap = layout()->singlePressGestureRecognizer();
+    ASSERT_TRUE(cv->gestureRecognizers().contains(longPress.data()));
+    // The view's own pan, the layout's tap, long press and pan.
+    EXPECT_EQ(cv->gestureRecognizers().size(), 4);
+    lift("12");
+    const QRect viewport(cv->viewport()->mapTo(window.get(), QPoint(0, 0)), cv->viewport()->size());
+    moveTo(QPoint(200, viewport.bottom() - 20));
+    ASSERT_TRUE(layout()->displayLink());
+    QPointer<DisplayLink> link = layout()->displayLink();
+
+    auto* plain = new CollectionViewFlowLayout;
+    plain->setItemSize(grid->layout()->itemSize());
+    cv->setCollectionViewLayout(plain);
+    TestDriver::processEvents();
+    EXPECT_FALSE(link) << "auto-scroll stopped";
+    const double offset = cv->contentOffset().y();
+    frames(20);
+    EXPECT_DOUBLE_EQ(cv->contentOffset().y(), offset);
+    EXPECT_FALSE(longPress);
+    EXPECT_TRUE(tap) << "the tap recogniser stays with the view";
+    EXPECT_EQ(cv->gestureRecognizers().size(), 2);
+    EXPECT_FALSE(TestDriver::findByName(QStringLiteral("RQCurrentView"), cv)) << "no picture left floating";
+    release();
+}
