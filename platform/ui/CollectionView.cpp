@@ -61,6 +61,7 @@ CollectionView::CollectionView(CollectionViewLayout* layout, QWidget* parent) : 
 
 CollectionView::~CollectionView()
 {
+    GestureRecognizer::abandonTouches(viewport());
     // The element views die with the widget after this body: they must not
     // report back to a view that is half gone.
     for (auto it = m_queueOf.cbegin(); it != m_queueOf.cend(); ++it)

@@ -81,6 +81,12 @@ public:
     // A recogniser switched off: out of the touch in progress.
     void leave(GestureRecognizer* r);
     void cancelTouch();
+    void abandonTouch()
+    {
+        if (m_tracking)
+            finish();
+        m_responder = nullptr;
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -559,6 +565,12 @@ void GestureRecognizer::cancelAllTouches()
     for (const auto& arena : all)
         if (arena)
             arena->cancelTouch();
+}
+
+void GestureRecognizer::abandonTouches(QWidget* view)
+{
+    if (GestureArena* arena = GestureArena::of(view, false))
+        arena->abandonTouch();
 }
 
 const char* GestureRecognizer::stateName(State state)

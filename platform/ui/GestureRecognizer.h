@@ -81,6 +81,9 @@ public:
     // a gesture are cancelled, the others fail (the window system does this
     // when the app stops being active).
     static void cancelAllTouches();
+    // Drops the touch in progress on a view that is going away, telling no
+    // one (the objects that would hear of it may be half destroyed).
+    static void abandonTouches(QWidget* view);
 
     static const char* stateName(State state);
 

@@ -65,7 +65,7 @@ ScrollView::ScrollView(QWidget* parent) : QAbstractScrollArea(parent)
 
 ScrollView::~ScrollView()
 {
-    GestureRecognizer::setTouchResponder(viewport(), nullptr);
+    GestureRecognizer::abandonTouches(viewport());
 }
 
 // ---- geometry ----------------------------------------------------------------

@@ -69,10 +69,6 @@ TEST_F(GestureFixture, ATouchThatMovesIsAPanNotATap)
         TestDriver::mouseMove(window.get(), at(100 + c.distance, 100));
         TestDriver::mouseMove(window.get(), at(100 + c.distance, 100 + c.distance / 4));
         TestDriver::mouseRelease(window.get(), at(100 + c.distance, 100 + c.distance / 4));
-        if (c.distance == 40) {
-            // The pan counted from the press, so the second move was its first report.
-            EXPECT_EQ(log.first(), "pan began");
-        }
         EXPECT_EQ(log, c.expected) << c.distance;
     }
 }

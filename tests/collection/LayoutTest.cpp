@@ -64,8 +64,6 @@ TEST_F(GridFixture, AttributesInARectEqualThePerItemAttributesAtEveryPhoneWidth)
                   QRectF(0, 30 + 3 * item.height() + 30, item.width(), item.height()));
         EXPECT_EQ(layout()->layoutAttributesForSupplementaryViewOfKind(CollectionElementKindSectionHeader, {1, 0}).frame,
                   QRectF(0, 30 + 3 * item.height(), w, 30));
-        // The short last row of section 1 (21 items) is full; section 2's 30 items too;
-        // a section of 2 keeps its items in the first two columns.
     }
 }
 

@@ -336,3 +336,18 @@ TEST_F(GridFixture, TakingTheLayoutOffStopsAutoScrollAndRemovesItsRecognisers)
     EXPECT_FALSE(TestDriver::findByName(QStringLiteral("RQCurrentView"), cv)) << "no picture left floating";
     release();
 }
+
+TEST_F(GridFixture, ClosingTheWindowMidDragLeavesNothingRunning)
+{
+    lift("12");
+    const QRect viewport(cv->viewport()->mapTo(window.get(), QPoint(0, 0)), cv->viewport()->size());
+    moveTo(QPoint(200, viewport.bottom() - 20));
+    QPointer<DisplayLink> link = layout()->displayLink();
+    ASSERT_TRUE(link);
+    window.reset();
+    TestDriver::processEvents();
+    frames(30);
+    EXPECT_FALSE(link);
+    EXPECT_FALSE(QWidget::mouseGrabber());
+    pressed = false;
+}
