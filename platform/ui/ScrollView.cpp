@@ -1,71 +1,296 @@
 #include "platform/ui/ScrollView.h"
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Timer.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/WheelScroll.h"
 
 #include <QApplication>
-#include <QMouseEvent>
-#include <QScrollBar>
+#include <QPainter>
+#include <QResizeEvent>
 #include <QWheelEvent>
 #include <cmath>
 
 namespace platform {
 
 namespace {
+
 // After a wheel turns a page, the rest of that turn is let go this long.
 constexpr qint64 kWheelPageQuietMSecs = 300;
+
+class ScrollIndicator : public QWidget {
+public:
+    explicit ScrollIndicator(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 90));
+        p.drawRoundedRect(rect(), width() / 2.0, width() / 2.0);
+    }
+};
+
+// Past an end the content follows the pointer at half speed.
+double rubberBand(double v, double lo, double hi)
+{
+    if (v < lo)
+        return lo - (lo - v) / 2;
+    if (v > hi)
+        return hi + (v - hi) / 2;
+    return v;
 }
 
-ScrollView::ScrollView(QWidget* parent) : QScrollArea(parent)
+}
+
+ScrollView::ScrollView(QWidget* parent) : QAbstractScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(false);
-    auto* content = new QWidget;
-    content->setAttribute(Qt::WA_TranslucentBackground);
-    setWidget(content);
-    viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    viewport()->installEventFilter(this);
     setFocusPolicy(Qt::NoFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QAbstractScrollArea { background: transparent; }"));
+    m_content = new QWidget(viewport());
+    m_content->setObjectName(QStringLiteral("scrollContent"));
+    m_content->setAttribute(Qt::WA_TranslucentBackground);
+    m_indicator = new ScrollIndicator(viewport());
+
+    m_pan = new PanGestureRecognizer([this](GestureRecognizer*) { handlePan(); });
+    m_pan->setDelegate(this);
+    addGestureRecognizer(m_pan);
+    GestureRecognizer::setTouchResponder(viewport(), this);
 }
+
+ScrollView::~ScrollView()
+{
+    GestureRecognizer::abandonTouches(viewport());
+}
+
+// ---- geometry ----------------------------------------------------------------
 
 void ScrollView::setContentSize(const QSizeF& size)
 {
+    if (size == m_contentSize)
+        return;
     m_contentSize = size;
-    widget()->resize(size.toSize());
+    placeContent();
 }
 
-QPointF ScrollView::contentOffset() const
+QRectF ScrollView::bounds() const
 {
-    return QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    return QRectF(m_offset, QSizeF(viewport()->size()));
 }
 
-QPointF ScrollView::maxOffset() const
+QPointF ScrollView::minimumContentOffset() const
 {
-    return QPointF(qMax(0.0, m_contentSize.width() - viewport()->width()),
-                   qMax(0.0, m_contentSize.height() - viewport()->height()));
+    return QPointF(-m_inset.left(), -m_inset.top());
 }
 
-void ScrollView::setContentOffset(const QPointF& offset, bool)
+QPointF ScrollView::maximumContentOffset() const
 {
-    horizontalScrollBar()->setValue(qRound(offset.x()));
-    verticalScrollBar()->setValue(qRound(offset.y()));
+    const QPointF lo = minimumContentOffset();
+    return QPointF(qMax(lo.x(), m_contentSize.width() + m_inset.right() - viewport()->width()),
+                   qMax(lo.y(), m_contentSize.height() + m_inset.bottom() - viewport()->height()));
 }
 
-void ScrollView::setShowsHorizontalScrollIndicator(bool shows)
+bool ScrollView::scrollsVertically() const
 {
-    setHorizontalScrollBarPolicy(shows ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    return m_alwaysBounceVertical || maximumContentOffset().y() > minimumContentOffset().y();
 }
 
-void ScrollView::setShowsVerticalScrollIndicator(bool shows)
+bool ScrollView::scrollsHorizontally() const
 {
-    setVerticalScrollBarPolicy(shows ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    return m_alwaysBounceHorizontal || maximumContentOffset().x() > minimumContentOffset().x();
 }
 
-void ScrollView::scrollContentsBy(int dx, int dy)
+void ScrollView::setContentInset(const QMarginsF& inset)
 {
-    QScrollArea::scrollContentsBy(dx, dy);
+    m_inset = inset;
+    updateIndicator();
+}
+
+void ScrollView::placeContent()
+{
+    // The content widget always covers the visible area, so subviews placed
+    // past the content size still show.
+    const QSize view = viewport()->size();
+    const double w = qMax(m_contentSize.width(), m_offset.x() + view.width()) + 1;
+    const double h = qMax(m_contentSize.height(), m_offset.y() + view.height()) + 1;
+    m_content->setGeometry(-qRound(m_offset.x()), -qRound(m_offset.y()),
+                           int(qMin<double>(std::ceil(qMax(0.0, w)), QWIDGETSIZE_MAX)),
+                           int(qMin<double>(std::ceil(qMax(0.0, h)), QWIDGETSIZE_MAX)));
+}
+
+void ScrollView::applyOffset(const QPointF& offset)
+{
+    if (offset == m_offset)
+        return;
+    m_offset = offset;
+    placeContent();
+    layoutSubviews();
+    updateIndicator();
     emit didScroll();
+}
+
+void ScrollView::setContentOffset(const QPointF& offset, bool animated)
+{
+    // A newer offset wins over a scroll animation still running.
+    const quint64 generation = ++m_scrollGeneration;
+    if (m_scrollAnimation)
+        m_scrollAnimation->deleteLater();
+    m_scrollAnimation = nullptr;
+    if (!animated || !Animation::enabled()) {
+        applyOffset(offset);
+        return;
+    }
+    const QPointF from = m_offset;
+    QPointer<ScrollView> self(this);
+    m_scrollAnimation = Animation::run(this, 0.3, [self, from, offset, generation](double t) {
+        if (!self || self->m_scrollGeneration != generation)
+            return;
+        const double e = 1 - (1 - t) * (1 - t);   // ease out
+        self->applyOffset(from + (offset - from) * e);
+    }, {});
+}
+
+void ScrollView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    placeContent();
+    layoutSubviews();
+    updateIndicator();
+}
+
+// ---- gestures ----------------------------------------------------------------
+
+void ScrollView::addGestureRecognizer(GestureRecognizer* recognizer)
+{
+    GestureRecognizer::addToView(viewport(), recognizer);
+}
+
+void ScrollView::removeGestureRecognizer(GestureRecognizer* recognizer)
+{
+    if (recognizer && recognizer->view() == viewport())
+        GestureRecognizer::removeFromView(recognizer);
+}
+
+QList<GestureRecognizer*> ScrollView::gestureRecognizers() const
+{
+    return GestureRecognizer::recognizersOfView(viewport());
+}
+
+void ScrollView::setScrollEnabled(bool on)
+{
+    m_scrollEnabled = on;
+    m_pan->setEnabled(on);
+}
+
+bool ScrollView::gestureRecognizerShouldBegin(GestureRecognizer* recognizer)
+{
+    if (recognizer != m_pan)
+        return true;
+    return m_scrollEnabled && (scrollsVertically() || scrollsHorizontally());
+}
+
+void ScrollView::handlePan()
+{
+    switch (m_pan->state()) {
+    case GestureRecognizerState::Began:
+        // The pointer takes over from any scroll animation.
+        ++m_scrollGeneration;
+        if (m_scrollAnimation)
+            m_scrollAnimation->deleteLater();
+        m_scrollAnimation = nullptr;
+        m_pressOffset = m_offset;
+        m_dragging = true;
+        emit willBeginDragging();
+        [[fallthrough]];
+    case GestureRecognizerState::Changed: {
+        const QPointF t = m_pan->translationInView();
+        const QPointF lo = minimumContentOffset();
+        const QPointF hi = maximumContentOffset();
+        m_dragOffset = m_pressOffset - QPointF(scrollsHorizontally() ? t.x() : 0, scrollsVertically() ? t.y() : 0);
+        QPointF next;
+        if (m_bounces) {
+            next = QPointF(rubberBand(m_dragOffset.x(), lo.x(), hi.x()), rubberBand(m_dragOffset.y(), lo.y(), hi.y()));
+        } else {
+            next = QPointF(qBound(lo.x(), m_dragOffset.x(), hi.x()), qBound(lo.y(), m_dragOffset.y(), hi.y()));
+        }
+        applyOffset(next);
+        updateIndicator();
+        break;
+    }
+    case GestureRecognizerState::Ended:
+    case GestureRecognizerState::Cancelled:
+        endDrag();
+        break;
+    default:
+        break;
+    }
+}
+
+void ScrollView::endDrag()
+{
+    if (!m_dragging)
+        return;
+    m_dragging = false;
+    emit didEndDragging(m_paging);
+    const QPointF lo = minimumContentOffset();
+    const QPointF hi = maximumContentOffset();
+    if (m_paging) {
+        const QPointF target = settledPage(m_pressOffset, m_dragOffset - m_pressOffset);
+        setContentOffset(target);
+        emit didEndDecelerating();
+    } else {
+        const QPointF rest(qBound(lo.x(), m_offset.x(), hi.x()), qBound(lo.y(), m_offset.y(), hi.y()));
+        if (rest != m_offset)
+            setContentOffset(rest, true);
+    }
+    updateIndicator();
+}
+
+bool ScrollView::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::Wheel)
+        return QAbstractScrollArea::viewportEvent(event);
+    if (!m_scrollEnabled || m_dragging)
+        return true;
+    auto* we = static_cast<QWheelEvent*>(event);
+    QPointF distance = wheelScrollDistance(we);
+    const QPointF lo = minimumContentOffset();
+    const QPointF hi = maximumContentOffset();
+    // Content that only scrolls sideways takes the upright wheel sideways.
+    if (hi.y() <= lo.y() && hi.x() > lo.x() && qFuzzyIsNull(distance.x()))
+        distance = QPointF(distance.y(), 0);
+    if (m_paging) {
+        wheelTurnsPage(distance, we->phase());
+        return true;
+    }
+    if (distance.isNull())
+        return true;
+    ++m_scrollGeneration;
+    applyOffset(QPointF(qBound(lo.x(), m_offset.x() - distance.x(), hi.x()),
+                        qBound(lo.y(), m_offset.y() - distance.y(), hi.y())));
+    m_wheelActive = true;
+    if (auto* t = qobject_cast<Timer*>(m_indicatorTimer.data()))
+        t->invalidate();
+    QPointer<ScrollView> self(this);
+    m_indicatorTimer = after(0.6, this, [self] {
+                           if (!self)
+                               return;
+                           self->m_wheelActive = false;
+                           self->updateIndicator();
+                       }).data();
+    updateIndicator();
+    return true;
 }
 
 // The page a drag of `moved` from `start` settles on: the next one once the
@@ -73,7 +298,9 @@ void ScrollView::scrollContentsBy(int dx, int dy)
 QPointF ScrollView::settledPage(const QPointF& start, const QPointF& moved) const
 {
     const QSizeF page = viewport()->size();
-    auto settle = [](qreal from, qreal by, qreal pageLen, qreal max) {
+    const QPointF lo = minimumContentOffset();
+    const QPointF hi = maximumContentOffset();
+    auto settle = [](qreal from, qreal by, qreal pageLen, qreal min, qreal max) {
         if (pageLen <= 0)
             return from;
         qreal p = std::round(from / pageLen);
@@ -81,29 +308,10 @@ QPointF ScrollView::settledPage(const QPointF& start, const QPointF& moved) cons
             p += 1;
         else if (by < -pageLen * 0.15)
             p -= 1;
-        return qBound(0.0, p * pageLen, max);
+        return qBound(min, p * pageLen, max);
     };
-    return QPointF(settle(start.x(), moved.x(), page.width(), maxOffset().x()),
-                   settle(start.y(), moved.y(), page.height(), maxOffset().y()));
-}
-
-void ScrollView::wheelEvent(QWheelEvent* event)
-{
-    event->accept();
-    if (m_pressed)
-        return;
-    QPointF distance = wheelScrollDistance(event);
-    const QPointF max = maxOffset();
-    // Content that only scrolls sideways takes the upright wheel sideways.
-    if (max.y() <= 0 && max.x() > 0 && qFuzzyIsNull(distance.x()))
-        distance = QPointF(distance.y(), 0);
-    if (m_paging) {
-        wheelTurnsPage(distance, event->phase());
-        return;
-    }
-    const QPointF from = contentOffset();
-    setContentOffset(QPointF(qBound(0.0, from.x() - distance.x(), max.x()),
-                             qBound(0.0, from.y() - distance.y(), max.y())));
+    return QPointF(settle(start.x(), moved.x(), page.width(), lo.x(), hi.x()),
+                   settle(start.y(), moved.y(), page.height(), lo.y(), hi.y()));
 }
 
 // Paged: a wheel turns one page per notch; a touchpad stroke moves the
@@ -111,7 +319,8 @@ void ScrollView::wheelEvent(QWheelEvent* event)
 // a drag, so a view that acts on dragging past the last page sees it.
 void ScrollView::wheelTurnsPage(const QPointF& distance, Qt::ScrollPhase phase)
 {
-    const QPointF max = maxOffset();
+    const QPointF lo = minimumContentOffset();
+    const QPointF hi = maximumContentOffset();
     auto finish = [this](const QPointF& start, const QPointF& moved) {
         m_dragOffset = start + moved;
         emit didEndDragging(true);
@@ -137,7 +346,7 @@ void ScrollView::wheelTurnsPage(const QPointF& distance, Qt::ScrollPhase phase)
         m_wheelMoved = QPointF();
         m_wheelQuietUntil = now + kWheelPageQuietMSecs;
         emit willBeginDragging();
-        finish(contentOffset(), step);
+        finish(m_offset, step);
         return;
     }
     // A stroke's begin and end may each come twice (the window system sends
@@ -146,13 +355,13 @@ void ScrollView::wheelTurnsPage(const QPointF& distance, Qt::ScrollPhase phase)
         return;
     if (!m_wheelStroke) {
         m_wheelStroke = true;
-        m_wheelStart = contentOffset();
+        m_wheelStart = m_offset;
         m_wheelMoved = QPointF();
         emit willBeginDragging();
     }
     m_wheelMoved += distance;
     m_dragOffset = m_wheelStart - m_wheelMoved;
-    setContentOffset(QPointF(qBound(0.0, m_dragOffset.x(), max.x()), qBound(0.0, m_dragOffset.y(), max.y())));
+    applyOffset(QPointF(qBound(lo.x(), m_dragOffset.x(), hi.x()), qBound(lo.y(), m_dragOffset.y(), hi.y())));
     if (phase == Qt::ScrollEnd) {
         m_wheelStroke = false;
         const QPointF moved = -m_wheelMoved;
@@ -161,55 +370,34 @@ void ScrollView::wheelTurnsPage(const QPointF& distance, Qt::ScrollPhase phase)
     }
 }
 
-bool ScrollView::eventFilter(QObject* watched, QEvent* event)
+// ---- indicator ---------------------------------------------------------------
+
+void ScrollView::setShowsVerticalScrollIndicator(bool shows)
 {
-    if (watched != viewport())
-        return QScrollArea::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        auto* me = static_cast<QMouseEvent*>(event);
-        m_pressed = true;
-        m_dragging = false;
-        m_pressPos = me->globalPosition();
-        m_pressOffset = contentOffset();
-        m_dragOffset = m_pressOffset;
-        return true;
+    m_showsVerticalIndicator = shows;
+    updateIndicator();
+}
+
+bool ScrollView::isScrollIndicatorVisible() const
+{
+    return m_indicator->isVisible();
+}
+
+void ScrollView::updateIndicator()
+{
+    const double vh = viewport()->height();
+    const double total = m_contentSize.height() + m_inset.top() + m_inset.bottom();
+    if (!m_showsVerticalIndicator || !(m_dragging || m_wheelActive) || total <= vh || vh <= 0) {
+        m_indicator->hide();
+        return;
     }
-    case QEvent::MouseMove: {
-        if (!m_pressed)
-            break;
-        auto* me = static_cast<QMouseEvent*>(event);
-        const QPointF delta = me->globalPosition() - m_pressPos;
-        if (!m_dragging) {
-            if (delta.manhattanLength() < 3)
-                return true;
-            m_dragging = true;
-            emit willBeginDragging();
-        }
-        const QPointF mx = maxOffset();
-        m_dragOffset = m_pressOffset - QPointF(mx.x() > 0 ? delta.x() : 0, mx.y() > 0 ? delta.y() : 0);
-        setContentOffset(QPointF(qBound(0.0, m_dragOffset.x(), mx.x()),
-                                 qBound(0.0, m_dragOffset.y(), mx.y())));
-        return true;
-    }
-    case QEvent::MouseButtonRelease: {
-        if (!m_pressed)
-            break;
-        m_pressed = false;
-        if (!m_dragging)
-            return true;
-        m_dragging = false;
-        emit didEndDragging(m_paging);
-        if (m_paging) {
-            setContentOffset(settledPage(m_pressOffset, m_dragOffset - m_pressOffset));
-            emit didEndDecelerating();
-        }
-        return true;
-    }
-    default:
-        break;
-    }
-    return QScrollArea::eventFilter(watched, event);
+    const double lo = minimumContentOffset().y();
+    const double hi = maximumContentOffset().y();
+    const double len = qMax(36.0, vh * vh / total);
+    const double progress = qBound(0.0, (m_offset.y() - lo) / qMax(1.0, hi - lo), 1.0);
+    m_indicator->setGeometry(viewport()->width() - 5, qRound((vh - len) * progress), 3, qRound(len));
+    m_indicator->show();
+    m_indicator->raise();
 }
 
 } // namespace platform
