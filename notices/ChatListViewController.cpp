@@ -6,6 +6,7 @@
 #include "core/KXDataCacheManager.h"
 #include "core/MBProgressHUDAdd.h"
 #include "core/UserInfoManager.h"
+#include "notices/ChatListCacheWriter.h"
 #include "notices/ChatListCell.h"
 #include "notices/KXSearchViewController.h"
 #include "notices/NoticeTexts.h"
@@ -37,7 +38,6 @@ using platform::boolValue;
 
 namespace {
 
-const QString kChatListCacheName = QStringLiteral("chatlist");
 constexpr double kHeaderHeight = 46;
 
 QString senderName(const QVariantMap& group)
@@ -224,14 +224,10 @@ void ChatListViewController::showChangedList()
 
 void ChatListViewController::saveChatListCache()
 {
-    const QVariantList records = m_dataSource->records();
-    if (records.isEmpty()) {
-        // An empty list from the server is the list: the senders it no longer
-        // names must not come back from the cache at the next start.
-        KXDataCacheManager::saveCurrentUserCacheWithData(QVariantList(), kChatListCacheName);
-        return;
-    }
-    KXDataCacheManager::saveCurrentUserChatListCacheWithData(records);
+    // Also an empty list: a successful empty reply is the list, and the
+    // senders it no longer names must not come back from the cache at the
+    // next start.
+    ChatListCacheWriter::save(m_dataSource->records());
 }
 
 void ChatListViewController::dataSourceAddMessage(const QVariantMap& message)

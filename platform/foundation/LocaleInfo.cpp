@@ -4,11 +4,17 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+
 #include <memory>
 
 namespace platform {
 
-bool localeUsesAmPmMarker(const QLocale& locale)
+namespace {
+
+bool askIcu(const QLocale& locale)
 {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Locale icuLocale(locale.name().toLatin1().constData());
@@ -29,6 +35,24 @@ bool localeUsesAmPmMarker(const QLocale& locale)
             return true;
     }
     return false;
+}
+
+} // namespace
+
+bool localeUsesAmPmMarker(const QLocale& locale)
+{
+    // Asking ICU builds a pattern generator (about a millisecond); lists ask
+    // for every row they lay out.
+    static QMutex lock;
+    static QHash<QString, bool> answers;
+    const QString name = locale.name();
+    QMutexLocker locker(&lock);
+    const auto known = answers.constFind(name);
+    if (known != answers.constEnd())
+        return *known;
+    const bool uses = askIcu(locale);
+    answers.insert(name, uses);
+    return uses;
 }
 
 } // namespace platform

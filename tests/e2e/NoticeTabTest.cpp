@@ -136,7 +136,7 @@ TEST(NoticeTab, NoticesArriveByPushAndSurviveARestart)
     const QVariantMap group = list->dataSource()->recordAt(1);
     EXPECT_EQ(group.value("unread_count").toLongLong(), 121);
     EXPECT_EQ(group.value("text").toString(), QStringLiteral("明天下午三点开会"));
-    EXPECT_EQ(cachedNames(), moved);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return cachedNames() == moved; })) << "saved by the cache writer";
     EXPECT_EQ(list->tabBarItem()->badgeValue(), "139");
     EXPECT_EQ(platform::LocalNotificationCenter::sharedInstance().applicationIconBadgeNumber(), 139);
     EXPECT_EQ(platform::PushClient::sharedInstance().badge(), 139);

@@ -110,6 +110,7 @@ TEST_F(NoticeTest, PushMessagesMoveCountAndSaveTheGroup)
         deliverPush(c.fromId, newTime, QStringLiteral("新通知内容"));
 
         EXPECT_EQ(rowNames(), c.after);
+        ASSERT_TRUE(waitForCacheWrites());
         EXPECT_EQ(platform::SystemSound::shared().requestCount(1007), rings + 1);
         ASSERT_EQ(posted.size(), 1);
         EXPECT_EQ(posted.first().value("content").toString(), QStringLiteral("新通知内容"));
@@ -160,6 +161,7 @@ TEST_F(NoticeTest, LogoutPushRunsTheCheckInsteadOfANotice)
     EXPECT_EQ(rowNames(), (QStringList{"甲", "乙", "丙", "丁"}));
     EXPECT_EQ(platform::SystemSound::shared().requestCount(1007), 0);
     EXPECT_EQ(posted, 0);
+    ASSERT_TRUE(waitForCacheWrites());
     EXPECT_FALSE(QFile::exists(cachePath()));
     EXPECT_EQ(list->tabBarItem()->badgeValue(), "9");
 }
@@ -203,6 +205,7 @@ TEST_F(NoticeTest, ReadCountsFromTheConversationLowerTheGroup)
         EXPECT_EQ(cellNamed(c.name)->unreadCount(), c.left);
         const int index = order.indexOf(c.name);
         EXPECT_FALSE(list->dataSource()->recordAt(index).value("cli_cache").toBool());
+        ASSERT_TRUE(waitForCacheWrites());
         EXPECT_TRUE(QFile::exists(cachePath()));
         EXPECT_FALSE(KXDataCacheManager::dataCacheWithCurrentUserChatList().toList().at(index).toMap()
                          .value("cli_cache").toBool());

@@ -193,6 +193,7 @@ TEST_F(ChatListScreen, RefreshFailuresLogOutOrKeepTheList)
             EXPECT_EQ(logouts, 0);
             EXPECT_EQ(rowNames(), before);
         }
+        ASSERT_TRUE(waitForCacheWrites());
         EXPECT_EQ(fileBytes(path), cache) << "a failed fetch never touches the cache";
     }
 }
@@ -264,6 +265,7 @@ TEST_F(ChatListScreen, EmptyListReplacesTheCache)
     QFile::remove(cachePath());
     pullToRefresh();
     ASSERT_TRUE(testsupport::waitUntil([] { return QFile::exists(cachePath()); }));
+    ASSERT_TRUE(waitForCacheWrites());
     EXPECT_TRUE(rowNames().isEmpty());
     EXPECT_EQ(list->tabBarItem()->badgeValue(), "");
     EXPECT_EQ(platform::LocalNotificationCenter::sharedInstance().applicationIconBadgeNumber(), 0);
@@ -298,6 +300,7 @@ TEST_F(ChatListScreen, BrokenRepliesAndCacheFilesChangeNothing)
     ASSERT_TRUE(waitForRequests("/notice/group", fetches + 1));
     ASSERT_TRUE(testsupport::waitUntil([] { return toastTexts().contains(kNetworkText); }));
     EXPECT_EQ(rowNames().size(), 5);
+    ASSERT_TRUE(waitForCacheWrites());
     EXPECT_EQ(fileBytes(cachePath()), cache);
 
     {
@@ -312,7 +315,8 @@ TEST_F(ChatListScreen, BrokenRepliesAndCacheFilesChangeNothing)
     EXPECT_TRUE(rowNames().isEmpty());
     EXPECT_EQ(list->tabBarItem()->badgeValue(), "");
     EXPECT_TRUE(testsupport::waitUntil([&] { return rowNames().size() == 5; }));
-    EXPECT_EQ(fileBytes(cachePath()), cache) << "the fetched list is saved whole again";
+    ASSERT_TRUE(testsupport::waitUntil([&] { return fileBytes(cachePath()) == cache; }))
+        << "the fetched list is saved whole again";
 }
 
 // Each row shows the group: the picture when the sender has one, else the

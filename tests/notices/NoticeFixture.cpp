@@ -5,6 +5,7 @@
 #include "core/KXAPIManager.h"
 #include "core/KXDataCacheManager.h"
 #include "core/UserInfoManager.h"
+#include "notices/ChatListCacheWriter.h"
 #include "notices/ChatListCell.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/PushClient.h"
@@ -94,11 +95,13 @@ ChatListViewController* NoticeTest::openList()
 
 ChatListViewController* NoticeTest::openListAndWait()
 {
+    EXPECT_TRUE(waitForCacheWrites());
     openList();
     // The cached list was read at load; the reply has been applied once the
     // cache holds the list again.
     QFile::remove(cachePath());
     EXPECT_TRUE(testsupport::waitUntil([] { return QFile::exists(cachePath()); }));
+    EXPECT_TRUE(waitForCacheWrites());
     platform::TestDriver::processEvents();
     return m_list;
 }
@@ -185,6 +188,11 @@ QStringList NoticeTest::toastTexts()
         texts << hud->labelText() << hud->detailsLabelText();
     texts.removeAll(QString());
     return texts;
+}
+
+bool NoticeTest::waitForCacheWrites()
+{
+    return testsupport::waitUntil([] { return ChatListCacheWriter::isIdle(); });
 }
 
 QString NoticeTest::cachePath()

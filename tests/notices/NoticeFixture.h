@@ -56,6 +56,8 @@ protected:
     QWidget* window() const { return m_window.get(); }
     static QStringList toastTexts();
     static QString cachePath();
+    // The cache is written on a worker thread; waits until it has finished.
+    static bool waitForCacheWrites();
 
     QTemporaryDir m_dir;
     standin::StandInServers m_servers;
