@@ -176,6 +176,7 @@ TEST(NoticeTab, LoginOnAnotherPhoneEndsThisSessionWithAnAlert)
     EXPECT_FALSE(UserInfoManager::sharedInstance().isUserLoginning());
     EXPECT_TRUE(testsupport::waitUntil([&] { return f.servers().pushAliasOf(registration).isEmpty(); }));
     ASSERT_TRUE(TestDriver::findByText(kKickedOutAlertTitle, f.window()));
+    EXPECT_TRUE(TestDriver::render(f.window(), QDir(AppFixture::shotsDir()).filePath("kicked_out.png")));
     ASSERT_TRUE(TestDriver::tapText(QStringLiteral("确定"), f.window()));
     TestDriver::processEvents();
     EXPECT_EQ(TestDriver::findByText(kKickedOutAlertTitle, f.window()), nullptr);
