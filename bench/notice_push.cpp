@@ -84,6 +84,10 @@ Tab& tab()
 
 void report(benchmark::State& state, std::vector<double>& ms, std::vector<double>& saved)
 {
+    // Which message was slowest tells a cold first one from a stall later on.
+    const auto worst = std::max_element(ms.begin(), ms.end());
+    if (worst != ms.end())
+        state.counters["worst_at"] = double(worst - ms.begin());
     std::sort(ms.begin(), ms.end());
     std::sort(saved.begin(), saved.end());
     if (ms.empty() || saved.empty())
