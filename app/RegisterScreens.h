@@ -7,6 +7,7 @@
 #include "campus/KXCollectionViewController.h"
 #include "core/KXWebJsBridgeViewController.h"
 #include "notices/ChatListViewController.h"
+#include "notices/KXSearchViewController.h"
 #include "notices/QMDemoParloMessageTableViewController.h"
 #include "platform/ui/ViewController.h"
 #include "timetable/CurriculumViewController.h"
@@ -24,6 +25,7 @@ inline void registerAppScreens()
     ViewController::registerClass<NewMeViewController>(QStringLiteral("NewMeViewController"));
     ViewController::registerClass<QMDemoParloMessageTableViewController>(
         QStringLiteral("QMDemoParloMessageTableViewController"));
+    ViewController::registerClass<KXSearchViewController>(QStringLiteral("KXSearchViewController"));
     ViewController::registerClass<CurriculumViewController>(QStringLiteral("CurriculumViewController"));
     ViewController::registerClass<LoginViewController>(QStringLiteral("LoginViewController"));
     ViewController::registerClass<KXWebJsBridgeViewController>(QStringLiteral("KXWebJsBridgeViewController"));

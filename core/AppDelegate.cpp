@@ -169,6 +169,11 @@ void AppDelegate::loginStateChange(const platform::Notification& notification)
 {
     if (platform::boolValue(notification.object)) {
         setRoot(new platform::NavigationController(new MainViewController));
+        // The push client logged in before the student did (the login screen
+        // came first): the alias is set now, or no push would reach this
+        // student until the next start.
+        if (!platform::PushClient::sharedInstance().registrationID().isEmpty())
+            networkDidLogin(notification);
         return;
     }
     platform::ViewController* login = platform::ViewController::createByName(QStringLiteral("NewLoginViewController"));

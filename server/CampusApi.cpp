@@ -263,8 +263,13 @@ void CampusApi::addOperations()
             return failure(QStringLiteral("用户名或密码错误"));
         const QString token = SignatureCheck::randomToken();
         const QString noticeToken = SignatureCheck::randomToken();
+        const QVariantMap before = m_db.selectOne(
+            QStringLiteral("SELECT imei FROM sessions WHERE uid = ? ORDER BY created DESC, rowid DESC LIMIT 1"),
+            {s.value("uid")});
         m_db.exec(QStringLiteral("INSERT INTO sessions VALUES(?,?,?,?,?,?)"),
                   {s.value("uid"), token, s.value("notice_uid"), noticeToken, r.value("imei"), m_now()});
+        if (!before.isEmpty() && before.value("imei").toString() != r.value("imei") && m_otherDeviceLogin)
+            m_otherDeviceLogin(s.value("notice_uid").toString());
         return success(QJsonObject{{"uid", s.value("uid").toString()},
                                    {"token", token},
                                    {"notice_mid", s.value("notice_mid").toString()},

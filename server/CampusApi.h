@@ -25,6 +25,12 @@ public:
     SignatureVerdict verify(const ApiRequest& request) const;
     ApiReply handle(const ApiRequest& request, const SignatureVerdict& verdict);
 
+    // Runs after a login whose device differs from the one of the student's
+    // newest login before it, with the student's notice uid (the server then
+    // tells the older device).
+    using OtherDeviceLogin = std::function<void(const QString& noticeUid)>;
+    void setOtherDeviceLoginHandler(OtherDeviceLogin handler) { m_otherDeviceLogin = std::move(handler); }
+
     static QJsonObject success(const QJsonValue& returnObj, const QString& msg = {});
     static QJsonObject failure(const QString& msg, int code = 0);
 
@@ -50,6 +56,7 @@ private:
     Clock m_now;
     int m_tolerance;
     QHash<QString, Operation> m_operations;
+    OtherDeviceLogin m_otherDeviceLogin;
 };
 
 } // namespace standin

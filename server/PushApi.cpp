@@ -58,8 +58,9 @@ void PushApi::handle(const ApiRequest& request, QTcpSocket* socket)
     if (path == QLatin1String("/push/debug/post-notice") && post) {
         const int reached = postNoticeForStudent(request.value(QStringLiteral("student")),
                                                  request.value(QStringLiteral("from_id")),
-                                                 request.value(QStringLiteral("text")));
-        HttpEndpoint::writeReply(socket, reached < 0 ? fail(400, QStringLiteral("unknown student or sender"))
+                                                 request.value(QStringLiteral("text")),
+                                                 request.value(QStringLiteral("from_name")));
+        HttpEndpoint::writeReply(socket, reached < 0 ? fail(400, QStringLiteral("unknown student or no sender"))
                                                      : ok(QJsonObject{{"delivered", reached}}));
         return;
     }
@@ -140,16 +141,29 @@ int PushApi::pushToAlias(const QString& alias, const QJsonObject& message)
     return reached;
 }
 
-int PushApi::postNoticeForStudent(const QString& student, const QString& fromId, const QString& text)
+int PushApi::postNoticeForStudent(const QString& student, const QString& fromId, const QString& text,
+                                  const QString& fromName)
 {
     const QVariantMap s = m_db.selectOne(
         QStringLiteral("SELECT notice_uid FROM students WHERE account = ? OR notice_uid = ?"), {student, student});
-    const QVariantMap g = m_db.selectOne(
-        QStringLiteral("SELECT name FROM notice_groups WHERE from_id = ?"), {fromId});
-    if (s.isEmpty() || g.isEmpty())
+    if (s.isEmpty() || fromId.isEmpty())
         return -1;
+    QVariantMap g = m_db.selectOne(QStringLiteral("SELECT name FROM notice_groups WHERE from_id = ?"), {fromId});
+    if (g.isEmpty()) {
+        // A sender the student has not heard from yet: its group starts now,
+        // after the others and unpinned.
+        const QString name = fromName.isEmpty() ? QStringLiteral("通知%1").arg(fromId) : fromName;
+        const int ord = m_db.scalar(QStringLiteral("SELECT COALESCE(MAX(ord), -1) + 1 FROM notice_groups")).toInt();
+        m_db.exec(QStringLiteral("INSERT INTO notice_groups VALUES(?,?,?,?,?,?)"),
+                  {fromId, name, QVariant(), 12, 0, ord});
+        g.insert(QStringLiteral("name"), name);
+    }
     const qint64 id = m_db.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) + 1 FROM notices")).toLongLong();
-    const qint64 createtime = qint64(m_now());
+    // Times are whole seconds: a second notice within the same second still
+    // comes after the first, so clients never see the same time twice.
+    const qint64 newest = m_db.scalar(QStringLiteral("SELECT COALESCE(MAX(createtime), 0) FROM notices WHERE from_id = ?"),
+                                      {fromId}).toLongLong();
+    const qint64 createtime = qMax(qint64(m_now()), newest + 1);
     const QByteArray body = QJsonDocument(QJsonObject{{"text", text}, {"action", QJsonValue::Null}})
                                 .toJson(QJsonDocument::Compact);
     m_db.exec(QStringLiteral("INSERT INTO notices VALUES(?,?,?,?,?,?)"),
@@ -159,6 +173,13 @@ int PushApi::postNoticeForStudent(const QString& student, const QString& fromId,
                               {"content", text},
                               {"extras", QJsonObject{{"from_id", fromId}, {"newest_time", createtime * 1000}}}};
     return pushToAlias(s.value("notice_uid").toString().toLower(), message);
+}
+
+int PushApi::pushLogoutToStudent(const QString& noticeUid)
+{
+    return pushToAlias(noticeUid.toLower(), QJsonObject{{"title", ""},
+                                                       {"content", "action:logout"},
+                                                       {"extras", QJsonObject()}});
 }
 
 QString PushApi::aliasOf(const QString& registrationId) const

@@ -21,7 +21,9 @@ class StandInDatabase;
 // GET /push/register gives a registration id; POST /push/alias binds an alias
 // and tags to it; POST /push/badge keeps the badge; GET /push/poll answers the
 // queued custom messages of a registration, holding the request until one
-// arrives or the poll time is over (then an empty list).
+// arrives or the poll time is over (then an empty list). POST
+// /push/debug/post-notice (student, from_id, text, optional from_name) adds a
+// notice and pushes it, for the demo.
 class PushApi : public QObject {
     Q_OBJECT
 public:
@@ -36,9 +38,14 @@ public:
 
     // Adds a notice from `fromId` and pushes it to the student's alias (the
     // lower-case notice uid). The student is named by login name or notice uid.
-    // Returns the number of registrations it reached, -1 when the student or
-    // sender is unknown.
-    int postNoticeForStudent(const QString& student, const QString& fromId, const QString& text);
+    // A sender without a group yet gets one, named `fromName` (or after its
+    // id). Returns the number of registrations it reached, -1 when the student
+    // is unknown or no sender is given.
+    int postNoticeForStudent(const QString& student, const QString& fromId, const QString& text,
+                             const QString& fromName = QString());
+    // Tells the student's devices that the account has logged in elsewhere
+    // (the custom message "action:logout").
+    int pushLogoutToStudent(const QString& noticeUid);
     // Queues a custom message for every registration with this alias.
     int pushToAlias(const QString& alias, const QJsonObject& message);
 

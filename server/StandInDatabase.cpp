@@ -231,6 +231,19 @@ bool StandInDatabase::seed(const QString& fixturePath)
             for (const QString& nu : noticeUids)
                 exec(QStringLiteral("INSERT INTO notice_reads VALUES(?,?)"), {nu, o["id"].toInteger()});
     }
+    // Runs of plain unread notices, so that groups can hold many without
+    // writing each one out: ids and times count up from the first.
+    for (const QJsonValue& run : fx.value("notice_series").toArray()) {
+        const QJsonObject o = run.toObject();
+        const qint64 firstId = o["first_id"].toInteger();
+        const qint64 firstTime = o["first_createtime"].toInteger();
+        const qint64 step = o["step_seconds"].toInteger();
+        const QString text = o["text"].toString();
+        for (int i = 0; i < o["count"].toInt(); ++i)
+            exec(QStringLiteral("INSERT INTO notices VALUES(?,?,?,?,?,?)"),
+                 {firstId + i, o["from_id"].toString(), firstTime + i * step, 0, 1,
+                  compact(QJsonObject{{"text", text.arg(i + 1)}, {"action", QJsonValue::Null}})});
+    }
     ord = 0;
     for (const QJsonValue& s : fx.value("services").toArray()) {
         QJsonObject o = s.toObject();

@@ -134,6 +134,11 @@ bool StandInServers::start(const ServerOptions& options)
     d->campusApi = std::make_unique<CampusApi>(*d->db, clock, options.timestampToleranceSeconds);
     d->noticeApi = std::make_unique<NoticeApi>(*d->db, clock);
     d->pushApi = std::make_unique<PushApi>(*d->db, clock);
+    // The device of the older login hears that it has been replaced.
+    d->campusApi->setOtherDeviceLoginHandler([p = d.get()](const QString& noticeUid) {
+        if (p->pushApi)
+            p->pushApi->pushLogoutToStudent(noticeUid);
+    });
     d->files = std::make_unique<StaticContent>(*d->db);
 
     Private* p = d.get();
@@ -166,9 +171,10 @@ QList<RecordedRequest> StandInServers::requests() const { return d->records; }
 void StandInServers::clearRequests() { d->records.clear(); }
 void StandInServers::setClockOffsetSeconds(double seconds) { d->clockOffset = seconds; }
 
-int StandInServers::postNoticeForStudent(const QString& student, const QString& fromId, const QString& text)
+int StandInServers::postNoticeForStudent(const QString& student, const QString& fromId, const QString& text,
+                                         const QString& fromName)
 {
-    return d->pushApi ? d->pushApi->postNoticeForStudent(student, fromId, text) : -1;
+    return d->pushApi ? d->pushApi->postNoticeForStudent(student, fromId, text, fromName) : -1;
 }
 
 QString StandInServers::pushAliasOf(const QString& registrationId) const

@@ -79,8 +79,11 @@ public:
 
     // Push service (notice host, /push/...). Posting a notice for a student
     // (login name or notice uid) adds it and pushes a custom message to the
-    // student's alias; returns the registrations reached, -1 when unknown.
-    int postNoticeForStudent(const QString& student, const QString& fromId, const QString& text);
+    // student's alias; returns the registrations reached, -1 when the student
+    // is unknown. A new sender gets a group named `fromName`. A login from
+    // another device pushes "action:logout" to the student's alias.
+    int postNoticeForStudent(const QString& student, const QString& fromId, const QString& text,
+                             const QString& fromName = QString());
     QString pushAliasOf(const QString& registrationId) const;
     int pushBadgeOf(const QString& registrationId) const;
     void setPushPollSeconds(double seconds);

@@ -2,6 +2,7 @@
 
 #include "app/RegisterScreens.h"
 #include "core/CheckVersion.h"
+#include "core/GVGlobalConfig.h"
 #include "core/KXAPIManager.h"
 #include "core/StartAdManager.h"
 #include "core/UserInfoManager.h"
@@ -21,6 +22,9 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QUrlQuery>
 #include <gtest/gtest.h>
 
 AppFixture::AppFixture() : m_servers(std::make_unique<standin::StandInServers>())
@@ -123,6 +127,36 @@ bool AppFixture::loginThroughApi()
         });
     testsupport::waitUntil([&] { return done; });
     return ok && UserInfoManager::sharedInstance().isUserLoginning();
+}
+
+bool AppFixture::logInByTyping()
+{
+    QWidget* user = platform::TestDriver::findByName(QStringLiteral("usernameTextField"), window());
+    QWidget* pass = platform::TestDriver::findByName(QStringLiteral("passwordTextField"), window());
+    QWidget* button = platform::TestDriver::findByName(QStringLiteral("logInButton"), window());
+    if (!user || !pass || !button)
+        return false;
+    platform::TestDriver::type(user, standin::StandInServers::demoLoginName());
+    platform::TestDriver::type(pass, standin::StandInServers::demoPassword());
+    if (!platform::TestDriver::tap(button))
+        return false;
+    return testsupport::waitUntil([this] { return rootScreenClass() == QLatin1String("MainViewController"); });
+}
+
+bool AppFixture::logInFromAnotherDevice(const QString& deviceId)
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("account"), standin::StandInServers::demoLoginName());
+    query.addQueryItem(QStringLiteral("password"), GVGlobalConfig::getSHA512String(standin::StandInServers::demoPassword()));
+    query.addQueryItem(QStringLiteral("imei"), deviceId);
+    QUrl url(m_servers->campusBaseUrl() + QStringLiteral("/ajax/AjaxSystem/AppLogin"));
+    url.setQuery(query);
+    QNetworkAccessManager network;
+    QNetworkReply* reply = network.get(QNetworkRequest(url));
+    const bool done = testsupport::waitUntil([reply] { return reply->isFinished(); });
+    const auto parsed = platform::parseJson(reply->readAll());
+    reply->deleteLater();
+    return done && parsed && platform::boolValue(parsed->toMap().value(QStringLiteral("Success")));
 }
 
 bool AppFixture::waitForPushRegistration()

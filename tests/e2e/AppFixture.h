@@ -44,6 +44,12 @@ public:
 
     // Logs the demo student in through the server client (no screen).
     bool loginThroughApi();
+    // Types the demo student's account and password into the login screen on
+    // show and taps "登录"; true once the tab shell is the root.
+    bool logInByTyping();
+    // The demo student logs in on another phone (a plain request with that
+    // device id), as the server sees it.
+    bool logInFromAnotherDevice(const QString& deviceId);
     bool waitForPushRegistration();
 
     static QString shotsDir();   // build/screens (failing tests save theirs there too)

@@ -426,6 +426,70 @@ TEST_F(StandInServersTest, FixturesCoverEveryRowKind)
     EXPECT_EQ(timetable["XLInfoList"].toArray().size(), 140);
 }
 
+// The notice groups count unread notices per student, a notice from a sender
+// the student has not heard from starts a group of its own, and a login from
+// another device reaches the older one as "action:logout".
+TEST_F(StandInServersTest, PushesReachTheStudentsDevices)
+{
+    servers.setPushPollSeconds(0.3);
+    const QJsonObject user = login()["ReturnObj"].toObject();
+    const QString uid = user["notice_uid"].toString();
+    const QString registration = notice(false, "/push/register").json().value("data")["registration_id"].toString();
+    ASSERT_FALSE(registration.isEmpty());
+    ASSERT_TRUE(notice(true, "/push/alias", {{"registration_id", registration}, {"alias", uid}}).json()["success"].toBool());
+    const auto poll = [&] { return notice(false, "/push/poll", {{"registration_id", registration}}).json()["data"].toArray(); };
+    const auto groups = [&] {
+        const QString text = QStringLiteral("/notice/group?uid=%1&secrect=%2").arg(uid, user["notice_token"].toString());
+        QHash<QString, QJsonObject> byId;
+        for (const QJsonValue& g : notice(false, "/notice/group",
+                                          {{"uid", uid}, {"sign", hex(text.toUtf8(), QCryptographicHash::Sha1)}})
+                                       .json()["data"].toArray())
+            byId.insert(g["from_id"].toString(), g.toObject());
+        return byId;
+    };
+
+    QHash<QString, QJsonObject> before = groups();
+    EXPECT_EQ(before.value("1002")["unread_count"].toInt(), 12);
+    EXPECT_EQ(before.value("1003")["unread_count"].toInt(), 120);
+    EXPECT_FALSE(before.contains("1099"));
+
+    // Posting as the demo's README does, from a sender the student has not heard from.
+    const QJsonObject posted = notice(true, "/push/debug/post-notice",
+                                      {{"student", StandInServers::demoLoginName()}, {"from_id", "1099"},
+                                       {"text", QStringLiteral("测试")}, {"from_name", QStringLiteral("保卫处")}})
+                                   .json();
+    EXPECT_EQ(posted["data"]["delivered"].toInt(), 1);
+    const QJsonArray pushed = poll();
+    ASSERT_EQ(pushed.size(), 1);
+    EXPECT_EQ(pushed[0]["content"].toString(), QStringLiteral("测试"));
+    EXPECT_EQ(pushed[0]["extras"]["from_id"].toString(), "1099");
+    const QJsonObject created = groups().value("1099");
+    EXPECT_EQ(created["from_info"]["name"].toString(), QStringLiteral("保卫处"));
+    EXPECT_EQ(created["unread_count"].toInt(), 1);
+    EXPECT_EQ(created["text"].toString(), QStringLiteral("测试"));
+    EXPECT_EQ(created["newest_time"].toInteger(), pushed[0]["extras"]["newest_time"].toInteger());
+    // Two notices within one second still come one after the other.
+    servers.postNoticeForStudent("20001", "1099", "second");
+    EXPECT_GT(poll().at(0)["extras"]["newest_time"].toInteger(), created["newest_time"].toInteger());
+    EXPECT_EQ(servers.postNoticeForStudent("nobody", "1001", "x"), -1);
+
+    // A new login from the same device tells nobody; one from another device
+    // tells the student's devices.
+    login();
+    EXPECT_TRUE(poll().isEmpty());
+    ASSERT_TRUE(campus(false, "/ajax/AjaxSystem/AppLogin",
+                       {{"account", StandInServers::demoLoginName()},
+                        {"password", passwordHash(StandInServers::demoPassword())},
+                        {"imei", "another-phone"}}).json()["Success"].toBool());
+    const QJsonArray logout = poll();
+    ASSERT_EQ(logout.size(), 1);
+    EXPECT_EQ(logout[0]["content"].toString(), "action:logout");
+    // The older device now learns from the login-state check that it was replaced.
+    const QJsonObject judged = signedCampus("/ajax/AjaxSystem/JudgeConn", user, {{"account", "20260001"}}).json();
+    EXPECT_TRUE(judged["Success"].toBool());
+    EXPECT_NE(judged["Msg"].toString(), "success");
+}
+
 TEST_F(StandInServersTest, TlsServesWithTheTestCertificate)
 {
     StandInServers secure;

@@ -1,0 +1,182 @@
+// One push message applied to a notice tab of 1,000 groups, offscreen: the
+// group found, moved below the pinned ones and counted, the table reloaded and
+// laid out, the three badges set and the whole list handed to the "chatlist"
+// cache writer. The time the main thread spends is the figure that counts
+// (goal: one frame at 120 Hz, 8 ms), as median and worst message; the time
+// until the list is on disk (written on the writer's thread) is reported
+// beside it. A second benchmark runs the whole push handler (with the
+// notification to conversations and the sound request).
+#include "core/KXDataCacheManager.h"
+#include "notices/ChatListCacheWriter.h"
+#include "core/UserInfoManager.h"
+#include "notices/ChatListViewController.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/services/PushClient.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kGroups = 1000;
+constexpr int kPinned = 3;
+constexpr qint64 kStart = 1765000000000LL;
+
+QVariantList groups()
+{
+    QVariantList list;
+    list.reserve(kGroups);
+    for (int i = 0; i < kGroups; ++i)
+        list << QVariantMap{{"from_id", QString::number(1000 + i)},
+                            {"from_info", QVariantMap{{"name", QStringLiteral("学院第%1办公室").arg(i)},
+                                                      {"icon", QVariant::fromValue(nullptr)},
+                                                      {"type", 10 + i % 3}}},
+                            {"text", QStringLiteral("关于第%1号通知的安排，请同学们按时查看。").arg(i)},
+                            {"newest_time", kStart - i * 60000LL},
+                            {"unread_count", i % 7},
+                            {"is_top", i < kPinned},
+                            {"cli_cache", false}};
+    return list;
+}
+
+// The tab of a logged-in student, on screen, showing the cached 1,000 groups.
+struct Tab {
+    platform::Window window;
+    QPointer<ChatListViewController> list;
+    qint64 time = kStart;
+    std::mt19937 random{7};
+
+    Tab()
+    {
+        UserInfoManager::sharedInstance().setUserWithInfo(QVariantMap{
+            {"uid", "10001"}, {"token", "t"}, {"notice_uid", "20001"}, {"notice_token", "nt"}, {"notice_mid", "1"}});
+        KXDataCacheManager::saveCurrentUserChatListCacheWithData(groups());
+        list = new ChatListViewController;
+        window.setRootViewController(new platform::NavigationController(list));
+        window.makeKeyAndVisible();
+        QCoreApplication::processEvents();
+    }
+
+    QVariantMap nextMessage()
+    {
+        const int index = std::uniform_int_distribution<int>(0, kGroups - 1)(random);
+        return {{"title", "t"},
+                {"content", QStringLiteral("新通知 %1").arg(time)},
+                {"extras", QVariantMap{{"from_id", QString::number(1000 + index)}, {"newest_time", ++time}}}};
+    }
+};
+
+Tab& tab()
+{
+    static Tab t;
+    return t;
+}
+
+void report(benchmark::State& state, std::vector<double>& ms, std::vector<double>& saved)
+{
+    // Which message was slowest tells a cold first one from a stall later on.
+    const auto worst = std::max_element(ms.begin(), ms.end());
+    if (worst != ms.end())
+        state.counters["worst_at"] = double(worst - ms.begin());
+    std::sort(ms.begin(), ms.end());
+    std::sort(saved.begin(), saved.end());
+    if (ms.empty() || saved.empty())
+        return;
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms[ms.size() * 99 / 100];
+    state.counters["worst_ms"] = ms.back();
+    state.counters["saved_median_ms"] = saved[saved.size() / 2];
+    state.counters["saved_worst_ms"] = saved.back();
+    state.counters["groups"] = tab().list->dataSource()->count();
+}
+
+// Until the writer has put the list on disk; then deferred work (deletions,
+// repaints) runs, all outside the main-thread figure.
+double waitUntilSaved(const QElapsedTimer& sinceMessage)
+{
+    while (!ChatListCacheWriter::isIdle())
+        QThread::usleep(200);
+    const double ms = sinceMessage.nsecsElapsed() / 1e6;
+    QCoreApplication::processEvents();
+    return ms;
+}
+
+void BM_ApplyPushMessage(benchmark::State& state)
+{
+    Tab& t = tab();
+    std::vector<double> ms;
+    std::vector<double> saved;
+    for (auto _ : state) {
+        const QVariantMap message = t.nextMessage();
+        QElapsedTimer timer;
+        timer.start();
+        t.list->dataSourceAddMessage(message);
+        t.list->tableView()->layoutIfNeeded();
+        const double elapsed = timer.nsecsElapsed() / 1e6;
+        state.SetIterationTime(elapsed / 1000);
+        ms.push_back(elapsed);
+        saved.push_back(waitUntilSaved(timer));
+    }
+    report(state, ms, saved);
+}
+BENCHMARK(BM_ApplyPushMessage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(500);
+
+void BM_PushMessageHandler(benchmark::State& state)
+{
+    Tab& t = tab();
+    std::vector<double> ms;
+    std::vector<double> saved;
+    for (auto _ : state) {
+        const QVariantMap message = t.nextMessage();
+        QElapsedTimer timer;
+        timer.start();
+        platform::NotificationCenter::defaultCenter().postNotificationName(
+            platform::PushClient::NetworkDidReceiveMessageNotification, QVariant(), message);
+        t.list->tableView()->layoutIfNeeded();
+        const double elapsed = timer.nsecsElapsed() / 1e6;
+        state.SetIterationTime(elapsed / 1000);
+        ms.push_back(elapsed);
+        saved.push_back(waitUntilSaved(timer));
+    }
+    report(state, ms, saved);
+}
+BENCHMARK(BM_PushMessageHandler)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(500);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // A private data folder: the cache and the login record go there.
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    qputenv("XDG_CACHE_HOME", home.path().toUtf8());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Servers that refuse at once: the tab's own fetch fails and changes nothing.
+    QFile config(home.filePath("KXAppMainConfig.plist"));
+    if (config.open(QIODevice::WriteOnly))
+        config.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+                     "<key>KX_App_Main_Is_Publish</key><false/><key>KX_App_Main_Host</key><dict>"
+                     "<key>KX_App_Main_Host_Test</key><dict>"
+                     "<key>KX_App_Main_Host_1</key><string>http://127.0.0.1:9</string>"
+                     "<key>KX_App_Main_Host_2</key><string>http://127.0.0.1:9</string>"
+                     "</dict></dict></dict></plist>");
+    config.close();
+    qputenv("CAMPUS_CONFIG", config.fileName().toUtf8());
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName("campus-bench-notice-push");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,202 @@
+#include "tests/notices/NoticeFixture.h"
+
+#include "app/RegisterScreens.h"
+#include "core/AppDelegate.h"
+#include "core/KXAPIManager.h"
+#include "core/KXDataCacheManager.h"
+#include "core/UserInfoManager.h"
+#include "notices/ChatListCacheWriter.h"
+#include "notices/ChatListCell.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/services/PushClient.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TestDriver.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <algorithm>
+
+namespace {
+
+void writeConfiguration(const QString& dir, const QString& host1, const QString& host2)
+{
+    const QString path = dir + QStringLiteral("/KXAppMainConfig.plist");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\"><dict>"
+        "<key>KX_App_Main_Is_Publish</key><false/>"
+        "<key>KX_App_School_Name</key><string>测试大学</string>"
+        "<key>KX_App_Main_Host</key><dict><key>KX_App_Main_Host_Test</key><dict>"
+        "<key>KX_App_Main_Host_1</key><string>%1</string>"
+        "<key>KX_App_Main_Host_2</key><string>%2</string>"
+        "</dict></dict></dict></plist>\n")
+                   .arg(host1, host2)
+                   .toUtf8());
+    file.close();
+    qputenv("CAMPUS_CONFIG", path.toUtf8());
+}
+
+} // namespace
+
+void NoticeTest::SetUp()
+{
+    ASSERT_TRUE(m_dir.isValid());
+    ASSERT_TRUE(m_servers.start());
+    writeConfiguration(m_dir.path(), m_servers.campusBaseUrl(), m_servers.noticeBaseUrl());
+    registerAppScreens();
+    // Screens lie between the bars, as in the app.
+    AppDelegate::installViewControllerHooks();
+    platform::Animation::setEnabled(false);
+    m_window = std::make_unique<platform::Window>();
+    m_window->makeKeyAndVisible();
+}
+
+void NoticeTest::TearDown()
+{
+    m_window.reset();
+    platform::TestDriver::processEvents();
+}
+
+bool NoticeTest::loginDemoStudent()
+{
+    bool done = false;
+    QVariant reply;
+    KXAPIManager::apiUserLonginWithLoginName(
+        standin::StandInServers::demoLoginName(), standin::StandInServers::demoPassword(),
+        [&](const platform::RequestError& error, const QVariant& r, bool, const platform::RequestHandle&) {
+            done = true;
+            if (!error)
+                reply = r;
+        });
+    if (!testsupport::waitUntil([&] { return done; }))
+        return false;
+    const QVariantMap envelope = reply.toMap();
+    if (!envelope.value("Success").toBool())
+        return false;
+    UserInfoManager::sharedInstance().setUserWithInfo(envelope.value("ReturnObj"));
+    UserInfoManager::setCurrentLoginedUserTelephone(standin::StandInServers::demoLoginName());
+    return UserInfoManager::sharedInstance().isUserLoginning();
+}
+
+ChatListViewController* NoticeTest::openList()
+{
+    m_list = new ChatListViewController;
+    m_nav = new platform::NavigationController(m_list);
+    m_window->setRootViewController(m_nav);
+    platform::TestDriver::processEvents();
+    return m_list;
+}
+
+ChatListViewController* NoticeTest::openListAndWait()
+{
+    EXPECT_TRUE(waitForCacheWrites());
+    openList();
+    // The cached list was read at load; the reply has been applied once the
+    // cache holds the list again.
+    QFile::remove(cachePath());
+    EXPECT_TRUE(testsupport::waitUntil([] { return QFile::exists(cachePath()); }));
+    EXPECT_TRUE(waitForCacheWrites());
+    platform::TestDriver::processEvents();
+    return m_list;
+}
+
+void NoticeTest::scriptGroups(const QJsonArray& groups)
+{
+    standin::ScriptedReply reply;
+    reply.kind = standin::ScriptedReply::Kind::RawBody;
+    reply.body = QJsonDocument(QJsonObject{{"success", true}, {"data", groups}, {"error", ""}})
+                     .toJson(QJsonDocument::Compact);
+    m_servers.scriptNextReplies("/notice/group", {reply});
+}
+
+QJsonObject NoticeTest::group(const QString& fromId, const QString& name, qint64 newestTime, int unread, bool isTop,
+                              const QJsonValue& icon)
+{
+    return {{"from_id", fromId},
+            {"from_info", QJsonObject{{"name", name}, {"icon", icon}, {"type", 10}}},
+            {"text", name + QStringLiteral("的通知")},
+            {"newest_time", newestTime},
+            {"unread_count", unread},
+            {"is_top", isTop},
+            {"cli_cache", true}};
+}
+
+void NoticeTest::deliverPush(const QString& fromId, const QVariant& newestTime, const QString& content)
+{
+    platform::NotificationCenter::defaultCenter().postNotificationName(
+        platform::PushClient::NetworkDidReceiveMessageNotification, QVariant(),
+        {{"title", "t"},
+         {"content", content},
+         {"extras", QVariantMap{{"from_id", fromId}, {"newest_time", newestTime}}}});
+}
+
+void NoticeTest::deliverLogoutPush()
+{
+    platform::NotificationCenter::defaultCenter().postNotificationName(
+        platform::PushClient::NetworkDidReceiveMessageNotification, QVariant(),
+        {{"title", ""}, {"content", "action:logout"}, {"extras", QVariantMap()}});
+}
+
+int NoticeTest::requestCount(const QString& path) const
+{
+    const auto requests = m_servers.requests();
+    return int(std::count_if(requests.begin(), requests.end(), [&](const auto& r) { return r.path == path; }));
+}
+
+bool NoticeTest::waitForRequests(const QString& path, int count)
+{
+    return testsupport::waitUntil([&] { return requestCount(path) >= count; });
+}
+
+QStringList NoticeTest::rowNames() const
+{
+    QStringList names;
+    if (!m_list)
+        return names;
+    platform::TableView* table = m_list->tableView();
+    table->layoutIfNeeded();
+    QList<platform::TableViewCell*> cells = table->visibleCells();
+    std::sort(cells.begin(), cells.end(), [table](auto* a, auto* b) {
+        return table->indexPathForCell(a) < table->indexPathForCell(b);
+    });
+    for (platform::TableViewCell* cell : cells)
+        names << static_cast<ChatListCell*>(cell)->name();
+    return names;
+}
+
+ChatListCell* NoticeTest::cellNamed(const QString& name) const
+{
+    if (!m_list)
+        return nullptr;
+    m_list->tableView()->layoutIfNeeded();
+    for (platform::TableViewCell* cell : m_list->tableView()->visibleCells())
+        if (auto* row = static_cast<ChatListCell*>(cell); row->name() == name)
+            return row;
+    return nullptr;
+}
+
+QStringList NoticeTest::toastTexts()
+{
+    QStringList texts;
+    for (platform::ProgressHUD* hud : platform::ProgressHUD::allHUDsForView(nullptr))
+        texts << hud->labelText() << hud->detailsLabelText();
+    texts.removeAll(QString());
+    return texts;
+}
+
+bool NoticeTest::waitForCacheWrites()
+{
+    return testsupport::waitUntil([] { return ChatListCacheWriter::isIdle(); });
+}
+
+QString NoticeTest::cachePath()
+{
+    const auto user = UserInfoManager::sharedInstance().user();
+    return KXDataCacheManager::pathForUserId(user ? user->notice_uid : QString(), QStringLiteral("chatlist"));
+}

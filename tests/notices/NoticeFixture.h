@@ -1,0 +1,67 @@
+#pragma once
+
+#include "notices/ChatListViewController.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "server/StandInServers.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariantMap>
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+class ChatListCell;
+
+// The notice tab in a window, inside a navigation controller, against the
+// stand-in servers on loopback, with the demo student logged in (and
+// remembered, as the login screen does). Animations are off.
+class NoticeTest : public ::testing::Test {
+public:
+    // A notice-group record as the server sends it.
+    static QJsonObject group(const QString& fromId, const QString& name, qint64 newestTime, int unread,
+                             bool isTop, const QJsonValue& icon = QJsonValue::Null);
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    bool loginDemoStudent();
+    // Shows the tab; its view loads, shows the cache and fetches the groups.
+    ChatListViewController* openList();
+    // Opens the list and waits until the fetched groups are shown.
+    ChatListViewController* openListAndWait();
+
+    // The next group fetch answers this list (as the server's "data").
+    void scriptGroups(const QJsonArray& groups);
+
+    // A custom message as the push client posts it.
+    static void deliverPush(const QString& fromId, const QVariant& newestTime, const QString& content);
+    static void deliverLogoutPush();
+
+    int requestCount(const QString& path) const;
+    bool waitForRequests(const QString& path, int count);
+    // The rows as the student sees them, top to bottom.
+    QStringList rowNames() const;
+    ChatListCell* cellNamed(const QString& name) const;
+    QWidget* window() const { return m_window.get(); }
+    static QStringList toastTexts();
+    static QString cachePath();
+    // The cache is written on a worker thread; waits until it has finished.
+    static bool waitForCacheWrites();
+
+    QTemporaryDir m_dir;
+    standin::StandInServers m_servers;
+    std::unique_ptr<platform::Window> m_window;
+    QPointer<platform::NavigationController> m_nav;
+    QPointer<ChatListViewController> m_list;
+};
