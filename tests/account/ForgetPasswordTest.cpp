@@ -5,6 +5,7 @@
 #include "account/NewLoginViewController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/CountdownButton.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/OpenUrl.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/TextField.h"
@@ -312,4 +313,26 @@ TEST_F(ForgetPasswordTest, EyeShowsAndHidesTheNewPassword)
     TestDriver::tap(step2->eyeBtn());
     EXPECT_TRUE(step2->passwordTextField()->isSecureTextEntry());
     EXPECT_EQ(step2->passwordTextField()->text(), "secret");
+}
+
+// The card nothing shows: "前往登录" closes it and goes back one screen;
+// its close button only closes it.
+TEST_F(ForgetPasswordTest, CardGoesBackOneScreenOrOnlyCloses)
+{
+    ForgetPasswordViewController* step2 = openStep2(standin::StandInServers::demoLoginName());
+    ASSERT_NE(step2, nullptr);
+    for (const bool toLogin : {false, true}) {
+        SCOPED_TRACE(toLogin);
+        step2->alertViewWithText(QStringLiteral("密码已重置"));
+        TestDriver::processEvents();
+        auto* card = TestDriver::find<ForgetPasswordVCAlertView>();
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->width(), step2->view()->width() - 40);
+        EXPECT_EQ(card->height(), 200);
+        EXPECT_EQ(card->titleLabel()->text(), "密码已重置");
+        TestDriver::tap(toLogin ? static_cast<QWidget*>(card->actionButton()) : card->closeBtn());
+        TestDriver::processEvents();
+        EXPECT_EQ(TestDriver::find<ForgetPasswordVCAlertView>(), nullptr);
+        EXPECT_EQ(nav()->viewControllers().size(), toLogin ? 2 : 3);
+    }
 }
