@@ -61,7 +61,8 @@ platform::Label* PhoneVerificationViewController::titleLabel()
     return m_titleLabel;
 }
 
-platform::TextField* PhoneVerificationViewController::makeField(const QString& placeholder, int keyboardType)
+platform::TextField* PhoneVerificationViewController::makeField(const QString& placeholder,
+                                                               platform::TextField::KeyboardType keyboardType)
 {
     auto* field = new platform::TextField;
     field->setBackgroundColor(Qt::transparent);
@@ -69,7 +70,7 @@ platform::TextField* PhoneVerificationViewController::makeField(const QString& p
     field->setClearButtonMode(platform::TextField::ClearWhileEditing);
     field->setFont(platform::Font::systemFont(15));
     field->setPlaceholderText(placeholder);
-    field->setKeyboardType(platform::TextField::KeyboardType(keyboardType));
+    field->setKeyboardType(keyboardType);
     return field;
 }
 

@@ -70,7 +70,7 @@ protected:
     void viewWillLayoutSubviews() override;
 
 private:
-    platform::TextField* makeField(const QString& placeholder, int keyboardType);
+    platform::TextField* makeField(const QString& placeholder, platform::TextField::KeyboardType keyboardType);
     platform::ImageView* makeImageView(const QString& name, const QSizeF& size);
     void countdownFinished();
     void evaluateVerificationBtn();
