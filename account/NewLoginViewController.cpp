@@ -1,4 +1,5 @@
 #include "account/NewLoginViewController.h"
+#include "account/ForgetPasswordAcountViewController.h"
 #include "account/LoginForm.h"
 #include "core/GVGlobalConfig.h"
 
@@ -227,11 +228,8 @@ void NewLoginViewController::logInButtonTouched()
 
 void NewLoginViewController::retievePasswordBtnTouched()
 {
-    // The recovery screens come with their own issue; until then the button does nothing.
-    platform::ViewController* recovery = createByName(QStringLiteral("ForgetPasswordAcountViewController"));
-    if (!recovery)
-        return;
-    recovery->setProperty("delegate", QVariant::fromValue(static_cast<QObject*>(this)));
+    auto* recovery = new ForgetPasswordAcountViewController;
+    recovery->setDelegate(this);
     if (platform::NavigationController* nav = navigationController())
         nav->pushViewController(recovery, true);
     else

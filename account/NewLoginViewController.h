@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/ForgetPasswordViewController.h"
 #include "platform/ui/ViewController.h"
 
 #include <QPointer>
@@ -15,7 +16,7 @@ class View;
 // The login screen: account and password, the login request, and the door
 // to the password recovery (whose screens call back through the
 // resetPasswordSuccess... functions).
-class NewLoginViewController : public platform::ViewController {
+class NewLoginViewController : public platform::ViewController, public ForgetPasswordViewControllerDelegate {
     Q_OBJECT
 public:
     explicit NewLoginViewController(QObject* parent = nullptr);
@@ -35,9 +36,9 @@ public:
     void initialSubViews();
 
     // The recovery flow's delegate calls.
-    Q_INVOKABLE void resetPasswordSuccessWithAcount(const QString& acount, const QString& newPassword);
-    Q_INVOKABLE void resetPasswordSuccessWithPhoneNumber(const QString& phoneNumber, const QString& newPassword);
-    Q_INVOKABLE void resetPasswordSuccessWithNewPassword(const QString& newPassword);
+    void resetPasswordSuccessWithAcount(const QString& acount, const QString& newPassword) override;
+    void resetPasswordSuccessWithPhoneNumber(const QString& phoneNumber, const QString& newPassword) override;
+    void resetPasswordSuccessWithNewPassword(const QString& newPassword) override;
 
 protected:
     void viewDidLoad() override;

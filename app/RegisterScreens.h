@@ -1,8 +1,11 @@
 #pragma once
 
+#include "account/ForgetPasswordAcountViewController.h"
+#include "account/ForgetPasswordViewController.h"
 #include "account/LoginViewController.h"
 #include "account/NewLoginViewController.h"
 #include "account/NewMeViewController.h"
+#include "account/PhoneVerificationViewController.h"
 #include "campus/DiscoveryViewController.h"
 #include "campus/KXCollectionViewController.h"
 #include "core/KXWebJsBridgeViewController.h"
@@ -29,4 +32,7 @@ inline void registerAppScreens()
     ViewController::registerClass<CurriculumViewController>(QStringLiteral("CurriculumViewController"));
     ViewController::registerClass<LoginViewController>(QStringLiteral("LoginViewController"));
     ViewController::registerClass<KXWebJsBridgeViewController>(QStringLiteral("KXWebJsBridgeViewController"));
+    ViewController::registerClass<ForgetPasswordAcountViewController>(QStringLiteral("ForgetPasswordAcountViewController"));
+    ViewController::registerClass<ForgetPasswordViewController>(QStringLiteral("ForgetPasswordViewController"));
+    ViewController::registerClass<PhoneVerificationViewController>(QStringLiteral("PhoneVerificationViewController"));
 }

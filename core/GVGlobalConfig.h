@@ -88,6 +88,10 @@ public:
     // Tells addresses from plain text (any letters scheme); not a check of
     // what may be opened: see isOpenableWebUrl().
     static bool validateUrl(const QString& text);
+    // Whether a number may be handed to the dialer: digits, "+", "-" and
+    // spaces, at least one digit. Pages and servers choose the number, not
+    // the kind of address.
+    static bool isDiallablePhoneNumber(const QString& number);
 
     // Compact UTF-8 JSON of a dictionary or list; a null text when the value
     // cannot be written as JSON.

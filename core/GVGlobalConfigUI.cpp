@@ -238,6 +238,13 @@ bool GVGlobalConfig::validateEmail(const QString& text)
     return re.match(text).hasMatch();
 }
 
+bool GVGlobalConfig::isDiallablePhoneNumber(const QString& number)
+{
+    static const QRegularExpression allowed(QStringLiteral("^[0-9+\\- ]+$"));
+    static const QRegularExpression digit(QStringLiteral("[0-9]"));
+    return allowed.match(number).hasMatch() && digit.match(number).hasMatch();
+}
+
 bool GVGlobalConfig::validateUrl(const QString& text)
 {
     // "\s" takes every Unicode white space (full-width and no-break spaces

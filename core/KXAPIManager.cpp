@@ -3,11 +3,11 @@
 #include "core/GVGlobalConfig.h"
 #include "core/KXAppMainConfigManager.h"
 #include "core/UserInfoManager.h"
+#include "core/UserLogout.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DeviceId.h"
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/Files.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
 #include "platform/services/PushClient.h"
@@ -114,13 +114,17 @@ QVariantMap KXAPIManager::initialConfigurationWithMethodIsPost(bool isPost, cons
 bool KXAPIManager::judgeReply(const RequestHandle& request, const RequestError& error, const QVariant& reply,
                               Completion& completion)
 {
+    // The record holds the request's parameters, passwords included: once
+    // the request is answered it is needed only for a resend, here.
+    const QVariantMap record = request.userInfo().toMap();
+    if (record.value(kSignedRecordKey).toBool())
+        RequestHandle(request).setUserInfo(QVariant());
     if (error)
         return true;
     const qint64 code = platform::integerValue(reply.toMap().value(QStringLiteral("Code")), 0);
     if (code == 300) {
         // Only the request that was answered is sent again, so no caller ever
         // receives the reply to somebody else's request.
-        const QVariantMap record = request.userInfo().toMap();
         if (!record.value(kSignedRecordKey).toBool())
             return true;
         const int resends = record.value(QStringLiteral("resends")).toInt();
@@ -142,9 +146,7 @@ bool KXAPIManager::judgeReply(const RequestHandle& request, const RequestError& 
 
 void KXAPIManager::forcedLogout()
 {
-    platform::PushClient::sharedInstance().setTagsAlias({}, QString());
-    UserInfoManager::sharedInstance().setUserWithInfo(QVariant());
-    platform::NotificationCenter::defaultCenter().postNotificationName(QStringLiteral("loginStateChange"));
+    UserLogout::logout(QVariant());
 }
 
 bool KXAPIManager::checkIfsignErrorLogoutWithResult(const QVariant& result)
@@ -213,8 +215,16 @@ KXAPIManager::RequestHandle KXAPIManager::sendWithCli(bool isPost, const QString
 {
     QVariantMap signedParam = param;
     signedParam.insert(QStringLiteral("cli"), GVGlobalConfig::wdqCLIUrlString(pathToSign));
+    // A cancelled request never reaches the reply hook: its record goes when
+    // its completion runs.
+    Completion finish = [completion = std::move(completion)](const RequestError& error, const QVariant& reply,
+                                                            bool fromCache, const RequestHandle& request) {
+        RequestHandle(request).setUserInfo(QVariant());
+        if (completion)
+            completion(error, reply, fromCache, request);
+    };
     RequestHandle handle = BaseHTTPRequestWithMethodIsPost(isPost, false, urlString, signedParam,
-                                                           std::move(completion));
+                                                           std::move(finish));
     handle.setUserInfo(resendRecord);
     handle.resume();
     return handle;

@@ -5,10 +5,8 @@
 #include "core/GVGlobalConfig.h"
 #include "core/KXAPIManager.h"
 #include "core/MBProgressHUDAdd.h"
-#include "core/UserInfoManager.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "core/UserLogout.h"
 #include "platform/foundation/Values.h"
-#include "platform/services/PushClient.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/JsBridge.h"
@@ -148,12 +146,7 @@ void KXWebJsbridgeQzWebViewController::registerStandardHandlers()
         self->takePhotoFromCamera();
     });
     bridge->registerHandler(QStringLiteral("installment_bill_page"), [](const QVariant&, const Reply&) {});
-    bridge->registerHandler(QStringLiteral("cli_login"), [](const QVariant&, const Reply&) {
-        platform::PushClient::sharedInstance().setTagsAlias({}, QString());
-        UserInfoManager::sharedInstance().setUserWithInfo(QVariant());
-        platform::NotificationCenter::defaultCenter().postNotificationName(QStringLiteral("loginStateChange"),
-                                                                           false);
-    });
+    bridge->registerHandler(QStringLiteral("cli_login"), [](const QVariant&, const Reply&) { UserLogout::logout(); });
     bridge->registerHandler(QStringLiteral("cli_jump"), [self](const QVariant& data, const Reply&) {
         if (!self || data.typeId() != QMetaType::QVariantMap)
             return;
@@ -194,7 +187,7 @@ void KXWebJsbridgeQzWebViewController::showClicked()
         [self](platform::ActionSheet* sheet, int index) {
             if (!self || index == sheet->cancelButtonIndex())
                 return;
-            if (sheet->buttonTitleAtIndex(index) == QLatin1String("拍照"))
+            if (sheet->buttonTitleAtIndex(index) == QStringLiteral("拍照"))
                 self->takePhotoFromCamera();
             else
                 self->takePhotoFromPhotoLibrary();
@@ -260,17 +253,10 @@ void KXWebJsbridgeQzWebViewController::mediaPickerDidCancel() {}
 
 // ---- Phone, downloads, payment ---------------------------------------------------
 
-bool KXWebJsbridgeQzWebViewController::isDiallablePhoneNumber(const QString& number)
-{
-    static const QRegularExpression allowed(QStringLiteral("^[0-9+\\- ]+$"));
-    static const QRegularExpression digit(QStringLiteral("[0-9]"));
-    return allowed.match(number).hasMatch() && digit.match(number).hasMatch();
-}
-
 void KXWebJsbridgeQzWebViewController::phoneCall(const QString& number)
 {
     // A page chooses the number, not the kind of address.
-    if (!isDiallablePhoneNumber(number))
+    if (!GVGlobalConfig::isDiallablePhoneNumber(number))
         return;
     platform::OpenUrl::openURL(QUrl(QStringLiteral("tel:%1").arg(number)));
 }

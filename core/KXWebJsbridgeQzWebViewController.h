@@ -53,9 +53,6 @@ public:
     // KXFileDownloadViewDelegate
     void openWithFilePath(const QString& path, KXFileDownloadView* fileDownloadView) override;
 
-    // Whether a phone number may be dialled: digits, "+", "-" and spaces.
-    static bool isDiallablePhoneNumber(const QString& number);
-
     // Shared with the older bridge screen. The bridge of a web view with the
     // default handler, answering only pages on the app's own hosts:
     static platform::JsBridge* createBridge(platform::WebView* webView, QObject* owner);

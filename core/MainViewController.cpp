@@ -1,6 +1,7 @@
 #include "core/MainViewController.h"
 
 #include "core/AppDelegate.h"
+#include "core/CheckBindTel.h"
 #include "core/CheckVersion.h"
 #include "core/UserInfoManager.h"
 #include "platform/foundation/Values.h"
@@ -122,7 +123,7 @@ void MainViewController::viewDidLoad()
 void MainViewController::viewDidAppear(bool animated)
 {
     platform::TabBarController::viewDidAppear(animated);
-    // The bound-phone check comes with the account subsystem.
+    CheckBindTel::checkBindTel();
 }
 
 void MainViewController::tabBarDidSelectItem(platform::TabBarItem* item)

@@ -20,7 +20,7 @@ public:
     platform::ViewController* campusVC();
     platform::ViewController* discoveryVC();
     platform::ViewController* meVC();
-    // The phone-verification screen, presented modally; none until its class exists.
+    // The phone-verification screen, presented modally; none when its class is not linked in.
     platform::ViewController* phoneVerificationVC();
 
     void tabBarDidSelectItem(platform::TabBarItem* item);

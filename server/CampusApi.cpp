@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <QUuid>
@@ -196,6 +197,36 @@ QVariantMap CampusApi::studentByAccount(const QString& account) const
         if (parseObject(s.value("base_info").toString()).value("IDCardNo").toString() == account)
             return s;
     return {};
+}
+
+void CampusApi::issueCode(const QVariantMap& student, const QString& path, const QString& phone,
+                          const QString& purpose)
+{
+    const QString code = QStringLiteral("%1").arg(QRandomGenerator::global()->bounded(1000000), 6, 10, QLatin1Char('0'));
+    m_db.exec(QStringLiteral("INSERT OR REPLACE INTO sms_codes VALUES(?,?,?,?,?)"),
+              {student.value("uid"), path, code, phone, purpose});
+    if (m_codeIssued)
+        m_codeIssued(student.value("account").toString(), path, phone, code);
+}
+
+QVariantMap CampusApi::takeCode(const QVariantMap& student, const QString& path, const QString& code,
+                                const QString& purpose)
+{
+    const QVariantMap issued = m_db.selectOne(
+        QStringLiteral("SELECT code, phone, purpose FROM sms_codes WHERE uid = ? AND path = ?"),
+        {student.value("uid"), path});
+    if (issued.isEmpty() || code.isEmpty() || issued.value("code").toString() != code
+        || issued.value("purpose").toString() != purpose)
+        return {};
+    m_db.exec(QStringLiteral("DELETE FROM sms_codes WHERE uid = ? AND path = ?"), {student.value("uid"), path});
+    return issued;
+}
+
+QString CampusApi::pendingCode(const QString& account, const QString& path) const
+{
+    return m_db.scalar(QStringLiteral("SELECT c.code FROM sms_codes c JOIN students s ON s.uid = c.uid "
+                                      "WHERE s.account = ? AND c.path = ?"),
+                       {account, path}).toString();
 }
 
 QJsonObject CampusApi::baseInfo(const QVariantMap& student) const
@@ -431,21 +462,27 @@ void CampusApi::addOperations()
         return success(url, QStringLiteral("头像上传成功"));
     });
 
-    // ---- phone binding; the SMS code of the stand-in is fixed
+    // ---- phone binding and password recovery: every code request issues a
+    // new code for the student on that path; a check spends it
+    const QString bindSendPath = sys + "BindTelSendCode";
+    const QString forgetSendPath = sys + "ForgetPwSendCode";
     add(sys + "CheckBindTel", "POST", true, [this](const ApiRequest&, const QVariantMap& s) {
         const QString bound = s.value("bind_telephone").toString();
         if (!bound.isEmpty())
             return success(bound, QStringLiteral("true"));
         return success(baseInfo(s).value("Telephone").toString(), QStringLiteral("false"));
     });
-    add(sys + "BindTelSendCode", "POST", true, [this](const ApiRequest& r, const QVariantMap& s) {
-        QString phone = r.value("BindTelephone");
-        if (r.value("BindType") == QLatin1String("Revoke") && phone.isEmpty())
-            phone = s.value("bind_telephone").toString();
+    add(bindSendPath, "POST", true, [this, bindSendPath](const ApiRequest& r, const QVariantMap& s) {
+        const QString type = r.value("BindType");
+        if (type != QLatin1String("Bind") && type != QLatin1String("Revoke") && type != QLatin1String("ConfirmBind"))
+            return failure(QStringLiteral("参数错误"));
+        // Revoking proves the number that is bound now, whatever is sent.
+        const QString phone = type == QLatin1String("Revoke") ? s.value("bind_telephone").toString()
+                                                              : r.value("BindTelephone");
         if (!isPhoneNumber(phone))
             return failure(QStringLiteral("手机号码格式不正确"));
-        m_db.exec(QStringLiteral("INSERT OR REPLACE INTO pending_codes VALUES(?,?)"), {s.value("uid"), phone});
-        if (r.value("BindType") != QLatin1String("Revoke")) {
+        if (type == QLatin1String("Bind")) {
+            // A number of another student is bound only once the student confirms.
             const QVariantMap other = m_db.selectOne(
                 QStringLiteral("SELECT name, bind_telephone FROM students WHERE bind_telephone = ? AND uid <> ?"),
                 {phone, s.value("uid")});
@@ -454,29 +491,29 @@ void CampusApi::addOperations()
                                            {"BindTelephone", other.value("bind_telephone").toString()}},
                                QStringLiteral("要求确认"));
         }
+        issueCode(s, bindSendPath, phone, type == QLatin1String("Revoke") ? type : QStringLiteral("Bind"));
         return success(QJsonValue::Null, QStringLiteral("验证码已发送"));
     });
-    add(sys + "BindTelCheckCode", "POST", true, [this](const ApiRequest& r, const QVariantMap& s) {
+    add(sys + "BindTelCheckCode", "POST", true, [this, bindSendPath](const ApiRequest& r, const QVariantMap& s) {
         if (r.value("Code").isEmpty())
             return failure(QStringLiteral("请输入验证码"));
-        if (r.value("Code") != m_db.document(QStringLiteral("sms_code")).toString())
+        const bool revoke = r.value("BindType") == QLatin1String("Revoke");
+        const QVariantMap issued = takeCode(s, bindSendPath, r.value("Code"),
+                                            revoke ? QStringLiteral("Revoke") : QStringLiteral("Bind"));
+        if (issued.isEmpty())
             return failure(QStringLiteral("验证码错误"));
-        const QString phone = m_db.scalar(QStringLiteral("SELECT phone FROM pending_codes WHERE uid = ?"),
-                                          {s.value("uid")}).toString();
-        if (phone.isEmpty())
-            return failure(QStringLiteral("请先获取验证码"));
-        m_db.exec(QStringLiteral("DELETE FROM pending_codes WHERE uid = ?"), {s.value("uid")});
-        if (r.value("BindType") == QLatin1String("Revoke")) {
+        if (revoke) {
             m_db.exec(QStringLiteral("UPDATE students SET bind_telephone = '' WHERE uid = ?"), {s.value("uid")});
             return success(QJsonValue::Null, QStringLiteral("解绑成功"));
         }
         // A number moves to its new owner.
+        const QString phone = issued.value("phone").toString();
         m_db.exec(QStringLiteral("UPDATE students SET bind_telephone = '' WHERE bind_telephone = ?"), {phone});
         m_db.exec(QStringLiteral("UPDATE students SET bind_telephone = ? WHERE uid = ?"), {phone, s.value("uid")});
         return success(QJsonValue::Null, QStringLiteral("绑定成功"));
     });
 
-    // ---- password recovery, signed without a user
+    // Password recovery is signed without a user.
     add(sys + "ForgetPwCheckAcount", "POST", true, [this](const ApiRequest& r, const QVariantMap&) {
         const QVariantMap s = studentByAccount(r.value("Acount"));
         if (s.isEmpty())
@@ -487,24 +524,25 @@ void CampusApi::addOperations()
                            QStringLiteral("未绑定手机号"));
         return success(phone, QStringLiteral("验证通过"));
     }, true);
-    add(sys + "ForgetPwSendCode", "POST", true, [this](const ApiRequest& r, const QVariantMap&) {
+    add(forgetSendPath, "POST", true, [this, forgetSendPath](const ApiRequest& r, const QVariantMap&) {
         const QVariantMap s = studentByAccount(r.value("Acount"));
         if (s.isEmpty())
             return failure(QStringLiteral("账号不存在"));
         const QString phone = s.value("bind_telephone").toString();
         if (phone.isEmpty())
             return failure(QStringLiteral("未绑定手机号"));
+        issueCode(s, forgetSendPath, phone, QString());
         return success(QJsonValue::Null, QStringLiteral("验证码已发送至%1****%2").arg(phone.left(3), phone.right(4)));
     }, true);
-    add(sys + "ForgetPwCheckCode", "POST", true, [this](const ApiRequest& r, const QVariantMap&) {
+    add(sys + "ForgetPwCheckCode", "POST", true, [this, forgetSendPath](const ApiRequest& r, const QVariantMap&) {
         const QVariantMap s = studentByAccount(r.value("Acount"));
         if (s.isEmpty())
             return failure(QStringLiteral("账号不存在"));
-        if (r.value("Code") != m_db.document(QStringLiteral("sms_code")).toString())
-            return failure(QStringLiteral("验证码错误"));
         static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{128}$"));
         if (!hex.match(r.value("NewPassword")).hasMatch())
             return failure(QStringLiteral("密码格式错误"));
+        if (takeCode(s, forgetSendPath, r.value("Code"), QString()).isEmpty())
+            return failure(QStringLiteral("验证码错误"));
         m_db.exec(QStringLiteral("UPDATE students SET password_hash = ? WHERE uid = ?"),
                   {r.value("NewPassword"), s.value("uid")});
         return success(QJsonValue::Null, QStringLiteral("密码重置成功"));

@@ -34,6 +34,13 @@ public:
     static QJsonObject success(const QJsonValue& returnObj, const QString& msg = {});
     static QJsonObject failure(const QString& msg, int code = 0);
 
+    // SMS codes: heard when one is issued (the stand-in's "text message"),
+    // and the one a student may still use on a code path ("" when none).
+    using CodeIssued = std::function<void(const QString& account, const QString& path, const QString& phone,
+                                          const QString& code)>;
+    void setCodeIssued(CodeIssued handler) { m_codeIssued = std::move(handler); }
+    QString pendingCode(const QString& account, const QString& path) const;
+
 private:
     using Handler = std::function<QJsonObject(const ApiRequest&, const QVariantMap& student)>;
     struct Operation {
@@ -51,12 +58,18 @@ private:
     QJsonObject baseInfo(const QVariantMap& student) const;
     QJsonObject timetable(const QString& uid) const;
     QJsonArray codeItems(const QString& category) const;
+    // A new code replaces the student's earlier one on the same path. A code
+    // is taken (and spent) only when it and its purpose match.
+    void issueCode(const QVariantMap& student, const QString& path, const QString& phone, const QString& purpose);
+    QVariantMap takeCode(const QVariantMap& student, const QString& path, const QString& code,
+                         const QString& purpose);
 
     StandInDatabase& m_db;
     Clock m_now;
     int m_tolerance;
     QHash<QString, Operation> m_operations;
     OtherDeviceLogin m_otherDeviceLogin;
+    CodeIssued m_codeIssued;
 };
 
 } // namespace standin

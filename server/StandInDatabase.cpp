@@ -141,7 +141,8 @@ bool StandInDatabase::createSchema()
         "PRIMARY KEY(notice_uid, app_id))",
         "CREATE TABLE IF NOT EXISTS feedback(id INTEGER PRIMARY KEY AUTOINCREMENT, "
         "notice_uid TEXT, createtime INTEGER, is_answer INTEGER, c_type INTEGER, c_data TEXT)",
-        "CREATE TABLE IF NOT EXISTS pending_codes(uid TEXT PRIMARY KEY, phone TEXT)",
+        "CREATE TABLE IF NOT EXISTS sms_codes(uid TEXT, path TEXT, code TEXT, phone TEXT, purpose TEXT, "
+        "PRIMARY KEY(uid, path))",
         "CREATE TABLE IF NOT EXISTS device_bindings(notice_uid TEXT PRIMARY KEY, imei TEXT, "
         "registration_id TEXT)",
         "CREATE TABLE IF NOT EXISTS files(path TEXT PRIMARY KEY, content_type TEXT, data BLOB)",
@@ -196,8 +197,7 @@ bool StandInDatabase::seed(const QString& fixturePath)
              {p["Code"].toString(), p["Parent"].toString(), p["Level"].toInt(),
               p["Name"].toString()});
 
-    for (const char* name : {"version", "start_picture", "menu", "customer_service_phone",
-                             "sms_code"})
+    for (const char* name : {"version", "start_picture", "menu", "customer_service_phone"})
         setDocument(QString::fromLatin1(name), fx.value(QLatin1String(name)));
 
     const QJsonObject tt = fx.value("timetable").toObject();

@@ -132,6 +132,8 @@ bool StandInServers::start(const ServerOptions& options)
         return false;
     auto clock = [p = d.get()] { return p->now(); };
     d->campusApi = std::make_unique<CampusApi>(*d->db, clock, options.timestampToleranceSeconds);
+    d->campusApi->setCodeIssued([this](const QString& student, const QString& path, const QString& phone,
+                                       const QString& code) { emit smsCodeIssued(student, path, phone, code); });
     d->noticeApi = std::make_unique<NoticeApi>(*d->db, clock);
     d->pushApi = std::make_unique<PushApi>(*d->db, clock);
     // The device of the older login hears that it has been replaced.
@@ -170,6 +172,11 @@ void StandInServers::scriptNextReplies(const QString& path, const QList<Scripted
 QList<RecordedRequest> StandInServers::requests() const { return d->records; }
 void StandInServers::clearRequests() { d->records.clear(); }
 void StandInServers::setClockOffsetSeconds(double seconds) { d->clockOffset = seconds; }
+
+QString StandInServers::smsCode(const QString& student, const QString& path) const
+{
+    return d->campusApi ? d->campusApi->pendingCode(student, path) : QString();
+}
 
 int StandInServers::postNoticeForStudent(const QString& student, const QString& fromId, const QString& text,
                                          const QString& fromName)

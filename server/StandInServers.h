@@ -76,6 +76,10 @@ public:
     void clearRequests();
     // The server's clock runs this many seconds ahead of the machine's.
     void setClockOffsetSeconds(double seconds);
+    // The SMS code a student (login name) may still use, issued by the code
+    // request at `path` ("/ajax/AjaxSystem/ForgetPwSendCode" or
+    // "/ajax/AjaxSystem/BindTelSendCode"); "" when none is pending.
+    QString smsCode(const QString& student, const QString& path) const;
 
     // Push service (notice host, /push/...). Posting a notice for a student
     // (login name or notice uid) adds it and pushes a custom message to the
@@ -96,6 +100,11 @@ public:
 
     // The body every file under /files/download/ serves, whatever its delivery.
     static QByteArray sampleDownloadBody();
+
+signals:
+    // The stand-in's text message: a code request issued `code` for the
+    // student (login name), to be typed into the app.
+    void smsCodeIssued(const QString& student, const QString& path, const QString& phone, const QString& code);
 
 private:
     struct Private;

@@ -51,6 +51,14 @@ int main(int argc, char** argv)
                 qPrintable(standin::StandInServers::demoLoginName()), qPrintable(servers.noticeBaseUrl()));
     if (options.tls)
         std::printf("test CA: %s\n", qPrintable(standin::StandInServers::testCaCertificatePath()));
+    std::printf("SMS codes (password recovery, phone binding) are printed here as they are sent\n");
     std::fflush(stdout);
+    // No real text messages: the code a student is to type shows on this console.
+    QObject::connect(&servers, &standin::StandInServers::smsCodeIssued, &app,
+                     [](const QString& student, const QString& path, const QString& phone, const QString& code) {
+                         std::printf("SMS to %s for %s (%s): %s\n", qPrintable(phone), qPrintable(student),
+                                     qPrintable(path.section(QLatin1Char('/'), -1)), qPrintable(code));
+                         std::fflush(stdout);
+                     });
     return app.exec();
 }

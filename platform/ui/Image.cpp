@@ -85,7 +85,14 @@ void Image::draw(QPainter& painter, const QRectF& target) const
         painter.drawPixmap(target, m_pixmap, QRectF(m_pixmap.rect()));
         return;
     }
-    const QMargins m = m_caps.toMargins();
+    QMargins m = m_caps.toMargins();
+    // Caps that cover the whole image leave nothing to stretch: the pixel
+    // row and column where they meet stretch instead.
+    const QSize size = m_pixmap.size() / m_pixmap.devicePixelRatio();
+    if (m.left() + m.right() >= size.width())
+        m.setRight(qMax(0, size.width() - m.left() - 1));
+    if (m.top() + m.bottom() >= size.height())
+        m.setBottom(qMax(0, size.height() - m.top() - 1));
     qDrawBorderPixmap(&painter, target.toRect(), m, m_pixmap, m_pixmap.rect(), m,
                       QTileRules(Qt::StretchTile));
 }

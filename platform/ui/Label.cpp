@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextLayout>
 
 namespace platform {
 
@@ -63,6 +64,48 @@ void Label::setFont(const QFont& font)
     update();
 }
 
+void Label::setAttributedText(const QString& text, const QList<ColoredRange>& ranges)
+{
+    m_rangesText = text;
+    m_ranges = ranges;
+    setText(text);
+    update();
+}
+
+QList<Label::ColoredRange> Label::coloredRanges() const
+{
+    return text() == m_rangesText ? m_ranges : QList<ColoredRange>();
+}
+
+void Label::paintColoredText(QPainter& p)
+{
+    QTextLayout layout(text(), p.font());
+    QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(m_lines == 1 ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QList<QTextLayout::FormatRange> formats;
+    for (const ColoredRange& range : std::as_const(m_ranges)) {
+        QTextLayout::FormatRange format;
+        format.start = range.start;
+        format.length = range.length;
+        format.format.setForeground(range.color);
+        formats << format;
+    }
+    layout.setFormats(formats);
+    qreal height = 0;
+    int lines = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width());
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        if (m_lines > 0 && ++lines >= m_lines)
+            break;
+    }
+    layout.endLayout();
+    layout.draw(&p, QPointF(0, (this->height() - height) / 2));
+}
+
 void Label::setFrame(const QRectF& frame)
 {
     setGeometry(frame.toRect());
@@ -97,6 +140,11 @@ void Label::paintEvent(QPaintEvent*)
     Layer::paintBackground(p, this);
     p.setFont(fittedFont());
     p.setPen(textColor());
+    if (!m_ranges.isEmpty() && text() == m_rangesText) {
+        paintColoredText(p);
+        Layer::paintBorder(p, this);
+        return;
+    }
     int flags = int(alignment());
     QString shown = text();
     if (m_lines == 1) {

@@ -35,8 +35,6 @@ LoginViewController* openOlderLoginScreen(AppFixture& f)
     return login;
 }
 
-class RecoveryStub : public platform::ViewController {};
-
 } // namespace
 
 // Typed and clicked as a student does, the older screen logs in as the new
@@ -106,8 +104,9 @@ TEST(OlderLoginScreen, LayoutFollowsTheViewAndTheDisplayHeight)
     }
 }
 
-// "忘记密码" goes straight to the new-password screen once it exists, and
-// coming back fills in the account remembered meanwhile, bar hidden again.
+// "忘记密码" goes straight to the new-password screen, with neither account
+// nor delegate, and coming back fills in the account remembered meanwhile,
+// bar hidden again.
 TEST(OlderLoginScreen, RecoveryPushesByNameAndReturningPrefillsAgain)
 {
     AppFixture f;
@@ -117,15 +116,12 @@ TEST(OlderLoginScreen, RecoveryPushesByNameAndReturningPrefillsAgain)
     ASSERT_NE(nav, nullptr);
     EXPECT_TRUE(login->usernameTextField()->text().isEmpty());
 
-    // Unknown yet: nothing happens.
-    ASSERT_TRUE(TestDriver::tapText(QStringLiteral("忘记密码")));
-    EXPECT_EQ(nav->viewControllers().size(), 1);
-
-    platform::ViewController::registerClass<RecoveryStub>(QStringLiteral("ForgetPasswordViewController"));
     ASSERT_TRUE(TestDriver::tapText(QStringLiteral("忘记密码")));
     ASSERT_TRUE(TestDriver::waitUntil([&] { return nav->viewControllers().size() == 2; }));
-    EXPECT_NE(dynamic_cast<RecoveryStub*>(nav->topViewController()), nullptr);
-    EXPECT_FALSE(nav->topViewController()->property("delegate").isValid());
+    platform::ViewController* recovery = nav->topViewController();
+    EXPECT_EQ(recovery->className(), "ForgetPasswordViewController");
+    EXPECT_EQ(recovery->property("delegate").value<QObject*>(), nullptr);
+    EXPECT_EQ(recovery->property("username").toString(), "");
 
     UserInfoManager::setCurrentLoginedUserTelephone(QStringLiteral("20269999"));
     nav->setNavigationBarHidden(false, false);

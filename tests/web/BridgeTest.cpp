@@ -1,5 +1,6 @@
 #include "tests/web/WebFixture.h"
 
+#include "core/GVGlobalConfig.h"
 #include "core/ZiZavidadureAppConfigManager.h"
 #include "core/UserInfoManager.h"
 #include "platform/foundation/Digest.h"
@@ -160,7 +161,7 @@ TEST_F(WebTest, CallTelOffersOnlyPhoneNumbersToTheSystem)
 
     EXPECT_EQ(opened, (QStringList{"tel:+86 10-8888 6666", "tel:10086", "tel:10086"}));
     for (const Case& c : cases)
-        EXPECT_EQ(KXWebJsbridgeQzWebViewController::isDiallablePhoneNumber(c.number), c.dialled) << c.number;
+        EXPECT_EQ(GVGlobalConfig::isDiallablePhoneNumber(c.number), c.dialled) << c.number;
 }
 
 TEST_F(WebTest, PicturesReachTheNamedPageHandlerScaledToFit500)

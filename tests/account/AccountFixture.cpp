@@ -1,0 +1,164 @@
+#include "tests/account/AccountFixture.h"
+
+#include "core/AppDelegate.h"
+#include "core/KXAPIManager.h"
+#include "core/UserInfoManager.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Values.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TestDriver.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+void writeConfiguration(const QString& dir, const QString& host1, const QString& host2)
+{
+    const QString path = dir + QStringLiteral("/KXAppMainConfig.plist");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(QStringLiteral(
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                   "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                   "<plist version=\"1.0\"><dict>"
+                   "<key>KX_App_Main_Is_Publish</key><false/>"
+                   "<key>KX_App_School_Name</key><string>测试大学</string>"
+                   "<key>KX_App_Main_Host</key><dict><key>KX_App_Main_Host_Test</key><dict>"
+                   "<key>KX_App_Main_Host_1</key><string>%1</string>"
+                   "<key>KX_App_Main_Host_2</key><string>%2</string>"
+                   "</dict></dict></dict></plist>\n")
+                   .arg(host1, host2)
+                   .toUtf8());
+    file.close();
+    qputenv("CAMPUS_CONFIG", path.toUtf8());
+}
+
+QString shotsDir()
+{
+    const QString dir = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../screens"));
+    QDir().mkpath(dir);
+    return dir;
+}
+
+} // namespace
+
+void AccountTest::SetUp()
+{
+    ASSERT_TRUE(m_dir.isValid());
+    ASSERT_TRUE(m_servers.start());
+    writeConfiguration(m_dir.path(), m_servers.campusBaseUrl(), m_servers.noticeBaseUrl());
+    platform::Clock::setManual(QDateTime::currentMSecsSinceEpoch());
+    // As in the app: every screen lays out between the bars.
+    AppDelegate::installViewControllerHooks();
+    m_window = std::make_unique<platform::Window>();
+    m_window->makeKeyAndVisible();
+}
+
+void AccountTest::TearDown()
+{
+    if (HasFailure() && m_window) {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        platform::TestDriver::render(m_window.get(), shotsDir() + QStringLiteral("/failed-%1.%2.png")
+                                                                     .arg(QString::fromLatin1(info->test_suite_name()),
+                                                                          QString::fromLatin1(info->name())));
+    }
+    m_window.reset();
+    platform::TestDriver::processEvents();
+    platform::Clock::reset();
+}
+
+void AccountTest::showRoot(platform::ViewController* root)
+{
+    m_nav = new platform::NavigationController(root);
+    m_window->setRootViewController(m_nav);
+    platform::TestDriver::processEvents();
+}
+
+void AccountTest::advance(double seconds)
+{
+    platform::Clock::advance(qRound64(seconds * 1000));
+    platform::TestDriver::processEvents();
+}
+
+bool AccountTest::login(const QString& name, const QString& password)
+{
+    bool done = false;
+    QVariant reply;
+    KXAPIManager::apiUserLonginWithLoginName(
+        name, password, [&](const platform::RequestError& error, const QVariant& r, bool, const platform::RequestHandle&) {
+            done = true;
+            if (!error)
+                reply = r;
+        });
+    if (!testsupport::waitUntil([&] { return done; }, 5000))
+        return false;
+    const QVariantMap envelope = reply.toMap();
+    if (!platform::boolValue(envelope.value(QStringLiteral("Success"))))
+        return false;
+    UserInfoManager::sharedInstance().setUserWithInfo(envelope.value(QStringLiteral("ReturnObj")));
+    return UserInfoManager::sharedInstance().isUserLoginning();
+}
+
+bool AccountTest::loginDemoStudent()
+{
+    return login(standin::StandInServers::demoLoginName(), standin::StandInServers::demoPassword());
+}
+
+bool AccountTest::serverAcceptsLogin(const QString& name, const QString& password)
+{
+    bool done = false;
+    bool accepted = false;
+    KXAPIManager::apiUserLonginWithLoginName(
+        name, password,
+        [&](const platform::RequestError& error, const QVariant& reply, bool, const platform::RequestHandle&) {
+            done = true;
+            accepted = !error && platform::boolValue(reply.toMap().value(QStringLiteral("Success")));
+        });
+    testsupport::waitUntil([&] { return done; }, 5000);
+    return accepted;
+}
+
+QList<standin::RecordedRequest> AccountTest::requestsTo(const QString& path) const
+{
+    QList<standin::RecordedRequest> matching;
+    for (const auto& r : m_servers.requests())
+        if (r.path == path)
+            matching << r;
+    return matching;
+}
+
+QStringList AccountTest::toastTexts()
+{
+    QStringList texts;
+    for (platform::ProgressHUD* hud : platform::ProgressHUD::allHUDsForView(nullptr))
+        if (hud->mode() == platform::ProgressHUD::ModeText)
+            texts << hud->detailsLabelText();
+    return texts;
+}
+
+int AccountTest::busyOverlays(platform::ViewController* screen)
+{
+    return screen ? int(platform::ProgressHUD::allHUDsForView(screen->view()).size()) : 0;
+}
+
+platform::AlertView* AccountTest::shownAlert()
+{
+    for (platform::AlertView* alert : platform::Window::keyWindow()->findChildren<platform::AlertView*>())
+        if (alert->isVisible())
+            return alert;
+    return nullptr;
+}
+
+bool AccountTest::waitForReply(const QString& path, int count, platform::ViewController* screen)
+{
+    // The reply may take the screen away.
+    const QPointer<platform::ViewController> weak(screen);
+    return testsupport::waitUntil(
+        [&] { return requestsTo(path).size() >= count && busyOverlays(weak) == 0; }, 8000);
+}
