@@ -93,14 +93,22 @@ void UserInfoManager::initialUserInfo()
     QVariant record;
     if (stored.typeId() == QMetaType::QVariantMap) {
         QVariantMap dict = stored.toMap();
+        bool anySecret = false;
         if (!dict.isEmpty()) {
             for (const QString& key : kSecretKeys) {
                 const auto it = storedSecrets().constFind(key);
-                if (it != storedSecrets().cend())
+                if (it != storedSecrets().cend()) {
                     dict.insert(key, it.value());
+                    anySecret = true;
+                }
             }
         }
-        record = dict;
+        // A record whose tokens the keyring no longer has (another keyring, a
+        // throwaway one) cannot sign anything: nobody counts as logged in, so
+        // requests made before login are signed as such. The file is kept for
+        // a keyring that comes back.
+        if (anySecret)
+            record = dict;
     }
     m_user = UserInfo::userInfoWithDictionary(record);
     m_isUserLoginning = m_user && !m_user->notice_token.isEmpty();

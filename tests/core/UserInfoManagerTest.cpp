@@ -187,3 +187,21 @@ TEST(UserInfoManager, AccountNameIsEmptyUntilSet)
     EXPECT_EQ(UserInfoManager::getCurrentLoginedUserTelephone(), "a1");
     EXPECT_EQ(UserDefaults::standardUserDefaults().stringForKey("LoginedUserNamePassword"), "");
 }
+
+// The keyring at the next start is another one (or a throwaway one) and no
+// longer has the tokens: the record cannot sign, so nobody counts as logged
+// in and requests before login (password recovery) are signed without a user.
+TEST(UserInfoManager, RecordWhoseTokensAreGoneCountsAsNoUser)
+{
+    UserInfoManager::sharedInstance().setUserWithInfo(loginReply());
+    for (const QString& key : {QStringLiteral("token"), QStringLiteral("notice_token")})
+        CredentialStore::removeSecret(key);
+    UserInfoManager& again = restartReadingTheStore();
+    EXPECT_FALSE(again.isUserLoginning());
+    EXPECT_FALSE(again.user());
+    const QJsonObject cli =
+        QJsonDocument::fromJson(QByteArray::fromBase64(GVGlobalConfig::wdqCLIUrlString("/ajax/x").toLatin1())).object();
+    EXPECT_FALSE(cli.contains("uid"));
+    // The stored record stays for a keyring that comes back.
+    EXPECT_FALSE(UserDefaults::standardUserDefaults().dictionaryForKey("userInfo").isEmpty());
+}
