@@ -8,10 +8,14 @@
 #include "account/PhoneVerificationViewController.h"
 #include "campus/DiscoveryViewController.h"
 #include "campus/KXCollectionViewController.h"
+#include "campus/KXDisplayTextViewController.h"
+#include "campus/SubZNPScanViewController.h"
 #include "core/KXWebJsBridgeViewController.h"
 #include "notices/ChatListViewController.h"
+#include "notices/KXFeedbackViewController.h"
 #include "notices/KXSearchViewController.h"
 #include "notices/QMDemoParloMessageTableViewController.h"
+#include "notices/UserCollectTableViewController.h"
 #include "platform/ui/ViewController.h"
 #include "timetable/CurriculumViewController.h"
 
@@ -35,4 +39,8 @@ inline void registerAppScreens()
     ViewController::registerClass<ForgetPasswordAcountViewController>(QStringLiteral("ForgetPasswordAcountViewController"));
     ViewController::registerClass<ForgetPasswordViewController>(QStringLiteral("ForgetPasswordViewController"));
     ViewController::registerClass<PhoneVerificationViewController>(QStringLiteral("PhoneVerificationViewController"));
+    ViewController::registerClass<UserCollectTableViewController>(QStringLiteral("UserCollectTableViewController"));
+    ViewController::registerClass<KXFeedbackViewController>(QStringLiteral("KXFeedbackViewController"));
+    ViewController::registerClass<SubZNPScanViewController>(QStringLiteral("SubZNPScanViewController"));
+    ViewController::registerClass<KXDisplayTextViewController>(QStringLiteral("KXDisplayTextViewController"));
 }

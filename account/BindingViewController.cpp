@@ -1,0 +1,229 @@
+#include "account/BindingViewController.h"
+
+#include "account/AccountStyle.h"
+#include "core/GVGlobalConfig.h"
+#include "core/KXAPIManager.h"
+#include "core/MBProgressHUDAdd.h"
+#include "platform/foundation/Values.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ButtonEnabler.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/View.h"
+
+namespace {
+
+const QString kCellIdentifier = QStringLiteral("BindingTableViewCell");
+
+QWidget* clearView()
+{
+    auto* view = new platform::View;
+    view->setBackgroundColor(Qt::transparent);
+    return view;
+}
+
+} // namespace
+
+BindingTableViewCell::BindingTableViewCell(platform::TableViewCellStyle, const QString& reuseIdentifier,
+                                           QWidget* parent)
+    : platform::TableViewCell(platform::TableViewCellStyle::Subtitle, reuseIdentifier, parent)
+{
+    setSelectionStyle(platform::TableViewCellSelectionStyle::None);
+    delete imageView();
+    delete detailTextLabel();
+    textLabel()->setFont(platform::Font::systemFont(20));
+    textField()->setParent(contentView());
+    textField()->show();
+}
+
+platform::TextField* BindingTableViewCell::textField()
+{
+    if (!m_textField) {
+        auto* field = new platform::TextField;
+        field->setPlaceholderText(QStringLiteral("请输入"));
+        field->setBorderStyle(platform::TextField::BorderNone);
+        field->setBackgroundColor(Qt::transparent);
+        field->setClearButtonMode(platform::TextField::ClearWhileEditing);
+        m_textField = field;
+    }
+    return m_textField;
+}
+
+void BindingTableViewCell::prepareForReuse()
+{
+    platform::TableViewCell::prepareForReuse();
+    textLabel()->setText(QString());
+    textField()->setText(QString());
+}
+
+void BindingTableViewCell::layoutSubviews()
+{
+    platform::TableViewCell::layoutSubviews();
+    const QRectF content = contentView()->rect();
+    const qreal labelHeight = textLabel()->sizeHint().height();
+    const QRectF label(15, (content.height() - labelHeight) / 2, 50, labelHeight);
+    textLabel()->setFrame(label);
+    const qreal left = label.right() + 10;
+    textField()->setFrame(QRectF(left, label.center().y() - content.height() / 2,
+                                 content.width() - label.right() - 20, content.height()));
+}
+
+BindingViewController::BindingViewController(platform::TableViewStyle style, QObject* parent)
+    : platform::TableViewController(style, parent)
+{
+}
+
+platform::Button* BindingViewController::subBtn()
+{
+    if (!m_subBtn) {
+        auto* button = new platform::Button(platform::Button::System);
+        button->setTitle(QStringLiteral("确认绑定"));
+        button->setTitleColor(Qt::white);
+        button->setTitleFont(platform::Font::systemFont(18));
+        button->setBackgroundImage(platform::Image::named(QStringLiteral("an_view")).stretchableWithLeftCapWidth(20, 20));
+        button->setBackgroundImage(platform::Image::named(QStringLiteral("an")).stretchableWithLeftCapWidth(20, 20),
+                                   platform::Button::Disabled);
+        button->addTarget([this] { doBindingBtnTouched(); });
+        m_subBtn = button;
+    }
+    return m_subBtn;
+}
+
+QWidget* BindingViewController::footerView()
+{
+    if (!m_footerView) {
+        QWidget* footer = clearView();
+        footer->resize(int(view()->width()), 100);
+        subBtn()->setParent(footer);
+        subBtn()->show();
+        m_footerView = footer;
+    }
+    return m_footerView;
+}
+
+void BindingViewController::viewDidLoad()
+{
+    navigationItem()->setBackBarButtonItem(GVGlobalConfig::createBarButtonItemWithTitle(QString(), nullptr, {}));
+    platform::TableView* table = tableView();
+    table->setSeparatorColor(account::kGroupTableViewBackground);
+    table->registerCellClass(kCellIdentifier, [] {
+        return new BindingTableViewCell(platform::TableViewCellStyle::Subtitle, kCellIdentifier);
+    });
+    m_nameCell = qobject_cast<BindingTableViewCell*>(table->dequeueReusableCell(kCellIdentifier));
+    m_passwordCell = qobject_cast<BindingTableViewCell*>(table->dequeueReusableCell(kCellIdentifier));
+    m_nameCell->textLabel()->setText(QStringLiteral("账号:"));
+    m_passwordCell->textLabel()->setText(QStringLiteral("密码:"));
+    m_passwordCell->textField()->setSecureTextEntry(true);
+    table->setTableFooterView(footerView());
+    platform::ButtonEnabler::bindAllNonEmpty(subBtn(), {m_nameCell->textField(), m_passwordCell->textField()});
+}
+
+void BindingViewController::viewWillLayoutSubviews()
+{
+    const qreal W = view()->width();
+    QWidget* footer = footerView();
+    if (footer->width() != int(W)) {
+        footer->resize(int(W), 100);
+        tableView()->setTableFooterView(footer);
+    }
+    subBtn()->setFrame(QRectF(10, 20, W - 20, 45));
+}
+
+int BindingViewController::numberOfSectionsInTableView(platform::TableView*)
+{
+    return 1;
+}
+
+int BindingViewController::numberOfRowsInSection(platform::TableView*, int)
+{
+    return 2;
+}
+
+platform::TableViewCell* BindingViewController::cellForRowAtIndexPath(platform::TableView*,
+                                                                     const platform::IndexPath& indexPath)
+{
+    return indexPath.row == 0 ? static_cast<platform::TableViewCell*>(m_nameCell)
+                              : static_cast<platform::TableViewCell*>(m_passwordCell);
+}
+
+double BindingViewController::heightForRowAtIndexPath(platform::TableView*, const platform::IndexPath&)
+{
+    return 50;
+}
+
+double BindingViewController::heightForHeaderInSection(platform::TableView*, int)
+{
+    return 18;
+}
+
+QWidget* BindingViewController::viewForHeaderInSection(platform::TableView*, int)
+{
+    return clearView();
+}
+
+double BindingViewController::heightForFooterInSection(platform::TableView*, int)
+{
+    return 18;
+}
+
+QWidget* BindingViewController::viewForFooterInSection(platform::TableView*, int)
+{
+    return clearView();
+}
+
+void BindingViewController::didSelectRowAtIndexPath(platform::TableView* tableView,
+                                                    const platform::IndexPath& indexPath)
+{
+    tableView->deselectRowAtIndexPath(indexPath, true);
+}
+
+void BindingViewController::doBindingBtnTouched()
+{
+    // Name and password go as typed: the outside system checks them itself.
+    const QString name = m_nameCell->textField()->text();
+    const QString password = m_passwordCell->textField()->text();
+    QVariantMap form{{QStringLiteral("isNotShowNext"), QStringLiteral("True")}};
+    if (m_forJwch) {
+        form.insert(QStringLiteral("jwchBindType"), QStringLiteral("BindNew"));
+        form.insert(QStringLiteral("oemsBindType"), QStringLiteral("HaveBind"));
+        form.insert(QStringLiteral("jwchAccName"), name);
+        form.insert(QStringLiteral("jwchAccPassword"), password);
+    } else {
+        form.insert(QStringLiteral("jwchBindType"), QStringLiteral("HaveBind"));
+        form.insert(QStringLiteral("oemsBindType"), QStringLiteral("BindNew"));
+        form.insert(QStringLiteral("oemsAccName"), name);
+        form.insert(QStringLiteral("oemsAccPassword"), password);
+    }
+    doApiBindAccountWithFormEntry(form);
+}
+
+void BindingViewController::doApiBindAccountWithFormEntry(const QVariantMap& formEntry)
+{
+    const platform::ProgressHUDHandle busy = MBProgressHUDAdd::showBusyOverlay(view());
+    QPointer<BindingViewController> self(this);
+    KXAPIManager::apiBindAccountWithFormEntry(
+        formEntry,
+        [self, busy](const platform::RequestError& error, const QVariant& reply, bool, const platform::RequestHandle&) {
+            busy.hide();
+            if (error) {
+                showToastMessag(kNetworkUnavailableMessage);
+                return;
+            }
+            const QVariantMap envelope = reply.toMap();
+            showToastMessag(platform::availableStringValue(envelope.value(QStringLiteral("Msg"))));
+            if (!self || !platform::boolValue(envelope.value(QStringLiteral("Success"))))
+                return;
+            if (self->m_delegate)
+                self->m_delegate->bindingSuccess();
+            // The delegate may have taken the form off the stack already.
+            if (!self)
+                return;
+            if (platform::NavigationController* nav = self->navigationController())
+                nav->popViewControllerAnimated(true);
+        });
+}

@@ -1,0 +1,35 @@
+#include "campus/KXDisplayTextViewController.h"
+
+#include "platform/ui/Font.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/View.h"
+
+KXDisplayTextViewController::KXDisplayTextViewController(QObject* parent) : platform::ViewController(parent) {}
+
+void KXDisplayTextViewController::viewDidLoad()
+{
+    view()->setBackgroundColor(Qt::white);
+}
+
+platform::TextView* KXDisplayTextViewController::displayTextView()
+{
+    if (!m_displayTextView) {
+        QWidget* host = view();
+        auto* textView = new platform::TextView(host);
+        textView->setGeometry(host->rect());
+        textView->setFont(platform::Font::systemFont(16));
+        textView->setTextColor(Qt::black);
+        textView->setEditable(false);
+        textView->setDataDetectorTypes(platform::TextView::DetectAll);
+        textView->setBackgroundColor(Qt::transparent);
+        textView->show();
+        m_displayTextView = textView;
+    }
+    return m_displayTextView;
+}
+
+void KXDisplayTextViewController::setContentText(const QString& text)
+{
+    m_contentText = text;
+    displayTextView()->setText(text);
+}
