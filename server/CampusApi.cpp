@@ -82,6 +82,12 @@ SignatureVerdict CampusApi::verify(const ApiRequest& request) const
     const auto op = m_operations.constFind(request.path);
     if (op == m_operations.constEnd() || !op->isSigned)
         return v;
+    return verifyCli(request, op->signedWithoutUser);
+}
+
+SignatureVerdict CampusApi::verifyCli(const ApiRequest& request, bool signedWithoutUser) const
+{
+    SignatureVerdict v;
     v.required = true;
     v.replyMessage = kSignError;
 
@@ -126,7 +132,7 @@ SignatureVerdict CampusApi::verify(const ApiRequest& request) const
     }
 
     if (!o.contains(QLatin1String("uid"))) {
-        if (!op->signedWithoutUser) {
+        if (!signedWithoutUser) {
             v.replyMessage = kUidError;
             v.rejection = QStringLiteral("no uid");
             return v;
@@ -402,19 +408,24 @@ void CampusApi::addOperations()
                                    {"IsBindExperiment", !exp.isEmpty()}, {"ExperimentUserName", exp}});
     });
     add(sys + "BindAccount", "POST", true, [this](const ApiRequest& r, const QVariantMap& s) {
-        struct Kind { const char* type; const char* name; const char* password; const char* sql; };
+        struct Kind { const char* type; const char* name; const char* password; const char* kind; const char* sql;
+                      const char* wrong; };
         const Kind kinds[] = {
-            {"jwchBindType", "jwchAccName", "jwchAccPassword",
-             "UPDATE students SET jwch_user = ? WHERE uid = ?"},
-            {"oemsBindType", "oemsAccName", "oemsAccPassword",
-             "UPDATE students SET experiment_user = ? WHERE uid = ?"}};
+            {"jwchBindType", "jwchAccName", "jwchAccPassword", "jwch",
+             "UPDATE students SET jwch_user = ? WHERE uid = ?", "教务处账号或密码错误"},
+            {"oemsBindType", "oemsAccName", "oemsAccPassword", "experiment",
+             "UPDATE students SET experiment_user = ? WHERE uid = ?", "大物实验账号或密码错误"}};
         for (const Kind& k : kinds) {
             const QString type = r.value(QLatin1String(k.type));
             const QString sql = QString::fromLatin1(k.sql);
             if (type == QLatin1String("BindNew")) {
+                // The outside system checks name and password exactly as typed.
                 const QString name = r.value(QLatin1String(k.name));
-                if (name.isEmpty() || r.value(QLatin1String(k.password)).isEmpty())
-                    return failure(QStringLiteral("账号或密码错误"));
+                const QVariant held = m_db.scalar(
+                    QStringLiteral("SELECT password FROM outside_accounts WHERE uid = ? AND kind = ? AND name = ?"),
+                    {s.value("uid"), QString::fromLatin1(k.kind), name});
+                if (name.isEmpty() || !held.isValid() || held.toString() != r.value(QLatin1String(k.password)))
+                    return failure(QString::fromUtf8(k.wrong));
                 m_db.exec(sql, {name, s.value("uid")});
                 return success(QJsonValue::Null, QStringLiteral("绑定成功"));
             }
@@ -448,15 +459,15 @@ void CampusApi::addOperations()
     add(sys + "UploadAvatar", "POST", true, [this](const ApiRequest& r, const QVariantMap& s) {
         const auto bytes = QByteArray::fromBase64Encoding(r.value("File").toLatin1(),
                                                           QByteArray::AbortOnBase64DecodingErrors);
-        const bool jpeg = bytes && bytes.decoded.startsWith("\xff\xd8\xff");
-        const bool png = bytes && bytes.decoded.startsWith("\x89PNG\r\n\x1a\n");
-        if (!jpeg && !png)
+        constexpr qsizetype kMaxAvatarBytes = 4 * 1024 * 1024;
+        if (!bytes || !bytes.decoded.startsWith("\xff\xd8\xff"))
             return failure(QStringLiteral("图片格式错误"));
-        const QString path = QStringLiteral("/files/avatars/%1-%2.%3")
-                                 .arg(s.value("uid").toString(), SignatureCheck::randomToken(4),
-                                      jpeg ? QStringLiteral("jpg") : QStringLiteral("png"));
+        if (bytes.decoded.size() > kMaxAvatarBytes)
+            return failure(QStringLiteral("图片过大"));
+        const QString path = QStringLiteral("/files/avatars/%1-%2.jpg")
+                                 .arg(s.value("uid").toString(), SignatureCheck::randomToken(4));
         m_db.exec(QStringLiteral("INSERT OR REPLACE INTO files VALUES(?,?,?)"),
-                  {path, jpeg ? QStringLiteral("image/jpeg") : QStringLiteral("image/png"), *bytes});
+                  {path, QStringLiteral("image/jpeg"), bytes.decoded});
         const QString url = QStringLiteral("{campus}") + path;
         m_db.exec(QStringLiteral("UPDATE students SET photo = ? WHERE uid = ?"), {url, s.value("uid")});
         return success(url, QStringLiteral("头像上传成功"));

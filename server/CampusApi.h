@@ -23,6 +23,8 @@ public:
 
     bool knows(const QString& path) const;
     SignatureVerdict verify(const ApiRequest& request) const;
+    // The "cli" check alone, for any path (web pages opened with "cli").
+    SignatureVerdict verifyCli(const ApiRequest& request, bool signedWithoutUser = false) const;
     ApiReply handle(const ApiRequest& request, const SignatureVerdict& verdict);
 
     // Runs after a login whose device differs from the one of the student's

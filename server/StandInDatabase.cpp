@@ -146,6 +146,8 @@ bool StandInDatabase::createSchema()
         "CREATE TABLE IF NOT EXISTS device_bindings(notice_uid TEXT PRIMARY KEY, imei TEXT, "
         "registration_id TEXT)",
         "CREATE TABLE IF NOT EXISTS files(path TEXT PRIMARY KEY, content_type TEXT, data BLOB)",
+        "CREATE TABLE IF NOT EXISTS outside_accounts(uid TEXT, kind TEXT, name TEXT, password TEXT, "
+        "PRIMARY KEY(uid, kind, name))",
     };
     for (const char* sql : statements)
         if (!exec(QString::fromLatin1(sql)))
@@ -184,6 +186,12 @@ bool StandInDatabase::seed(const QString& fixturePath)
               o.value("photo").toString(), o.value("bind_telephone").toString(),
               o.value("jwch_user").toString(), o.value("experiment_user").toString(),
               o.value("notify_on").toBool() ? 1 : 0, compact(o.value("base_info"))});
+        // The accounts the student holds in the outside systems.
+        const QJsonObject outside = o.value("outside_accounts").toObject();
+        for (auto it = outside.begin(); it != outside.end(); ++it)
+            exec(QStringLiteral("INSERT INTO outside_accounts VALUES(?,?,?,?)"),
+                 {o.value("uid").toString(), it.key(), it.value().toObject().value("name").toString(),
+                  it.value().toObject().value("password").toString()});
     }
     const QJsonObject codes = fx.value("code_lists").toObject();
     for (auto it = codes.begin(); it != codes.end(); ++it) {

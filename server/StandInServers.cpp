@@ -247,6 +247,9 @@ void StandInServers::Private::handle(Host host, const QHttpServerRequest& reques
     SignatureVerdict verdict;
     if (!isStatic)
         verdict = host == Host::Campus ? campusApi->verify(api) : noticeApi->verify(api);
+    else if (!api.value(QStringLiteral("cli")).isEmpty())
+        // A page opened with "cli" gets the verdict the campus system would give.
+        verdict = campusApi->verifyCli(api);
 
     RecordedRequest record;
     record.host = isStatic ? QStringLiteral("static")

@@ -1,0 +1,266 @@
+#include "tests/account/AccountFixture.h"
+
+#include "account/NewMeViewController.h"
+#include "account/UserHeaderTableViewCell.h"
+#include "account/VerifiedMobileViewController.h"
+#include "campus/KXDisplayTextViewController.h"
+#include "core/KXAppMainConfigManager.h"
+#include "core/KXDataCacheManager.h"
+#include "core/MBProgressHUDAdd.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TestDriver.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+using platform::TestDriver;
+
+namespace {
+
+const QString kSummary = QStringLiteral("/ajax/AjaxSystem/GetStudentSimpleInfo");
+const QString kUpload = QStringLiteral("/ajax/AjaxSystem/UploadAvatar");
+const QVariantMap kCached{{"Name", "缓存里的名字"}, {"Photo", ""}, {"BindTelephone", ""}};
+
+standin::ScriptedReply delayed(int ms)
+{
+    standin::ScriptedReply r;
+    r.kind = standin::ScriptedReply::Kind::Delay;
+    r.delayMs = ms;
+    return r;
+}
+
+QByteArray fetch(const QUrl& url)
+{
+    QNetworkAccessManager manager;
+    QNetworkReply* reply = manager.get(QNetworkRequest(url));
+    testsupport::waitUntil([&] { return reply->isFinished(); }, 8000);
+    const QByteArray body = reply->readAll();
+    reply->deleteLater();
+    return body;
+}
+
+} // namespace
+
+class MeTabTest : public AccountTest {
+protected:
+    NewMeViewController* openTab(const QString& name = standin::StandInServers::demoLoginName(),
+                                 const QString& password = standin::StandInServers::demoPassword(),
+                                 const QVariantMap& cached = kCached)
+    {
+        if (!login(name, password))
+            return nullptr;
+        if (!cached.isEmpty())
+            KXDataCacheManager::saveCurrentUserSimpleDataInfoCacheWithData(cached);
+        platform::ViewController::registerClass<KXDisplayTextViewController>(
+            QStringLiteral("KXDisplayTextViewController"));
+        auto* tab = new NewMeViewController;
+        showRoot(tab);
+        return tab;
+    }
+
+    static QString shownName(NewMeViewController* tab)
+    {
+        auto* header = qobject_cast<UserHeaderTableViewCell*>(
+            tab->tableView()->cellForRowAtIndexPath(platform::IndexPath(0, 0)));
+        return header ? header->textLabel()->text() : QStringLiteral("<no header>");
+    }
+
+    // Covers the tab and takes the cover away again: one more appearance.
+    void appearAgain()
+    {
+        nav()->pushViewController(new platform::ViewController, false);
+        TestDriver::processEvents();
+        nav()->popViewControllerAnimated(false);
+        TestDriver::processEvents();
+    }
+};
+
+// The cache shows at once; every appearance asks again, but never while a
+// request is still out; the reply replaces screen and cache.
+TEST_F(MeTabTest, CachedSummaryFirstThenOneRefetchPerAppearance)
+{
+    m_servers.scriptNextReplies(kSummary, {delayed(400)});
+    NewMeViewController* tab = openTab();
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->title(), "我");
+    EXPECT_EQ(shownName(tab), kCached.value("Name").toString());
+    EXPECT_TRUE(tab->isLoading());
+    appearAgain();
+    ASSERT_TRUE(TestDriver::waitUntil([&] { return !tab->isLoading(); }, 8000));
+    EXPECT_EQ(requestsTo(kSummary).size(), 1);
+    EXPECT_EQ(shownName(tab), "张晓明");
+    EXPECT_EQ(KXDataCacheManager::dataInfoCacheWithCurrentUserSimpleDataInfo().toMap().value("Name"), "张晓明");
+
+    appearAgain();
+    EXPECT_TRUE(tab->isLoading());
+    ASSERT_TRUE(TestDriver::waitUntil([&] { return !tab->isLoading(); }, 8000));
+    EXPECT_EQ(requestsTo(kSummary).size(), 2);
+}
+
+// A refused or failed request keeps the screen and the cache as they were.
+TEST_F(MeTabTest, FailureKeepsScreenAndCache)
+{
+    struct Case { standin::ScriptedReply reply; QString toast; };
+    standin::ScriptedReply refused;
+    refused.kind = standin::ScriptedReply::Kind::CampusCode;
+    refused.code = 1;
+    refused.message = QStringLiteral("服务暂停");
+    standin::ScriptedReply broken;
+    broken.kind = standin::ScriptedReply::Kind::HttpStatus;
+    broken.code = 500;
+    const Case cases[] = {{refused, QStringLiteral("服务暂停")}, {broken, kNetworkUnavailableMessage}};
+    m_servers.scriptNextReplies(kSummary, {cases[0].reply, cases[1].reply});
+    NewMeViewController* tab = openTab();
+    ASSERT_NE(tab, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        if (i > 0)
+            appearAgain();
+        ASSERT_TRUE(TestDriver::waitUntil([&] { return !tab->isLoading(); }, 8000));
+        EXPECT_TRUE(toastTexts().contains(cases[i].toast)) << i;
+        EXPECT_EQ(shownName(tab), kCached.value("Name").toString()) << i;
+        EXPECT_EQ(KXDataCacheManager::dataInfoCacheWithCurrentUserSimpleDataInfo().toMap(), kCached) << i;
+    }
+}
+
+// The phone row opens the bound-number screen only when a number is bound.
+TEST_F(MeTabTest, PhoneRowOpensOnlyWithABoundNumber)
+{
+    struct Case { QString name, password; QString number; };
+    const Case cases[] = {{standin::StandInServers::demoLoginName(), standin::StandInServers::demoPassword(), "13800138000"},
+                          {kSecondStudent, kSecondPassword, QString()}};
+    for (const Case& c : cases) {
+        NewMeViewController* tab = openTab(c.name, c.password, {});
+        ASSERT_NE(tab, nullptr);
+        ASSERT_TRUE(TestDriver::waitUntil([&] { return !tab->isLoading(); }, 8000));
+        TestDriver::processEvents();
+        ASSERT_TRUE(TestDriver::tapText(QStringLiteral("手机号码"), tab->view()));
+        TestDriver::processEvents();
+        auto* bound = qobject_cast<VerifiedMobileViewController*>(nav()->topViewController());
+        if (c.number.isEmpty()) {
+            EXPECT_EQ(nav()->topViewController(), tab);
+        } else {
+            ASSERT_NE(bound, nullptr);
+            EXPECT_EQ(bound->verifiedPhoneNumber(), c.number);
+        }
+    }
+}
+
+// Scanned texts: web addresses on the app's hosts get a "cli" the server
+// accepts for the page's path; other web addresses open unchanged; the rest
+// opens as text.
+TEST_F(MeTabTest, ScanRouting)
+{
+    NewMeViewController* tab = openTab();
+    ASSERT_NE(tab, nullptr);
+    const QString host1 = m_servers.campusBaseUrl();
+    const QString host2 = m_servers.noticeBaseUrl();
+    enum Kind { Signed, Unchanged, Text };
+    struct Case { QString text; Kind kind; };
+    const Case cases[] = {
+        {host1 + "/web/title.html", Signed},
+        {host1 + "/web/title.html?a=1&b=2", Signed},
+        {host2 + "/web/title2.html", Signed},
+        {"https://example.com/page?x=1", Unchanged},
+        {"https://example.com/page?from=" + host1 + "/web/title.html", Unchanged},
+        {"http://" + host1.mid(7) + "@example.com/web/title.html", Unchanged},
+        {"file:///etc/passwd", Text},
+        {"javascript://alert(1)", Text},
+        {"hello world", Text},
+        {"www.example.com", Text},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const QString address = NewMeViewController::scanAddressForText(c.text);
+        if (c.kind == Unchanged) {
+            EXPECT_EQ(address, c.text);
+            continue;
+        }
+        if (c.kind == Signed) {
+            const QString base = c.text.section('?', 0, 0);
+            EXPECT_TRUE(address.startsWith(c.text + (c.text.contains('?') ? "&cli=" : "?cli="))) << address.toStdString();
+            m_servers.clearRequests();
+            fetch(QUrl(address));
+            const auto records = requestsTo(QUrl(base).path());
+            ASSERT_EQ(records.size(), 1);
+            EXPECT_TRUE(records[0].signatureAccepted) << records[0].rejection.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(address.isEmpty());
+        tab->scanSuccResult(ScanResult{c.text, {}, {}});
+        TestDriver::processEvents();
+        auto* page = qobject_cast<KXDisplayTextViewController*>(nav()->topViewController());
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->title(), "扫描结果");
+        EXPECT_EQ(page->contentText(), c.text);
+        nav()->popViewControllerAnimated(false);
+        TestDriver::processEvents();
+    }
+}
+
+// The picked picture is fitted into 500 x 500 (smaller ones enlarged) and
+// sent as JPEG; "Photo" is replaced, cached and shown; a refusal changes
+// nothing.
+TEST_F(MeTabTest, AvatarUpload)
+{
+    NewMeViewController* tab = openTab();
+    ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(TestDriver::waitUntil([&] { return !tab->isLoading(); }, 8000));
+    struct Case { QSize picked, sent; };
+    for (const Case& c : {Case{{1000, 600}, {500, 300}}, Case{{200, 200}, {500, 500}}}) {
+        QImage picture(c.picked, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        const int before = int(requestsTo(kUpload).size());
+        tab->uploadAvatarImage(picture);
+        ASSERT_TRUE(waitForReply(kUpload, before + 1, tab));
+        TestDriver::processEvents();
+        const auto sent = requestsTo(kUpload).last();
+        EXPECT_EQ(sent.query.queryItemValue("FileName"), "Avatar.png");
+        const QString photo = tab->studentInfo().value("Photo").toString();
+        ASSERT_TRUE(photo.startsWith(m_servers.campusBaseUrl() + "/files/avatars/")) << photo.toStdString();
+        EXPECT_EQ(KXDataCacheManager::dataInfoCacheWithCurrentUserSimpleDataInfo().toMap().value("Photo"), photo);
+        EXPECT_TRUE(toastTexts().contains(QStringLiteral("头像上传成功")));
+        QByteArray stored = fetch(QUrl(photo));
+        QBuffer buffer(&stored);
+        QImageReader reader(&buffer, "jpeg");
+        EXPECT_EQ(reader.read().size(), c.sent);
+    }
+    const QString photo = tab->studentInfo().value("Photo").toString();
+    standin::ScriptedReply refused;
+    refused.kind = standin::ScriptedReply::Kind::CampusCode;
+    refused.code = 1;
+    refused.message = QStringLiteral("上传失败");
+    m_servers.scriptNextReplies(kUpload, {refused});
+    const int before = int(requestsTo(kUpload).size());
+    tab->uploadAvatarImage(QImage(QSize(50, 50), QImage::Format_RGB32));
+    ASSERT_TRUE(waitForReply(kUpload, before + 1, tab));
+    TestDriver::processEvents();
+    EXPECT_TRUE(toastTexts().contains(QStringLiteral("上传失败")));
+    EXPECT_EQ(tab->studentInfo().value("Photo").toString(), photo);
+}
+
+// With no summary held, a successful upload leaves it empty.
+TEST_F(MeTabTest, UploadWithoutSummaryLeavesItEmpty)
+{
+    m_servers.scriptNextReplies(kSummary, {[] {
+        standin::ScriptedReply r;
+        r.kind = standin::ScriptedReply::Kind::HttpStatus;
+        r.code = 500;
+        return r;
+    }()});
+    NewMeViewController* tab = openTab(standin::StandInServers::demoLoginName(),
+                                       standin::StandInServers::demoPassword(), {});
+    ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(TestDriver::waitUntil([&] { return !tab->isLoading(); }, 8000));
+    ASSERT_TRUE(tab->studentInfo().isEmpty());
+    QImage picture(QSize(300, 300), QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    tab->uploadAvatarImage(picture);
+    ASSERT_TRUE(waitForReply(kUpload, 1, tab));
+    TestDriver::processEvents();
+    EXPECT_TRUE(toastTexts().contains(QStringLiteral("头像上传成功")));
+    EXPECT_TRUE(tab->studentInfo().isEmpty());
+}
