@@ -11,6 +11,7 @@
 #include "core/MBProgressHUDAdd.h"
 #include "core/UIColorUtil.h"
 #include "platform/foundation/Values.h"
+#include "platform/services/MediaPicker.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/ImageView.h"
@@ -111,7 +112,23 @@ QString NewMeViewController::scanAddressForText(const QString& text)
 
 void NewMeViewController::avatarButtonTouched()
 {
-    // The picture picker is not wired yet.
+    showClicked();
+}
+
+void NewMeViewController::showClicked()
+{
+    QPointer<NewMeViewController> self(this);
+    platform::NavigationController* nav = navigationController();
+    if (!nav && parentViewController())
+        nav = parentViewController()->navigationController();
+    QWidget* host = nav ? nav->view() : view();
+    auto* picker = new platform::MediaPicker(
+        host, this, true,
+        [self](const QImage& cropped) {
+            if (self)
+                self->uploadAvatarImage(cropped);
+        });
+    picker->showSheet();
 }
 
 QString NewMeViewController::infoText(const char* key) const

@@ -24,6 +24,8 @@ public:
     void scanWithQQStyle();
     void scanSuccResult(const ScanResult& result) override;
     void avatarButtonTouched() override;
+    // The picture picker with its square crop editor.
+    void showClicked();
     // Where a scanned text opens: the address for the web view (signed on
     // the app's own hosts), or empty for the text page.
     static QString scanAddressForText(const QString& text);

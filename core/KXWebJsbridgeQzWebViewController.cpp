@@ -7,6 +7,7 @@
 #include "core/MBProgressHUDAdd.h"
 #include "core/UserLogout.h"
 #include "platform/foundation/Values.h"
+#include "platform/services/MediaPicker.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/JsBridge.h"
@@ -19,7 +20,6 @@
 #include "platform/ui/WebViewPage.h"
 
 #include <QBuffer>
-#include <QFileDialog>
 #include <QImageReader>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -181,55 +181,33 @@ void KXWebJsbridgeQzWebViewController::registerStandardHandlers()
 
 void KXWebJsbridgeQzWebViewController::showClicked()
 {
-    QPointer<KXWebJsbridgeQzWebViewController> self(this);
-    platform::ActionSheet::showWithTitle(
-        QString(), QStringLiteral("取消"), QString(), {QStringLiteral("拍照"), QStringLiteral("从相册获取")},
-        [self](platform::ActionSheet* sheet, int index) {
-            if (!self || index == sheet->cancelButtonIndex())
-                return;
-            if (sheet->buttonTitleAtIndex(index) == QStringLiteral("拍照"))
-                self->takePhotoFromCamera();
-            else
-                self->takePhotoFromPhotoLibrary();
-        });
+    newPicker()->showSheet();
 }
 
-// There is no camera here: a file chooser stands in for both sources.
 void KXWebJsbridgeQzWebViewController::takePhotoFromCamera()
 {
-    presentPictureChooser(QStringLiteral("拍照"));
+    newPicker()->takePhotoFromCamera();
 }
 
 void KXWebJsbridgeQzWebViewController::takePhotoFromPhotoLibrary()
 {
-    presentPictureChooser(QStringLiteral("从相册获取"));
+    newPicker()->takePhotoFromPhotoLibrary();
 }
 
-void KXWebJsbridgeQzWebViewController::presentPictureChooser(const QString& title)
+// Pages get the whole picture: no crop editor.
+platform::MediaPicker* KXWebJsbridgeQzWebViewController::newPicker()
 {
-    auto* dialog = new QFileDialog(view()->window(), title);
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilter(QStringLiteral("图片 (*.jpg *.jpeg *.png *.bmp *.gif *.webp *.heic)"));
-    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<KXWebJsbridgeQzWebViewController> self(this);
-    connect(dialog, &QFileDialog::fileSelected, this, [self](const QString& path) {
-        if (!self)
-            return;
-        QImageReader reader(path);
-        reader.setAutoTransform(true);   // upright, as the camera held it
-        const QImage picture = reader.read();
-        if (picture.isNull())
-            self->mediaPickerDidCancel();
-        else
-            self->mediaPickerDidFinishWithImage(picture);
-    });
-    connect(dialog, &QDialog::rejected, this, [self] {
-        if (self)
-            self->mediaPickerDidCancel();
-    });
-    dialog->open();
+    return new platform::MediaPicker(
+        view()->window(), this, false,
+        [self](const QImage& picture) {
+            if (self)
+                self->mediaPickerDidFinishWithImage(picture);
+        },
+        [self] {
+            if (self)
+                self->mediaPickerDidCancel();
+        });
 }
 
 QString KXWebJsbridgeQzWebViewController::pictureDataUrlString(const QImage& picture)

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVariantMap>
 
+namespace platform { class MediaPicker; }
+
 // The web view screen of every web page the app opens, with the JavaScript
 // bridge through which pages ask the app for the signed "cli", pictures, a
 // logout, a jump to another application, a file download, a phone call and
@@ -72,7 +74,7 @@ protected:
 
 private:
     void registerStandardHandlers();
-    void presentPictureChooser(const QString& title);
+    platform::MediaPicker* newPicker();
 
     QString m_localTitle;
     QPointer<platform::JsBridge> m_bridge;

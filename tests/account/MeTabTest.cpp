@@ -7,11 +7,17 @@
 #include "core/KXAppMainConfigManager.h"
 #include "core/KXDataCacheManager.h"
 #include "core/MBProgressHUDAdd.h"
+#include "platform/services/CameraService.h"
+#include "platform/services/MediaPicker.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TestDriver.h"
 
 #include <QBuffer>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QImage>
 #include <QImageReader>
 #include <QNetworkAccessManager>
@@ -263,4 +269,94 @@ TEST_F(MeTabTest, UploadWithoutSummaryLeavesItEmpty)
     TestDriver::processEvents();
     EXPECT_TRUE(toastTexts().contains(QStringLiteral("头像上传成功")));
     EXPECT_TRUE(tab->studentInfo().isEmpty());
+}
+
+namespace {
+struct FakeCamera : platform::CameraService {
+    bool available = false;
+    QImage still;
+    int captures = 0;
+    bool isAvailable() const override { return available; }
+    void captureStill(QObject*, Completion completion) override
+    {
+        ++captures;
+        completion(still);
+    }
+};
+} // namespace
+
+// The avatar button offers camera and library; a picture passes the square
+// editor and is uploaded; without a camera "拍照" does nothing.
+TEST_F(MeTabTest, AvatarThroughThePicker)
+{
+    FakeCamera camera;
+    platform::CameraService::setShared(&camera);
+    NewMeViewController* tab = openTab();
+    ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(TestDriver::waitUntil([&] { return !tab->isLoading(); }, 8000));
+    auto* header = qobject_cast<UserHeaderTableViewCell*>(
+        tab->tableView()->cellForRowAtIndexPath(platform::IndexPath(0, 0)));
+    ASSERT_NE(header, nullptr);
+    auto chooseInSheet = [&](const QString& choice) {
+        if (!TestDriver::tap(header->avatarButton()))
+            return false;
+        advance(1);
+        auto* sheet = window()->findChild<platform::ActionSheet*>();
+        return sheet && TestDriver::findByText(QStringLiteral("取消"), sheet)
+            && TestDriver::tapText(choice, sheet);
+    };
+    auto editor = [&]() -> platform::SquareCropView* {
+        for (auto* e : window()->findChildren<platform::SquareCropView*>())
+            if (e->isVisible())
+                return e;
+        return nullptr;
+    };
+
+    // No camera: nothing opens, nothing is sent.
+    ASSERT_TRUE(chooseInSheet(QStringLiteral("拍照")));
+    advance(1);
+    EXPECT_EQ(camera.captures, 0);
+    EXPECT_EQ(editor(), nullptr);
+
+    // The library: a picture file, cropped square, then uploaded.
+    const QString path = m_dir.filePath("pick.png");
+    QImage picture(800, 400, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(path));
+    ASSERT_TRUE(chooseInSheet(QStringLiteral("从相册获取")));
+    advance(1);
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(TestDriver::waitUntil([&] { return (dialog = window()->findChild<QFileDialog*>()) && dialog->isVisible(); }));
+    // As a student types the file's path into the chooser.
+    auto* nameField = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(nameField, nullptr);
+    nameField->setText(path);
+    static_cast<QDialog*>(dialog)->accept();
+    ASSERT_TRUE(TestDriver::waitUntil([&] { return editor() != nullptr; }));
+    EXPECT_EQ(editor()->cropRect(), QRectF(200, 0, 400, 400));
+    // Dragging the square to the left edge.
+    const QRectF shown = editor()->shownPictureRect();
+    const QPoint from = shown.center().toPoint();
+    ASSERT_TRUE(TestDriver::swipe(window(), editor()->mapTo(window(), from),
+                                  editor()->mapTo(window(), from - QPoint(int(shown.width()), 0))));
+    EXPECT_EQ(editor()->cropRect(), QRectF(0, 0, 400, 400));
+    ASSERT_TRUE(TestDriver::tapText(QStringLiteral("选取"), editor()));
+    ASSERT_TRUE(waitForReply(kUpload, 1, tab));
+    TestDriver::processEvents();
+    EXPECT_TRUE(toastTexts().contains(QStringLiteral("头像上传成功")));
+    EXPECT_TRUE(tab->studentInfo().value("Photo").toString().contains("/files/avatars/"));
+
+    // A camera: its still goes through the same editor.
+    advance(2);
+    camera.available = true;
+    camera.still = QImage(300, 300, QImage::Format_RGB32);
+    camera.still.fill(Qt::green);
+    ASSERT_TRUE(chooseInSheet(QStringLiteral("拍照")));
+    ASSERT_TRUE(TestDriver::waitUntil([&] { return editor() != nullptr; }));
+    EXPECT_EQ(camera.captures, 1);
+    EXPECT_EQ(editor()->picture().size(), QSize(300, 300));
+    ASSERT_TRUE(TestDriver::tapText(QStringLiteral("取消"), editor()));
+    advance(1);
+    EXPECT_EQ(requestsTo(kUpload).size(), 1);
+    platform::CameraService::setShared(nullptr);
 }

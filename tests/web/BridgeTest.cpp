@@ -15,6 +15,8 @@
 #include "platform/ui/WebView.h"
 
 #include <QBuffer>
+#include "platform/services/CameraService.h"
+
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
@@ -180,18 +182,15 @@ TEST_F(WebTest, PicturesReachTheNamedPageHandlerScaledToFit500)
     dialog->reject();   // cancelled: the page hears nothing
     platform::TestDriver::processEvents();
 
+    // The camera: a fake one hands over the still.
+    struct FakeCamera : platform::CameraService {
+        QImage still;
+        bool isAvailable() const override { return true; }
+        void captureStill(QObject*, Completion completion) override { completion(still); }
+    } camera;
+    camera.still = source;
+    platform::CameraService::setShared(&camera);
     eval(vc, "campusTest.call('cli_select_pic_photo', 'onPicture')");
-    ASSERT_TRUE(testsupport::waitUntil(
-        [&] {
-            dialog = m_window->findChild<QFileDialog*>();
-            return dialog && dialog->isVisible();
-        },
-        8000));
-    // As a student types the file's path into the chooser.
-    auto* nameField = dialog->findChild<QLineEdit*>("fileNameEdit");
-    ASSERT_NE(nameField, nullptr);
-    nameField->setText(picturePath);
-    static_cast<QDialog*>(dialog)->accept();
     ASSERT_TRUE(waitForScript(vc, "typeof campusTest.received.onPicture === 'string'"));
 
     const QString dataUrl = eval(vc, "campusTest.received.onPicture").toString();
@@ -202,6 +201,7 @@ TEST_F(WebTest, PicturesReachTheNamedPageHandlerScaledToFit500)
     ASSERT_TRUE(received.loadFromData(QByteArray::fromBase64(dataUrl.mid(prefix.size()).toLatin1()), "JPEG"));
     EXPECT_EQ(received.size(), QSize(500, 375));
     EXPECT_TRUE(eval(vc, "campusTest.received.onOther === undefined").toBool());
+    platform::CameraService::setShared(nullptr);
 }
 
 TEST(KXWebJsbridgeQzWebViewControllerPicture, ScalesEveryPictureToFit500By500)

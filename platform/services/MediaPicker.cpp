@@ -1,0 +1,232 @@
+#include "platform/services/MediaPicker.h"
+
+#include "platform/services/CameraService.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/Button.h"
+
+#include <QFileDialog>
+#include <QImageReader>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStandardPaths>
+
+namespace platform {
+
+MediaPicker::MediaPicker(QWidget* host, QObject* context, bool squareCrop, Finished finished, Cancelled cancelled)
+    : m_host(host), m_context(context), m_squareCrop(squareCrop), m_finished(std::move(finished)),
+      m_cancelled(std::move(cancelled))
+{
+}
+
+void MediaPicker::showSheet()
+{
+    QPointer<MediaPicker> self(this);
+    ActionSheet::showWithTitle(QString(), QStringLiteral("取消"), QString(),
+                               {QStringLiteral("拍照"), QStringLiteral("从相册获取")},
+                               [self](ActionSheet* sheet, int index) {
+                                   if (!self)
+                                       return;
+                                   if (index == sheet->cancelButtonIndex())
+                                       self->cancel();
+                                   else if (sheet->buttonTitleAtIndex(index) == QStringLiteral("拍照"))
+                                       self->takePhotoFromCamera();
+                                   else
+                                       self->takePhotoFromPhotoLibrary();
+                               });
+}
+
+void MediaPicker::takePhotoFromCamera()
+{
+    CameraService* camera = CameraService::shared();
+    // Without a camera the choice does nothing.
+    if (!camera->isAvailable()) {
+        deleteLater();
+        return;
+    }
+    QPointer<MediaPicker> self(this);
+    camera->captureStill(this, [self](const QImage& still) {
+        if (!self)
+            return;
+        if (still.isNull())
+            self->cancel();
+        else
+            self->pictureChosen(still);
+    });
+}
+
+void MediaPicker::takePhotoFromPhotoLibrary()
+{
+    auto* dialog = new QFileDialog(m_host ? m_host->window() : nullptr, QStringLiteral("从相册获取"));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilter(QStringLiteral("图片 (*.jpg *.jpeg *.png *.bmp *.gif *.webp *.heic)"));
+    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_dialog = dialog;
+    QPointer<MediaPicker> self(this);
+    connect(dialog, &QFileDialog::fileSelected, this, [self](const QString& path) {
+        if (!self)
+            return;
+        QImageReader reader(path);
+        reader.setAutoTransform(true);   // upright, as the camera held it
+        const QImage picture = reader.read();
+        if (picture.isNull())
+            self->cancel();
+        else
+            self->pictureChosen(picture);
+    });
+    connect(dialog, &QDialog::rejected, this, [self] {
+        if (self)
+            self->cancel();
+    });
+    dialog->open();
+}
+
+void MediaPicker::pictureChosen(const QImage& picture)
+{
+    if (!m_squareCrop) {
+        finish(picture);
+        return;
+    }
+    QPointer<MediaPicker> self(this);
+    auto* editor = new SquareCropView(
+        picture, m_host ? m_host->window() : nullptr,
+        [self](const QImage& cropped) {
+            if (self)
+                self->finish(cropped);
+        },
+        [self] {
+            if (self)
+                self->cancel();
+        });
+    editor->present();
+}
+
+void MediaPicker::finish(const QImage& picture)
+{
+    if (m_context && m_finished)
+        m_finished(picture);
+    deleteLater();
+}
+
+void MediaPicker::cancel()
+{
+    if (m_context && m_cancelled)
+        m_cancelled();
+    deleteLater();
+}
+
+// ---- Square crop ----------------------------------------------------------------
+
+namespace {
+constexpr qreal kBarHeight = 60;
+}
+
+SquareCropView::SquareCropView(const QImage& picture, QWidget* host, std::function<void(const QImage&)> chosen,
+                               std::function<void()> cancelled)
+    : OverlayView(host), m_picture(picture)
+{
+    setDimColor(Qt::black);
+    const qreal side = std::min(picture.width(), picture.height());
+    m_crop = QRectF((picture.width() - side) / 2, (picture.height() - side) / 2, side, side);
+    auto* cancel = new Button(Button::System, this);
+    cancel->setTitle(QStringLiteral("取消"));
+    cancel->setTitleColor(Qt::white);
+    cancel->addTarget([this, cancelled] {
+        if (cancelled)
+            cancelled();
+        removeFromHost();
+    });
+    auto* choose = new Button(Button::System, this);
+    choose->setTitle(QStringLiteral("选取"));
+    choose->setTitleColor(Qt::white);
+    choose->addTarget([this, chosen] {
+        if (chosen)
+            chosen(croppedPicture());
+        removeFromHost();
+    });
+    m_cancelButton = cancel;
+    m_chooseButton = choose;
+    layoutButtons();
+}
+
+QImage SquareCropView::croppedPicture() const
+{
+    return m_picture.copy(m_crop.toRect());
+}
+
+QRectF SquareCropView::shownPictureRect() const
+{
+    const QRectF area(0, 0, width(), std::max<qreal>(0, height() - kBarHeight));
+    if (m_picture.isNull() || area.isEmpty())
+        return {};
+    const qreal scale = std::min(area.width() / m_picture.width(), area.height() / m_picture.height());
+    const QSizeF size(m_picture.width() * scale, m_picture.height() * scale);
+    return QRectF(area.center().x() - size.width() / 2, area.center().y() - size.height() / 2, size.width(),
+                  size.height());
+}
+
+void SquareCropView::layoutButtons()
+{
+    const int y = int(height() - kBarHeight);
+    m_cancelButton->setGeometry(10, y, 80, int(kBarHeight));
+    m_chooseButton->setGeometry(width() - 90, y, 80, int(kBarHeight));
+}
+
+void SquareCropView::resizeEvent(QResizeEvent* event)
+{
+    OverlayView::resizeEvent(event);
+    layoutButtons();
+}
+
+void SquareCropView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    const QRectF shown = shownPictureRect();
+    if (shown.isEmpty())
+        return;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(shown, m_picture);
+    const qreal scale = shown.width() / m_picture.width();
+    const QRectF square(shown.left() + m_crop.left() * scale, shown.top() + m_crop.top() * scale,
+                        m_crop.width() * scale, m_crop.height() * scale);
+    QPainterPath outside;
+    outside.addRect(shown);
+    QPainterPath inside;
+    inside.addRect(square);
+    painter.fillPath(outside.subtracted(inside), QColor(0, 0, 0, 140));
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawRect(square);
+}
+
+void SquareCropView::mousePressEvent(QMouseEvent* event)
+{
+    m_dragging = shownPictureRect().contains(event->position());
+    m_dragFrom = event->position();
+    event->accept();
+}
+
+void SquareCropView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_dragging)
+        return;
+    const QRectF shown = shownPictureRect();
+    const qreal scale = shown.width() / m_picture.width();
+    const QPointF delta = (event->position() - m_dragFrom) / scale;
+    m_dragFrom = event->position();
+    QRectF moved = m_crop.translated(delta);
+    moved.moveLeft(std::clamp<qreal>(moved.left(), 0, m_picture.width() - moved.width()));
+    moved.moveTop(std::clamp<qreal>(moved.top(), 0, m_picture.height() - moved.height()));
+    m_crop = moved;
+    update();
+}
+
+void SquareCropView::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_dragging = false;
+    event->accept();
+}
+
+} // namespace platform
