@@ -147,6 +147,8 @@ void renderScreens(const QSize& size)
     NewMeViewController* tab = openMeTab(f);
     ASSERT_NE(tab, nullptr);
     const QString suffix = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    // The avatar comes over the network.
+    testsupport::processEventsFor(500);
     EXPECT_TRUE(TestDriver::render(f.window(), AppFixture::shotsDir() + "/me-tab-" + suffix + ".png"));
     SettingsViewController* settings = openSettings(f, tab);
     ASSERT_NE(settings, nullptr);
