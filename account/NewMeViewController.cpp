@@ -12,6 +12,7 @@
 #include "core/UIColorUtil.h"
 #include "platform/foundation/Values.h"
 #include "platform/services/MediaPicker.h"
+#include "platform/services/ScanViewStyle.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/ImageView.h"
@@ -80,6 +81,15 @@ void NewMeViewController::scanWithQQStyle()
     platform::ViewController* scanner = createByName(QStringLiteral("SubZNPScanViewController"));
     if (!scanner)
         return;
+    ScanViewStyle style;
+    style.centerUpOffset = 44;
+    style.photoframeAngleStyle = ScanViewStyle::CornerOuter;
+    style.photoframeLineW = 6;
+    style.photoframeAngleW = 24;
+    style.photoframeAngleH = 24;
+    style.anmiationStyle = ScanViewStyle::AnimationLineMove;
+    style.animationImage = QStringLiteral("CodeScan.bundle/qrcode_scan_light_green");
+    scanner->setProperty("style", QVariant::fromValue(style));
     scanner->setProperty("scanDelegate", QVariant::fromValue<QObject*>(this));
     scanner->setProperty("isQQSimulator", true);
     scanner->setProperty("isVideoZoom", true);

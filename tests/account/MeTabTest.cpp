@@ -4,6 +4,7 @@
 #include "account/UserHeaderTableViewCell.h"
 #include "account/VerifiedMobileViewController.h"
 #include "campus/KXDisplayTextViewController.h"
+#include "campus/SubZNPScanViewController.h"
 #include "core/KXAppMainConfigManager.h"
 #include "core/KXDataCacheManager.h"
 #include "core/MBProgressHUDAdd.h"
@@ -359,4 +360,37 @@ TEST_F(MeTabTest, AvatarThroughThePicker)
     advance(1);
     EXPECT_EQ(requestsTo(kUpload).size(), 1);
     platform::CameraService::setShared(nullptr);
+}
+
+// The scan button opens the scanner with the tab as its delegate, both
+// flags and the tab's style; its result comes back to the tab.
+TEST_F(MeTabTest, ScanRowOpensTheScannerWithTheTabsStyle)
+{
+    platform::ViewController::registerClass<SubZNPScanViewController>(QStringLiteral("SubZNPScanViewController"));
+    NewMeViewController* tab = openTab();
+    ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(TestDriver::tapText(QStringLiteral("扫一扫"), tab->view()));
+    SubZNPScanViewController* scanner = nullptr;
+    ASSERT_TRUE(TestDriver::waitUntil([&] {
+        return (scanner = qobject_cast<SubZNPScanViewController*>(nav()->topViewController())) != nullptr;
+    }));
+    EXPECT_TRUE(scanner->isQQSimulator());
+    EXPECT_TRUE(scanner->isVideoZoom());
+    EXPECT_EQ(scanner->title(), "");
+    const ScanViewStyle style = scanner->style();
+    EXPECT_EQ(style.centerUpOffset, 44);
+    EXPECT_EQ(style.photoframeAngleStyle, ScanViewStyle::CornerOuter);
+    EXPECT_EQ(style.photoframeLineW, 6);
+    EXPECT_EQ(style.photoframeAngleW, 24);
+    EXPECT_EQ(style.photoframeAngleH, 24);
+    EXPECT_EQ(style.animationImage, "CodeScan.bundle/qrcode_scan_light_green");
+    EXPECT_EQ(style.xScanRetangleOffset, 60);
+    ASSERT_NE(scanner->delegate(), nullptr);
+    advance(1);
+    scanner->delegate()->scanSuccResult(ScanResult{QStringLiteral("纯文本"), {}, {}});
+    TestDriver::processEvents();
+    auto* page = qobject_cast<KXDisplayTextViewController*>(nav()->topViewController());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->contentText(), "纯文本");
+    EXPECT_EQ(nav()->viewControllers().value(1), scanner);   // the scanner stays beneath
 }
