@@ -1,6 +1,8 @@
 #include "campus/KXDisplayTextViewController.h"
 
+#include "core/GVGlobalConfig.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/OpenUrl.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/View.h"
 
@@ -22,6 +24,14 @@ platform::TextView* KXDisplayTextViewController::displayTextView()
         textView->setEditable(false);
         textView->setDataDetectorTypes(platform::TextView::DetectAll);
         textView->setBackgroundColor(Qt::transparent);
+        // A scanned text is anyone's: only web addresses and diallable
+        // numbers leave the app.
+        connect(textView, &platform::TextView::linkTapped, this, [](const QUrl& url) {
+            const QString scheme = url.scheme().toLower();
+            if (scheme == QLatin1String("tel") ? GVGlobalConfig::isDiallablePhoneNumber(url.path())
+                                               : GVGlobalConfig::isOpenableWebUrl(url.toString()))
+                platform::OpenUrl::openURL(url);
+        });
         textView->show();
         m_displayTextView = textView;
     }

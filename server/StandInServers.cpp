@@ -280,8 +280,14 @@ void StandInServers::Private::handle(Host host, const QHttpServerRequest& reques
         }
     }
     if (normal) {
-        if (isStatic)
+        if (isStatic) {
             reply = files->handle(api.path);
+            // A page opened with "cli" says whether it verified.
+            if (verdict.required && reply.contentType.startsWith("text/html")) {
+                const QString shown = verdict.accepted ? QStringLiteral("accepted") : QStringLiteral("rejected: ") + verdict.rejection;
+                reply.body.replace("</body>", "<p id=\"cli-verdict\">" + shown.toHtmlEscaped().toUtf8() + "</p></body>");
+            }
+        }
         else
             reply = host == Host::Campus ? campusApi->handle(api, verdict) : noticeApi->handle(api, verdict);
     }

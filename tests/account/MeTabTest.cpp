@@ -190,7 +190,7 @@ TEST_F(MeTabTest, ScanRouting)
             const QString base = c.text.section('?', 0, 0);
             EXPECT_TRUE(address.startsWith(c.text + (c.text.contains('?') ? "&cli=" : "?cli="))) << address.toStdString();
             m_servers.clearRequests();
-            fetch(QUrl(address));
+            EXPECT_TRUE(fetch(QUrl(address)).contains("<p id=\"cli-verdict\">accepted</p>"));
             const auto records = requestsTo(QUrl(base).path());
             ASSERT_EQ(records.size(), 1);
             EXPECT_TRUE(records[0].signatureAccepted) << records[0].rejection.toStdString();
@@ -206,6 +206,12 @@ TEST_F(MeTabTest, ScanRouting)
         nav()->popViewControllerAnimated(false);
         TestDriver::processEvents();
     }
+    // The check is real: a "cli" made for one page does not pass for another.
+    const QString signedOther = NewMeViewController::scanAddressForText(host1 + "/web/title.html");
+    m_servers.clearRequests();
+    EXPECT_TRUE(fetch(QUrl(QString(signedOther).replace("title.html", "title2.html"))).contains("rejected"));
+    ASSERT_EQ(requestsTo("/web/title2.html").size(), 1);
+    EXPECT_FALSE(requestsTo("/web/title2.html")[0].signatureAccepted);
 }
 
 // The picked picture is fitted into 500 x 500 (smaller ones enlarged) and
