@@ -12,6 +12,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
+#include <QElapsedTimer>
 #include <QThreadPool>
 #include <cmath>
 
@@ -367,6 +368,8 @@ void QMMessageTableViewController::insertOldMessages(const MessageList& older, s
                 return p;
             },
             [this, done, completion, offset, n = int(older.size())](Prepared p) {
+                QElapsedTimer timer;
+                timer.start();
                 const bool animations = platform::Animation::enabled();
                 platform::Animation::setEnabled(false);
                 if (m_table)
@@ -386,6 +389,7 @@ void QMMessageTableViewController::insertOldMessages(const MessageList& older, s
                     m_table->setContentOffset(QPointF(offset.x(), offset.y() + p.heights), false);
                     m_table->setEnabled(true);
                 }
+                m_lastApplyNs = timer.nsecsElapsed();
                 if (completion)
                     completion();
                 done();

@@ -112,6 +112,8 @@ public:
     double heightForRecord(const MessageList& list, int row, const QSizeF& screen) const;
     // List changes that are prepared or waiting to be applied.
     bool hasPendingListChanges() const { return m_changeRunning || !m_changes.isEmpty(); }
+    // How long the main-thread step of the last insertion of older messages took.
+    qint64 lastInsertApplyNanoseconds() const { return m_lastApplyNs; }
 
     // Table.
     int numberOfSectionsInTableView(platform::TableView*) override { return 1; }
@@ -149,4 +151,5 @@ private:
     bool m_isUserScrolling = false;
     QList<Change> m_changes;
     bool m_changeRunning = false;
+    qint64 m_lastApplyNs = 0;
 };

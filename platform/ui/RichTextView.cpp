@@ -83,21 +83,34 @@ RichTextView::RichTextView(QWidget* parent) : View(parent)
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
+RichTextView::~RichTextView() = default;
+
 void RichTextView::setAttributedText(const AttributedText& text)
 {
     m_text = text;
+    m_document.reset();
     update();
 }
 
 void RichTextView::setStyle(const RichTextStyle& style)
 {
     m_style = style;
+    m_document.reset();
     update();
+}
+
+QTextDocument* RichTextView::document()
+{
+    if (!m_document || m_documentWidth != width()) {
+        m_document = layoutRichText(m_text, m_style, width());
+        m_documentWidth = width();
+    }
+    return m_document.get();
 }
 
 void RichTextView::paintEvent(QPaintEvent*)
 {
-    auto doc = layoutRichText(m_text, m_style, width());
+    QTextDocument* doc = document();
     m_drawnHeight = doc->documentLayout()->documentSize().height();
     QPainter painter(this);
     QAbstractTextDocumentLayout::PaintContext context;
@@ -107,7 +120,7 @@ void RichTextView::paintEvent(QPaintEvent*)
 
 void RichTextView::mouseReleaseEvent(QMouseEvent* event)
 {
-    auto doc = layoutRichText(m_text, m_style, width());
+    QTextDocument* doc = document();
     const QString href = doc->documentLayout()->anchorAt(event->position());
     if (!href.isEmpty() && onLinkTapped) {
         onLinkTapped(QUrl(href));

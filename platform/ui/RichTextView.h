@@ -55,6 +55,7 @@ class RichTextView : public View {
     Q_OBJECT
 public:
     explicit RichTextView(QWidget* parent = nullptr);
+    ~RichTextView() override;
 
     void setAttributedText(const AttributedText& text);
     const AttributedText& attributedText() const { return m_text; }
@@ -71,9 +72,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    QTextDocument* document();
+
     AttributedText m_text;
     RichTextStyle m_style;
     qreal m_drawnHeight = 0;
+    // Laid out for the current text, style and width; rebuilt when one changes.
+    std::unique_ptr<QTextDocument> m_document;
+    int m_documentWidth = -1;
 };
 
 } // namespace platform
