@@ -84,6 +84,8 @@ public:
     }
 
     static constexpr double kHeaderSwap = 34;
+    // Conversations do not rotate.
+    static Qt::ScreenOrientations supportedInterfaceOrientations() { return Qt::PortraitOrientation; }
 
     // The subclasses' time rule: the first row, and a row more than 180 whole
     // seconds after the one before it.
