@@ -1,0 +1,205 @@
+// A conversation of 2,000 messages of mixed kinds, offscreen at 375 x 667:
+// opening to the first frame, each scroll step of one screen height
+// (rendering included), and inserting a page of 20 older messages (the
+// main-thread apply step and the whole change).
+#include "notices/KXMessage.h"
+#include "notices/QMMessage.h"
+#include "notices/QMMessageTableViewController.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <vector>
+
+namespace {
+
+constexpr int kMessages = 2000;
+constexpr int kWidth = 375;
+constexpr int kHeight = 667;
+
+class Conversation : public QMMessageTableViewController {
+public:
+    std::optional<bool> shouldDisplayTimestampForRow(const MessageList& list, int row) const override
+    {
+        return timeRule(list, row);
+    }
+    std::optional<bool> shouldLoadMoreMessagesScrollToTop() override { return true; }
+};
+
+ConversationRecordPtr record(int i, const QDateTime& start)
+{
+    const QDateTime at = start.addSecs(qint64(i) * (i % 5 == 0 ? 400 : 60));
+    static const QString texts[] = {
+        QStringLiteral("请同学们按时完成选课。"),
+        QStringLiteral("明天上午 9:00 在图书馆报告厅召开班会，详见 https://campus.example.edu/n/42 ，联系电话 13800138000。"),
+        QStringLiteral("Final exam in room A101 on 2026-12-30, bring your student card and a pen."),
+    };
+    static const QPixmap picture = [] {
+        QPixmap p(80, 80);
+        p.fill(Qt::darkCyan);
+        return p;
+    }();
+    QMMessagePtr m;
+    switch (i % 8) {
+    case 0:
+        return std::make_shared<KXMessage>(QStringLiteral("关于第%1周教学安排的通知").arg(i),
+                                           i % 16 ? QStringLiteral("根据校历安排，本周课程照常进行。") : QString(),
+                                           QString(), at);
+    case 1:
+        return std::make_shared<KXWithdrawMessage>(at);
+    case 2:
+        m = QMMessage::initWithText(texts[i % 3], QStringLiteral("教务处"), {{"type", "url"}}, QStringLiteral("查看"), at);
+        break;
+    case 3:
+        m = QMMessage::initWithPhoto(platform::Image(picture), QString(), QString(), QStringLiteral("我"), at);
+        break;
+    case 4:
+        m = QMMessage::initWithVoicePath(QString(), QString(), QString::number(i % 60), QStringLiteral("教务处"), at);
+        break;
+    default:
+        m = QMMessage::initWithText(texts[i % 3] + QString::number(i), QStringLiteral("教务处"), at);
+        break;
+    }
+    m->bubbleMessageType = i % 3 ? QMBubbleMessageTypeReceiving : QMBubbleMessageTypeSending;
+    return m;
+}
+
+MessageList messages(int first, int count)
+{
+    const QDateTime start = QDateTime::fromSecsSinceEpoch(1'700'000'000);
+    MessageList list;
+    for (int i = first; i < first + count; ++i)
+        list.append(record(i + 100000, start));
+    return list;
+}
+
+void render(QWidget* window, QImage& frame)
+{
+    QPainter p(&frame);
+    window->render(&p);
+}
+
+struct Open {
+    std::unique_ptr<platform::Window> window;
+    Conversation* screen = nullptr;
+};
+
+Open open(const MessageList& list)
+{
+    Open o;
+    o.window = std::make_unique<platform::Window>(QSize(kWidth, kHeight));
+    o.window->makeKeyAndVisible();
+    o.screen = QMMessageTableViewController::create<Conversation>();
+    o.screen->messages() = list;
+    o.window->setRootViewController(o.screen);
+    o.screen->messageTableView()->reloadData();
+    o.screen->scrollToBottomAnimated(false);
+    return o;
+}
+
+void report(benchmark::State& state, std::vector<double> ms)
+{
+    // Which run was slowest tells a cold first step from a stall later on.
+    if (!ms.empty())
+        state.counters["worst_index"] = double(std::max_element(ms.begin(), ms.end()) - ms.begin());
+    std::sort(ms.begin(), ms.end());
+    if (ms.empty())
+        return;
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["worst_ms"] = ms.back();
+}
+
+void BM_OpenToFirstFrame(benchmark::State& state)
+{
+    const MessageList list = messages(0, kMessages);
+    QImage frame(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> times;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        Open o = open(list);
+        render(o.window.get(), frame);
+        const double ms = t.nsecsElapsed() / 1e6;
+        state.SetIterationTime(ms / 1000);
+        times.push_back(ms);
+        delete o.screen;
+    }
+    report(state, times);
+}
+BENCHMARK(BM_OpenToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_ScrollStep(benchmark::State& state)
+{
+    Open o = open(messages(0, kMessages));
+    platform::TableView* table = o.screen->messageTableView();
+    QImage frame(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    render(o.window.get(), frame);
+    const double end = table->contentSize().height() - kHeight;
+    double y = end;
+    std::vector<double> times;
+    for (auto _ : state) {
+        y -= kHeight;
+        if (y < 0)
+            y = end;
+        QElapsedTimer t;
+        t.start();
+        table->setContentOffset({0, y});
+        render(o.window.get(), frame);
+        const double ms = t.nsecsElapsed() / 1e6;
+        state.SetIterationTime(ms / 1000);
+        times.push_back(ms);
+    }
+    report(state, times);
+    delete o.screen;
+}
+// A little over one pass through the whole conversation.
+BENCHMARK(BM_ScrollStep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(400);
+
+void BM_InsertOlderPage(benchmark::State& state)
+{
+    Open o = open(messages(0, kMessages));
+    QImage frame(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> apply;
+    std::vector<double> whole;
+    int page = 0;
+    for (auto _ : state) {
+        const MessageList older = messages(-20 * (++page), 20);
+        bool done = false;
+        QElapsedTimer t;
+        t.start();
+        o.screen->insertOldMessages(older, [&] { done = true; });
+        // A benchmark may spin the loop; the screen itself never does.
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        render(o.window.get(), frame);
+        const double ms = t.nsecsElapsed() / 1e6;
+        state.SetIterationTime(ms / 1000);
+        whole.push_back(ms);
+        apply.push_back(o.screen->lastInsertApplyNanoseconds() / 1e6);
+    }
+    report(state, whole);
+    std::sort(apply.begin(), apply.end());
+    state.counters["apply_median_ms"] = apply[apply.size() / 2];
+    state.counters["apply_worst_ms"] = apply.back();
+    delete o.screen;
+}
+BENCHMARK(BM_InsertOlderPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    platform::Animation::setEnabled(false);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,378 @@
+#include "notices/QMMessageBubbleView.h"
+
+#include "notices/QMConfigurationHelper.h"
+#include "notices/QMMessageBubbleFactory.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ConversationViews.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/MessageTextFormatter.h"
+#include "platform/ui/RichTextView.h"
+#include "platform/ui/Window.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QMutex>
+#include <cmath>
+
+namespace {
+
+constexpr double kLineSpacing = 3;
+constexpr double kTextInsets = 13 + 13 + 5.2;
+constexpr double kActionHeight = 40;
+
+QMutex fontMutex;
+std::optional<QFont> classFont;
+
+bool isReceiving(const QMMessage& m)
+{
+    return m.bubbleMessageType == QMBubbleMessageTypeReceiving;
+}
+
+// Text, voice and action bubbles show a picture; without the bundled one a
+// plain bubble is drawn so the kinds stay told apart.
+platform::Image bubblePicture(const QMMessage& m)
+{
+    platform::Image image = QMMessageBubbleFactory::bubbleImageViewForType(m.bubbleMessageType, 0, m.messageMediaType);
+    if (!image.isNull())
+        return image;
+    QPixmap pixmap(60, 120);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(isReceiving(m) ? QColor(Qt::white) : QColor(0x9e, 0xea, 0x6a));
+    p.drawRoundedRect(QRectF(isReceiving(m) ? 6 : 0, 0, 54, 120), 8, 8);
+    QPolygonF tip;
+    const double x = isReceiving(m) ? 6 : 54;
+    const double end = isReceiving(m) ? 0 : 60;
+    tip << QPointF(x, 14) << QPointF(end, 20) << QPointF(x, 26);
+    p.drawPolygon(tip);
+    p.end();
+    return platform::Image(pixmap).resizableWithCapInsets(QMarginsF(20, 30, 20, 30));
+}
+
+} // namespace
+
+void QMMessageBubbleView::setBubbleFont(const QFont& font)
+{
+    QMutexLocker lock(&fontMutex);
+    classFont = font;
+}
+
+QFont QMMessageBubbleView::bubbleFont()
+{
+    QMutexLocker lock(&fontMutex);
+    return classFont ? *classFont : platform::Font::systemFont(16);
+}
+
+QFont QMMessageBubbleView::font() const
+{
+    return m_hasFont ? m_font : bubbleFont();
+}
+
+QSizeF QMMessageBubbleView::screenSize()
+{
+    return QSizeF(platform::Window::mainScreenSize());
+}
+
+double QMMessageBubbleView::maxTextWidthFactor(const QSizeF& screen)
+{
+    // Phones only: the desktop window stands in for one.
+    if (qFuzzyCompare(screen.height(), 667.0))
+        return 0.6;
+    if (qFuzzyCompare(screen.height(), 736.0))
+        return 0.62;
+    return 0.55;
+}
+
+double QMMessageBubbleView::neededWidthForText(const QString& text)
+{
+    const QFontMetricsF metrics(bubbleFont());
+    const QRectF box = metrics.boundingRect(QRectF(0, 0, 1e7, 20), Qt::TextWordWrap, text);
+    return std::ceil(box.width()) + 5;
+}
+
+QSizeF QMMessageBubbleView::neededSizeForText(const QString& text, const QSizeF& screen)
+{
+    const double maxWidth = screen.width() * maxTextWidthFactor(screen);
+    const double oneLine = neededWidthForText(text);
+    platform::RichTextStyle style;
+    style.font = bubbleFont();
+    style.lineSpacing = kLineSpacing;
+    const QSizeF measured =
+        platform::measureRichText(platform::MessageTextFormatter::attributedText(text), style, maxWidth);
+    // The layout box is as wide as allowed, so a text that fits one line
+    // takes its one-line width and any longer text the full width.
+    return {std::min(oneLine, maxWidth), measured.height()};
+}
+
+QSizeF QMMessageBubbleView::neededSizeForVoiceDuration(const QString& voiceDuration)
+{
+    const int d = voiceDuration.toInt();
+    if (voiceDuration.isEmpty() || d - 1 <= 0)
+        return {100, 42};
+    return {100 + (d - 1) * 120.0 / 59.0, 42};
+}
+
+QSizeF QMMessageBubbleView::getBubbleFrameWithMessage(const QMMessage& m, const QSizeF& screen)
+{
+    switch (m.messageMediaType) {
+    case QMMessageMediaTypeText:
+    case QMMessageMediaTypeTextAction: {
+        const QSizeF t = neededSizeForText(m.text, screen);
+        const double extra = m.messageMediaType == QMMessageMediaTypeTextAction ? kActionHeight : 0;
+        return {t.width() + kTextInsets, t.height() + 16 + 26 + extra};
+    }
+    case QMMessageMediaTypePhoto:
+        return {140, 140 + 13};
+    case QMMessageMediaTypeVideo:
+        return {140, 140};
+    case QMMessageMediaTypeVoice:
+        return {neededSizeForVoiceDuration(m.voiceDuration).width(), 42 + 27};
+    case QMMessageMediaTypeEmotion:
+        return {100, 100 + 16};
+    case QMMessageMediaTypeLocalPosition:
+        return {140, 140 + 13};
+    default:
+        return {0, 0};
+    }
+}
+
+double QMMessageBubbleView::calculateCellHeightWithMessage(const QMMessage& m, const QSizeF& screen)
+{
+    return getBubbleFrameWithMessage(m, screen).height();
+}
+
+QMMessageBubbleView::QMMessageBubbleView(const QRectF& frame, const QMMessagePtr& message, QWidget* parent)
+    : View(parent)
+{
+    setFrame(frame);
+    m_bubble = new platform::AnimatedImageView(this);
+    m_bubble->setFrame(bounds());
+
+    m_text = new platform::RichTextView(this);
+    platform::RichTextStyle style;
+    style.font = font();
+    style.textColor = QColor::fromRgbF(0.143f, 0.143f, 0.143f);
+    style.lineSpacing = kLineSpacing;
+    m_text->setStyle(style);
+
+    m_photo = new platform::PhotoBubbleView(this);
+    m_photo->setPlaceholder(platform::Image::named(
+        QMConfigurationHelper::appearance()
+            .messageInputViewStyle()
+            .value(QMInputStylePhotoPlaceholderImage, QStringLiteral("placeholderImage"))
+            .toString()));
+    m_videoPlay = new platform::ImageView(platform::Image::named(QStringLiteral("MessageVideoPlay")), m_photo);
+    m_geolocations = new platform::Label(m_photo);
+    m_geolocations->setNumberOfLines(0);
+    m_geolocations->setTextColor(Qt::white);
+    m_geolocations->setFont(platform::Font::systemFont(12));
+
+    m_voiceDuration = new platform::Label(this);
+    m_voiceDuration->setFrame(QRectF(0, 30, 28, 20));
+    m_voiceDuration->setTextColor(QColor::fromRgbF(0.579f, 0.579f, 0.579f));
+    m_voiceDuration->setFont(platform::Font::systemFont(13));
+    m_voiceDuration->setAlignment(Qt::AlignCenter);
+    m_voiceDuration->hide();
+
+    m_emotion = new platform::AnimatedImageView(this);
+
+    m_unreadDot = new platform::ImageView(this);
+    m_unreadDot->setFrame(QRectF(0, 0, 10, 10));
+    m_unreadDot->setImage(platform::Image::named(
+        QMConfigurationHelper::appearance()
+            .messageTableStyle()
+            .value(QMTableStyle::voiceUnreadImage, QStringLiteral("msg_chat_voice_unread"))
+            .toString()));
+    if (m_unreadDot->image().isNull()) {
+        // Without the bundled picture a plain red dot marks it.
+        m_unreadDot->setBackgroundColor(QColor(0xf4, 0x43, 0x36));
+        m_unreadDot->setCornerRadius(5);
+    }
+    m_unreadDot->hide();
+
+    m_actionBtn = new platform::Button(platform::Button::System, this);
+    m_actionBtn->setContentHorizontalAlignment(Qt::AlignLeft);
+    m_actionBtn->setFrame(QRectF(0, 0, 100, kActionHeight));
+    m_arrow = new platform::ImageView(platform::Image::named(QStringLiteral("youa")), m_actionBtn);
+    m_arrow->setFrame(QRectF(0, 0, 12, 8.57));
+
+    m_hLine = new platform::View(this);
+    static_cast<platform::View*>(m_hLine)->setBackgroundColor(QColor::fromRgbF(0.711f, 0.747f, 0.755f, 0.5f));
+    m_hLine->resize(100, 1);
+
+    if (message)
+        configureCellWithMessage(message);
+}
+
+QRectF QMMessageBubbleView::bubbleFrame() const
+{
+    if (!m_message)
+        return {};
+    const QSizeF size = getBubbleFrameWithMessage(*m_message);
+    const double x = isReceiving(*m_message) ? 0 : width() - size.width();
+    double y = 8, inset = 16;
+    switch (m_message->messageMediaType) {
+    case QMMessageMediaTypePhoto:
+    case QMMessageMediaTypeLocalPosition:
+        y = 6.5, inset = 13;
+        break;
+    case QMMessageMediaTypeVoice:
+        y = 13.5, inset = 27;
+        break;
+    default:
+        break;
+    }
+    return {x, y, size.width(), size.height() - inset};
+}
+
+void QMMessageBubbleView::configureCellWithMessage(const QMMessagePtr& message)
+{
+    m_message = message;
+    if (!message)
+        return;
+    configureBubbleImageView(*message);
+    configureMessageDisplayMediaWithMessage(*message);
+    layoutSubviews();
+}
+
+void QMMessageBubbleView::configureBubbleImageView(const QMMessage& m)
+{
+    m_voiceDuration->hide();
+    m_unreadDot->hide();
+    const qint64 kind = m.messageMediaType;
+    const bool text = kind == QMMessageMediaTypeText || kind == QMMessageMediaTypeTextAction;
+    const bool photo = kind == QMMessageMediaTypePhoto || kind == QMMessageMediaTypeVideo ||
+                       kind == QMMessageMediaTypeLocalPosition;
+    if (text || kind == QMMessageMediaTypeVoice || kind == QMMessageMediaTypeEmotion)
+        m_bubble->setImage(bubblePicture(m));
+    m_bubble->setVisible(text || kind == QMMessageMediaTypeVoice);
+    m_text->setVisible(text);
+    m_actionBtn->setVisible(kind == QMMessageMediaTypeTextAction);
+    m_hLine->setVisible(kind == QMMessageMediaTypeTextAction);
+    m_photo->setVisible(photo);
+    m_videoPlay->setVisible(kind == QMMessageMediaTypeVideo);
+    m_geolocations->setVisible(kind == QMMessageMediaTypeLocalPosition);
+    m_emotion->setVisible(kind == QMMessageMediaTypeEmotion);
+    delete m_voice;
+    m_voice = nullptr;
+    if (kind == QMMessageMediaTypeVoice) {
+        m_voiceDuration->show();
+        m_unreadDot->setVisible(!m.isRead);
+        m_voice = new platform::VoiceAnimationView(isReceiving(m), this);
+        m_voice->show();
+    }
+}
+
+void QMMessageBubbleView::configureMessageDisplayMediaWithMessage(const QMMessage& m)
+{
+    switch (m.messageMediaType) {
+    case QMMessageMediaTypeText:
+    case QMMessageMediaTypeTextAction: {
+        platform::RichTextStyle style = m_text->style();
+        style.font = font();
+        m_text->setStyle(style);
+        m_text->setAttributedText(platform::MessageTextFormatter::attributedText(m.text));
+        if (m.messageMediaType == QMMessageMediaTypeTextAction)
+            m_actionBtn->setTitle(m.actionTitleName);
+        break;
+    }
+    case QMMessageMediaTypePhoto:
+        m_photo->configureMessagePhoto(m.photo, QUrl(m.thumbnailUrl), QUrl(m.originPhotoUrl), isReceiving(m));
+        break;
+    case QMMessageMediaTypeVideo:
+        m_photo->configureMessagePhoto(m.videoConverPhoto, {}, {}, isReceiving(m));
+        break;
+    case QMMessageMediaTypeVoice:
+        m_voiceDuration->setText(QStringLiteral("%1''").arg(m.voiceDuration));
+        break;
+    case QMMessageMediaTypeEmotion:
+        if (!m.emotionPath.isEmpty())
+            m_emotion->setAnimatedImageWithPath(m.emotionPath);
+        break;
+    case QMMessageMediaTypeLocalPosition:
+        m_photo->configureMessagePhoto(m.localPositionPhoto, {}, {}, isReceiving(m));
+        m_geolocations->setText(m.geolocations);
+        break;
+    default:
+        break;
+    }
+}
+
+void QMMessageBubbleView::clearContent()
+{
+    m_text->setAttributedText({});
+    m_bubble->setImage({});
+    m_emotion->setAnimatedImageWithPath({});
+    m_voiceDuration->setText({});
+    m_photo->clear();
+    m_geolocations->setText({});
+    m_actionBtn->setTitle({});
+}
+
+void QMMessageBubbleView::resizeEvent(QResizeEvent* event)
+{
+    View::resizeEvent(event);
+    layoutSubviews();
+}
+
+void QMMessageBubbleView::layoutSubviews()
+{
+    if (!m_message)
+        return;
+    const QMMessage& m = *m_message;
+    const QRectF b = bubbleFrame();
+    const bool receiving = isReceiving(m);
+    const double dx = receiving ? 2.6 : -2.6;
+    auto centred = [](const QPointF& c, const QSizeF& s) {
+        return QRectF(c.x() - s.width() / 2, c.y() - s.height() / 2, s.width(), s.height());
+    };
+    switch (m.messageMediaType) {
+    case QMMessageMediaTypeText:
+        m_bubble->setFrame(b);
+        m_text->setFrame(centred(b.center() + QPointF(dx, 0), QSizeF(b.width() - kTextInsets, b.height() - 24)));
+        break;
+    case QMMessageMediaTypeTextAction: {
+        m_bubble->setFrame(b);
+        const QRectF t = centred(b.center() + QPointF(dx, -20),
+                                 QSizeF(b.width() - kTextInsets, b.height() - 24 - kActionHeight));
+        m_text->setFrame(t);
+        const QRectF button(t.x(), t.bottom() + 8, t.width(), kActionHeight);
+        m_actionBtn->setFrame(button);
+        m_hLine->setGeometry(QRectF(t.x(), button.top() - 1, button.width() + 10, 0.5).toAlignedRect());
+        m_arrow->setFrame(QRectF(button.width() - 12, (kActionHeight - 8.57) / 2, 12, 8.57));
+        break;
+    }
+    case QMMessageMediaTypeVoice: {
+        m_bubble->setFrame(b);
+        if (m_voice) {
+            const double vx = receiving ? b.left() + 20 : b.right() - 20 - m_voice->width();
+            m_voice->setFrame(QRectF(vx, b.center().y() - m_voice->height() / 2.0, m_voice->width(), m_voice->height()));
+        }
+        QRectF d = m_voiceDuration->frame();
+        d.moveLeft(receiving ? b.right() : b.left() - d.width());
+        m_voiceDuration->setFrame(d);
+        m_unreadDot->setFrame(QRectF(receiving ? b.right() - 20 : b.left() + 10, b.center().y() - 5, 10, 10));
+        break;
+    }
+    case QMMessageMediaTypeEmotion:
+        m_bubble->setFrame(b);
+        m_emotion->setFrame(QRectF(b.topLeft(), QSizeF(100, 100)));
+        break;
+    case QMMessageMediaTypePhoto:
+    case QMMessageMediaTypeVideo:
+    case QMMessageMediaTypeLocalPosition: {
+        const double y = m.messageMediaType == QMMessageMediaTypeVideo ? 0 : 6.5;
+        m_photo->setFrame(QRectF(receiving ? 0 : width() - 140, y, 140, 140));
+        const QSizeF play = m_videoPlay->image().isNull() ? QSizeF(40, 40) : m_videoPlay->image().size();
+        m_videoPlay->setFrame(centred(QPointF(70, 70), play));
+        m_geolocations->setFrame(QRectF(11, 140 - 47, 140 - 20, 40));
+        break;
+    }
+    default:
+        break;
+    }
+}

@@ -1,0 +1,398 @@
+#include "notices/QMMessageTableViewController.h"
+
+#include "notices/KXMessage.h"
+#include "notices/QMMessage.h"
+#include "notices/QMMessageBubbleView.h"
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/EditMenu.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/LoadMoreHeader.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+#include <QElapsedTimer>
+#include <QThreadPool>
+#include <cmath>
+
+namespace {
+
+constexpr double kLoadMoreHeight = 44;
+constexpr double kClearHeight = 10;
+const QString kMessageCell = QStringLiteral("QMMessageTableViewCell");
+
+// One serial worker for every list change of every conversation.
+QThreadPool& listWorker()
+{
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        p->setExpiryTimeout(-1);
+        return p;
+    }();
+    return *pool;
+}
+
+} // namespace
+
+QMMessageTableViewController::QMMessageTableViewController() = default;
+
+QMMessageTableViewController::~QMMessageTableViewController()
+{
+    // A preparation may be reading this screen's delegate; the worker's
+    // tasks are short, so wait for them rather than leave it dangling.
+    if (m_changeRunning)
+        listWorker().waitForDone();
+    if (m_table) {
+        m_table->setDelegate(nullptr);
+        m_table->setDataSource(nullptr);
+    }
+}
+
+void QMMessageTableViewController::init()
+{
+    m_delegate = this;
+    m_dataSource = this;
+}
+
+bool QMMessageTableViewController::timeRule(const MessageList& list, int row)
+{
+    if (row == 0 || row >= list.size())
+        return true;
+    const QDateTime previous = list.at(row - 1)->timestamp();
+    const QDateTime current = list.at(row)->timestamp();
+    const qint64 seconds = qint64(std::trunc(previous.msecsTo(current) / 1000.0));
+    return seconds > 180;
+}
+
+void QMMessageTableViewController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    setEdgesForExtendedLayout(0);
+    m_isUserScrolling = false;
+    auto* table = new platform::TableView(platform::TableViewStyle::Plain, view());
+    table->setGeometry(view()->rect());
+    connect(view(), &platform::View::resized, table, [this, table] { table->setGeometry(view()->rect()); });
+    table->setDataSource(this);
+    table->setDelegate(this);
+    table->setSeparatorColor(Qt::transparent);
+    table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
+    const std::optional<bool> loads = m_delegate ? m_delegate->shouldLoadMoreMessagesScrollToTop() : std::nullopt;
+    m_table = table;
+    table->setTableHeaderView(loads.has_value() && !*loads ? headerClearView() : headerContainerView());
+    table->lower();
+    connect(table, &platform::TableView::didScroll, this, [this] { scrollViewDidScroll(); });
+    connect(table, &platform::TableView::willBeginDragging, this, [this] {
+        m_isUserScrolling = true;
+        if (platform::EditMenu::sharedMenu()->isMenuVisible())
+            platform::EditMenu::sharedMenu()->setMenuVisible(false, true);
+    });
+    connect(table, &platform::TableView::didEndDragging, this, [this](bool) { m_isUserScrolling = false; });
+    setBackgroundColor(Qt::white);
+    QMMessageBubbleView::setBubbleFont(platform::Font::systemFont(16));
+    table->registerCellClass(KXMessage::cellClassString(), [] { return new KXMessageTableViewCell(); });
+    table->registerCellClass(KXWithdrawMessage::cellClassString(),
+                             [] { return new KXWithdrawMessageTableViewCell(); });
+}
+
+platform::LoadMoreHeader* QMMessageTableViewController::headerContainerView()
+{
+    if (!m_headerContainer) {
+        const double width = view()->width();
+        // view() may have just run the set-up, which makes the header.
+        if (!m_headerContainer) {
+            m_headerContainer = new platform::LoadMoreHeader(width, kLoadMoreHeight);
+            m_headerContainer->setBackgroundColor(m_table ? m_table->backgroundColor() : QColor(Qt::transparent));
+            m_headerContainer->setLoading(m_loadingMore);
+        }
+    }
+    return m_headerContainer;
+}
+
+QWidget* QMMessageTableViewController::headerClearView()
+{
+    if (!m_headerClear) {
+        const double width = view()->width();
+        if (!m_headerClear) {
+            auto* clear = new platform::View;
+            clear->resize(int(width), int(kClearHeight));
+            clear->setBackgroundColor(m_table ? m_table->backgroundColor() : QColor(Qt::transparent));
+            m_headerClear = clear;
+        }
+    }
+    return m_headerClear;
+}
+
+void QMMessageTableViewController::setLoadingMoreMessage(bool loading)
+{
+    m_loadingMore = loading;
+    if (m_headerContainer)
+        m_headerContainer->setLoading(loading);
+}
+
+void QMMessageTableViewController::setNeedHasNextPageHeader(bool need)
+{
+    m_needHasNextPageHeader = need;
+    QWidget* current = m_table ? m_table->tableHeaderView() : nullptr;
+    if (need) {
+        QWidget* header = headerContainerView();
+        if (current == header || !m_table)
+            return;
+        m_table->setTableHeaderView(header);
+        const QPointF offset = m_table->contentOffset();
+        m_table->setContentOffset(QPointF(offset.x(), offset.y() + kHeaderSwap), false);
+    } else {
+        QWidget* header = headerClearView();
+        if (current == header || !m_table)
+            return;
+        m_table->setTableHeaderView(header);
+    }
+}
+
+void QMMessageTableViewController::setBackgroundColor(const QColor& color)
+{
+    if (auto* v = qobject_cast<platform::View*>(view()))
+        v->setBackgroundColor(color);
+    if (m_table)
+        m_table->setBackgroundColor(color);
+}
+
+void QMMessageTableViewController::scrollViewDidScroll()
+{
+    if (!m_delegate || m_delegate->shouldLoadMoreMessagesScrollToTop() != std::optional<bool>(true))
+        return;
+    const double y = m_table->contentOffset().y();
+    if (y > 0 && y < kLoadMoreHeight && qint64(std::trunc(y)) != qint64(kHeaderSwap) && !m_loadingMore)
+        m_delegate->loadMoreMessagesScrollTotop();
+}
+
+bool QMMessageTableViewController::scrollingAllowed()
+{
+    if (!m_isUserScrolling)
+        return true;
+    const std::optional<bool> prevent =
+        m_delegate ? m_delegate->shouldPreventScrollToBottomWhileUserScrolling() : std::nullopt;
+    return !prevent.has_value() || !*prevent;
+}
+
+void QMMessageTableViewController::scrollToBottomAnimated(bool animated)
+{
+    if (!m_table || !scrollingAllowed())
+        return;
+    const int rows = m_table->numberOfRowsInSection(0);
+    if (rows > 0)
+        m_table->scrollToRowAtIndexPath(platform::IndexPath(0, rows - 1), platform::TableViewScrollPosition::Bottom,
+                                        animated);
+    if (m_table->contentOffset().y() < 1 && m_headerContainer && m_table->tableHeaderView() == m_headerContainer)
+        m_table->setContentOffset(QPointF(m_table->contentOffset().x(), kHeaderSwap), false);
+}
+
+bool QMMessageTableViewController::displaysTimestamp(int row) const
+{
+    const std::optional<bool> shows = m_delegate ? m_delegate->shouldDisplayTimestampForRow(m_messages, row)
+                                                 : std::nullopt;
+    return shows.value_or(true);
+}
+
+double QMMessageTableViewController::heightForRecord(const MessageList& list, int row, const QSizeF& screen) const
+{
+    const ConversationRecordPtr& record = list.at(row);
+    const std::optional<bool> shows = m_delegate ? m_delegate->shouldDisplayTimestampForRow(list, row)
+                                                 : std::nullopt;
+    const bool time = shows.value_or(true);
+    if (auto* article = dynamic_cast<const KXMessage*>(record.get()))
+        return KXMessageTableViewCell::heightForObject(*article, time, screen.width());
+    if (auto* withdrawn = dynamic_cast<const KXWithdrawMessage*>(record.get()))
+        return KXWithdrawMessageTableViewCell::heightForObject(*withdrawn, time);
+    if (auto* message = dynamic_cast<const QMMessage*>(record.get()))
+        return QMMessageTableViewCell::calculateCellHeightWithMessage(*message, time, screen);
+    return 0;
+}
+
+double QMMessageTableViewController::calculateCellHeightWithMessage(const ConversationRecordPtr& message,
+                                                                    const platform::IndexPath& indexPath)
+{
+    const int row = indexPath.row;
+    if (row >= 0 && row < m_messages.size() && m_messages.at(row) == message)
+        return heightForRecord(m_messages, row, QMMessageBubbleView::screenSize());
+    MessageList alone{message};
+    return heightForRecord(alone, 0, QMMessageBubbleView::screenSize());
+}
+
+ConversationRecordPtr QMMessageTableViewController::messageForRowAtIndexPath(const platform::IndexPath& indexPath)
+{
+    if (indexPath.row < 0 || indexPath.row >= m_messages.size())
+        return nullptr;
+    return m_messages.at(indexPath.row);
+}
+
+double QMMessageTableViewController::heightForRowAtIndexPath(platform::TableView* tableView,
+                                                             const platform::IndexPath& indexPath)
+{
+    const ConversationRecordPtr record = m_dataSource ? m_dataSource->messageForRowAtIndexPath(indexPath) : nullptr;
+    if (!record)
+        return 0;
+    if (m_delegate)
+        if (const auto h = m_delegate->heightForRowAtIndexPathTargetMessage(tableView, indexPath, record))
+            return *h;
+    return calculateCellHeightWithMessage(record, indexPath);
+}
+
+platform::TableViewCell* QMMessageTableViewController::cellForRowAtIndexPath(platform::TableView* tableView,
+                                                                             const platform::IndexPath& indexPath)
+{
+    const ConversationRecordPtr record = m_dataSource ? m_dataSource->messageForRowAtIndexPath(indexPath) : nullptr;
+    if (m_dataSource && record)
+        if (auto* cell = m_dataSource->cellForRowAtIndexPathTargetMessage(tableView, indexPath, record))
+            return cell;
+    const bool time = displaysTimestamp(indexPath.row);
+    if (auto* article = dynamic_cast<const KXMessage*>(record.get())) {
+        auto* cell = static_cast<KXMessageTableViewCell*>(tableView->dequeueReusableCell(KXMessage::cellClassString()));
+        cell->setDelegate(this);
+        cell->setIndexPath(indexPath);
+        cell->setBackgroundColor(tableView->backgroundColor());
+        cell->configureCellWithMessage(*article, time);
+        return cell;
+    }
+    if (auto* withdrawn = dynamic_cast<const KXWithdrawMessage*>(record.get())) {
+        auto* cell = static_cast<KXWithdrawMessageTableViewCell*>(
+            tableView->dequeueReusableCell(KXWithdrawMessage::cellClassString()));
+        cell->setBackgroundColor(tableView->backgroundColor());
+        cell->configureCellWithMessage(*withdrawn, time);
+        return cell;
+    }
+    auto message = std::dynamic_pointer_cast<QMMessage>(record);
+    if (!message)
+        message = std::make_shared<QMMessage>();
+    auto* cell = static_cast<QMMessageTableViewCell*>(tableView->dequeueReusableCell(kMessageCell));
+    if (!cell) {
+        cell = new QMMessageTableViewCell(message, time, kMessageCell);
+        cell->setDelegate(this);
+    }
+    cell->setIndexPath(indexPath);
+    cell->configureCellWithMessage(message, time);
+    cell->setBackgroundColor(tableView->backgroundColor());
+    if (m_delegate)
+        m_delegate->configureCell(cell, indexPath);
+    return cell;
+}
+
+void QMMessageTableViewController::enqueueChange(Change change)
+{
+    m_changes.append(std::move(change));
+    if (!m_changeRunning)
+        runNextChange();
+}
+
+void QMMessageTableViewController::runNextChange()
+{
+    if (m_changes.isEmpty()) {
+        m_changeRunning = false;
+        return;
+    }
+    m_changeRunning = true;
+    const Change change = m_changes.takeFirst();
+    QPointer<QMMessageTableViewController> self(this);
+    change([self] {
+        if (self)
+            self->runNextChange();
+    });
+}
+
+namespace {
+
+// Runs `prepare` on the list worker, then `apply` with its result on the
+// main thread, unless `context` is gone by then.
+template <class Result>
+void onWorker(QObject* context, std::function<Result()> prepare, std::function<void(Result)> apply)
+{
+    QPointer<QObject> guard(context);
+    listWorker().start([guard, prepare = std::move(prepare), apply = std::move(apply)] {
+        Result result = prepare();
+        QObject* target = guard.data();
+        if (!target)
+            return;
+        QMetaObject::invokeMethod(
+            target,
+            [guard, apply, result = std::move(result)] {
+                if (guard)
+                    apply(result);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+} // namespace
+
+void QMMessageTableViewController::addMessage(const ConversationRecordPtr& message)
+{
+    enqueueChange([this, message](std::function<void()> done) {
+        const MessageList snapshot = m_messages;
+        onWorker<MessageList>(
+            this,
+            [snapshot, message] {
+                MessageList list = snapshot;
+                list.append(message);
+                return list;
+            },
+            [this, done](MessageList list) {
+                m_messages = std::move(list);
+                if (m_table) {
+                    m_table->insertRowsAtIndexPaths({platform::IndexPath(0, int(m_messages.size()) - 1)});
+                    scrollToBottomAnimated(true);
+                }
+                done();
+            });
+    });
+}
+
+void QMMessageTableViewController::insertOldMessages(const MessageList& older, std::function<void()> completion)
+{
+    enqueueChange([this, older, completion](std::function<void()> done) {
+        struct Prepared {
+            MessageList list;
+            double heights = 0;
+        };
+        const MessageList snapshot = m_messages;
+        const QPointF offset = m_table ? m_table->contentOffset() : QPointF();
+        const QSizeF screen = QMMessageBubbleView::screenSize();
+        onWorker<Prepared>(
+            this,
+            [this, snapshot, older, screen] {
+                // Heights are judged in the list the table is about to show.
+                Prepared p;
+                p.list = older + snapshot;
+                for (int i = 0; i < older.size(); ++i)
+                    p.heights += heightForRecord(p.list, i, screen);
+                return p;
+            },
+            [this, done, completion, offset, n = int(older.size())](Prepared p) {
+                QElapsedTimer timer;
+                timer.start();
+                const bool animations = platform::Animation::enabled();
+                platform::Animation::setEnabled(false);
+                if (m_table)
+                    m_table->setEnabled(false);
+                m_messages = std::move(p.list);
+                if (m_table && n > 0) {
+                    QList<platform::IndexPath> rows;
+                    for (int i = 0; i < n; ++i)
+                        rows.append(platform::IndexPath(0, i));
+                    m_table->insertRowsAtIndexPaths(rows);
+                    // The former first row may lose its time now that rows precede it.
+                    if (m_messages.size() > n)
+                        m_table->reloadRowsAtIndexPaths({platform::IndexPath(0, n)});
+                }
+                platform::Animation::setEnabled(animations);
+                if (m_table) {
+                    m_table->setContentOffset(QPointF(offset.x(), offset.y() + p.heights), false);
+                    m_table->setEnabled(true);
+                }
+                m_lastApplyNs = timer.nsecsElapsed();
+                if (completion)
+                    completion();
+                done();
+            });
+    });
+}
