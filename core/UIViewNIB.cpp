@@ -4,13 +4,18 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/PageControl.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 
-#include <QEvent>
-#include <QMouseEvent>
+#include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QApplication>
+#include <QEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QTextEdit>
 #include <QtMath>
 
 void setCornerRadius(QWidget* view, float radius)
@@ -40,27 +45,83 @@ platform::ViewController* viewController(QWidget* view)
 
 namespace {
 
-// The tap recogniser: ends editing on a tap in the screen's view while it
-// is attached (between keyboard show and hide).
+// Farther than this between press and release is a drag, not a tap.
+constexpr qreal kTapSlop = 10;
+
+// What takes its own taps (buttons, text inputs, switches, sliders, page
+// dots, anything that takes the focus on a click): the recogniser leaves
+// taps on these to them.
+bool isControl(const QWidget* w)
+{
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QAbstractSlider*>(w)
+           || qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w)
+           || qobject_cast<const platform::PageControl*>(w) || (w->focusPolicy() & Qt::ClickFocus);
+}
+
+// The tap recogniser of a screen: while attached (between keyboard show and
+// hide) a tap on the screen's view, off its controls, ends editing there.
+// It watches the press as it reaches the window, before Qt routes it: the
+// press that focuses a field shows the keyboard and attaches the recogniser,
+// and that same click must not count as a tap on the background.
 class DismissKeyboardTap : public QObject {
 public:
     explicit DismissKeyboardTap(platform::ViewController* screen) : QObject(screen), m_screen(screen) {}
     void attach(bool on) { m_attached = on; }
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!m_attached || !m_screen || !m_screen->isViewLoaded()
-            || event->type() != QEvent::MouseButtonRelease)
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
             return false;
-        auto* w = qobject_cast<QWidget*>(watched);
-        platform::View* root = m_screen->view();
-        if (w && (w == root || root->isAncestorOf(w)))
-            root->endEditing();
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (watched->isWindowType()) {
+            if (type == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
+                m_routing = true;
+                m_attachedAtPress = m_attached;
+                m_tap = false;
+                m_pressGlobal = me->globalPosition();
+            } else if (type == QEvent::MouseMove && m_tap
+                       && (me->globalPosition() - m_pressGlobal).manhattanLength() > kTapSlop) {
+                m_tap = false;
+            } else if (type == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton) {
+                const bool tapped = m_tap;
+                m_tap = false;
+                m_routing = false;
+                if (tapped && m_screen && m_screen->isViewLoaded())
+                    m_screen->view()->endEditing();
+            }
+            return false;
+        }
+        // The widget the routed press went to (its parents see it next when it
+        // ignores the press; they do not count).
+        if (type == QEvent::MouseButtonPress && m_routing) {
+            m_routing = false;
+            auto* w = qobject_cast<QWidget*>(watched);
+            m_tap = m_attachedAtPress && w && onBackground(w);
+        }
         return false;
     }
 
 private:
+    bool onBackground(QWidget* w) const
+    {
+        if (!m_screen || !m_screen->isViewLoaded())
+            return false;
+        platform::View* root = m_screen->view();
+        if (w != root && !root->isAncestorOf(w))
+            return false;
+        for (QWidget* v = w; v && v != root; v = v->parentWidget())
+            if (isControl(v))
+                return false;
+        return true;
+    }
+
     QPointer<platform::ViewController> m_screen;
     bool m_attached = false;
+    bool m_routing = false;          // a press reached the window, no widget has it yet
+    bool m_attachedAtPress = false;
+    bool m_tap = false;              // the press may still end as a background tap
+    QPointF m_pressGlobal;
 };
 
 } // namespace
@@ -72,6 +133,7 @@ void setupForDismissKeyboard(platform::ViewController* screen)
     platform::Keyboard::install();
     auto* tap = new DismissKeyboardTap(screen);
     qApp->installEventFilter(tap);
+    // The observers hold the recogniser, which dies with the screen.
     QPointer<DismissKeyboardTap> weak = tap;
     auto& center = platform::NotificationCenter::defaultCenter();
     center.addObserver(tap, platform::Keyboard::WillShowNotification,

@@ -17,5 +17,6 @@ void setBorderLineWithColor(QWidget* view, const QColor& color);
 QSizeF calculateSize(const QString& text, const QSizeF& size, const QFont& font);
 // The screen that shows a view, or none.
 platform::ViewController* viewController(QWidget* view);
-// While the keyboard is shown, a tap on the screen's view ends editing.
+// While the keyboard is shown, a tap on the background of the screen's view
+// (not on a button, field or other control) ends editing.
 void setupForDismissKeyboard(platform::ViewController* screen);

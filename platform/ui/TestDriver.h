@@ -5,10 +5,14 @@
 #include <QWidget>
 #include <functional>
 
-// Drives screens the way a student does, for screen tests: find a shown
-// view by its text, accessibility name or class; tap it (through hit
-// testing, so an overlay in front takes the tap); type into a field; swipe;
-// run the event loop until a condition holds (bounded); render to PNG.
+// Drives screens the way a student does, for screen tests. Every click, drag,
+// wheel turn and key goes to the top-level window's QWindow as the window
+// system delivers it, so Qt's own routing picks the receiver, moves the focus
+// on a press, runs the application's event filters and sends the release to
+// the widget that took the press. Nothing here sets a field's text or the
+// focus. Positions are in window points (device-independent pixels).
+//
+// Finding: a shown view by its text, accessible or object name, or class.
 // Searches start at the key window unless a root is given.
 namespace platform {
 
@@ -24,14 +28,38 @@ public:
     static QList<QWidget*> findAllByClass(const char* className, QWidget* root = nullptr);
     static QString textOf(const QWidget* view);   // label, button title, field text
 
-    static bool tap(QWidget* view);                         // at its centre
-    static bool tapAt(QWidget* window, const QPoint& pos);  // window coordinates
+    // A click at the view's centre; whatever lies on top there takes it.
+    // False when the view is missing or not shown.
+    static bool tap(QWidget* view);
+    static bool tapAt(QWidget* window, const QPoint& pos);
     static bool tapText(const QString& text, QWidget* root = nullptr);
-    static void type(QWidget* field, const QString& text);  // user typing, one key at a time
-    static void backspace(QWidget* field, int count = 1);
-    static void swipe(QWidget* window, const QPoint& from, const QPoint& to, int steps = 8);
+    // A press held `seconds`, on the app clock when it is manual (no real wait).
+    static bool longPress(QWidget* view, double seconds = 0.5);
+    static bool longPressAt(QWidget* window, const QPoint& pos, double seconds = 0.5);
+    // Press, moves in `steps`, release.
+    static bool swipe(QWidget* window, const QPoint& from, const QPoint& to, int steps = 8);
+    // A mouse wheel turn (angle in eighths of a degree, 120 a notch; positive
+    // y turns away from the student) or a touchpad scroll (pixel delta, sent
+    // as begin, update, end), at a point of the window.
+    static bool wheel(QWidget* window, const QPoint& pos, const QPoint& angleDelta);
+    static bool wheelPixels(QWidget* window, const QPoint& pos, const QPoint& pixelDelta);
 
-    static void processEvents();    // posted events and deferred deletions
+    // Single mouse steps, for gestures a test times itself.
+    static bool mousePress(QWidget* window, const QPoint& pos);
+    static bool mouseMove(QWidget* window, const QPoint& pos);
+    static bool mouseRelease(QWidget* window, const QPoint& pos);
+
+    // Clicks into the field (just past its text, so typing appends), then
+    // types one key per character into whatever has the focus.
+    static bool type(QWidget* field, const QString& text);
+    static bool backspace(QWidget* field, int count = 1);
+    // Keys to the window with the focus (or the given one), no click first.
+    static bool typeText(const QString& text, QWidget* window = nullptr);
+    // Tab, Shift+Tab (sent as Backtab, as the window system does), Return...
+    static bool pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                         QWidget* window = nullptr);
+
+    static void processEvents();    // window-system and posted events, deferred deletions
     static bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 3000);
     static bool render(QWidget* window, const QString& pngPath);
 
