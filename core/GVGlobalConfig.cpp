@@ -68,9 +68,11 @@ QString GVGlobalConfig::wdqCLIUrlString(const QString& path, const QString& uid,
 
 QString GVGlobalConfig::wdqNetworkTimestamp()
 {
-    const auto offset = static_cast<long long>(std::trunc(g_serverTimeOffset));
-    const auto device = static_cast<long long>(std::trunc(platform::Clock::now()));
-    return QString::number(offset + device);
+    // The offset comes from a server reply: anything but a number counts as
+    // none, and a sum beyond 64 bits is held at the range's end.
+    const double offset = std::isfinite(g_serverTimeOffset) ? std::trunc(g_serverTimeOffset) : 0.0;
+    const double device = std::trunc(platform::Clock::now());
+    return QString::number(platform::integerFromDouble(offset + device).value_or(0));
 }
 
 void GVGlobalConfig::setCurrentWdqNetworkTimestamp(double offset)

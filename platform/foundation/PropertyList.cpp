@@ -11,12 +11,14 @@
 #include <QStringList>
 #include <QTimeZone>
 #include <QUrl>
+#include <QtEndian>
 
 #include <plist/plist.h>
 
+#include <cmath>
 #include <cstdlib>
-#include <limits>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -75,20 +77,60 @@ plist_t arrayNode(const QVariantList& list, int depth)
     return array.release();
 }
 
+// Dates travel through libplist as the binary format's double (seconds from
+// 2001-01-01): its own date calls take 32-bit seconds, which end in 2069 and
+// wrap around. So a date node is made from, and read through, a binary list
+// of that one object. Dates hold years 1 to 9999 (what an XML list can
+// write): the reader refuses what the writer would refuse, so whatever is
+// read can be written again.
+constexpr qint64 kMinDateMSecs = -62135596800000LL;   // 0001-01-01T00:00:00Z
+constexpr qint64 kMaxDateMSecs = 253402300799999LL;   // 9999-12-31T23:59:59.999Z
+
 plist_t dateNode(const QDateTime& dt)
 {
     if (!dt.isValid())
         return nullptr;
-    const qint64 ms = dt.toMSecsSinceEpoch() - kPlistEpochMSecs;
-    qint64 sec = ms / 1000;
-    qint64 msRest = ms % 1000;
-    if (msRest < 0) {
-        msRest += 1000;
-        --sec;
-    }
-    if (sec < std::numeric_limits<int32_t>::min() || sec > std::numeric_limits<int32_t>::max())
+    const qint64 ms = dt.toMSecsSinceEpoch();
+    if (ms < kMinDateMSecs || ms > kMaxDateMSecs)
         return nullptr;
-    return plist_new_date(int32_t(sec), int32_t(msRest * 1000));
+    const double seconds = double(ms - kPlistEpochMSecs) / 1000.0;
+    quint64 bits = 0;
+    std::memcpy(&bits, &seconds, sizeof bits);
+    // Header, the date object, a one-entry offset table and the trailer.
+    uchar list[8 + 9 + 1 + 32] = {};
+    std::memcpy(list, "bplist00", 8);
+    list[8] = 0x33;
+    qToBigEndian(bits, list + 9);
+    list[17] = 8;          // the object's offset
+    uchar* trailer = list + 18;
+    trailer[6] = 1;        // offset size
+    trailer[7] = 1;        // reference size
+    trailer[15] = 1;       // one object; the top one is object 0
+    trailer[31] = 17;      // where the offset table starts
+    plist_t node = nullptr;
+    plist_from_bin(reinterpret_cast<const char*>(list), uint32_t(sizeof list), &node);
+    return node;
+}
+
+std::optional<QDateTime> dateOfNode(plist_t node)
+{
+    char* out = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(node, &out, &length);
+    const std::unique_ptr<char, void (*)(char*)> owner(out, plist_to_bin_free);
+    if (!out || length < 17 || uchar(out[8]) != 0x33)
+        return std::nullopt;
+    const quint64 bits = qFromBigEndian<quint64>(out + 9);
+    double seconds = 0;
+    std::memcpy(&seconds, &bits, sizeof seconds);
+    // A loose bound first, so that the conversion below stays in range.
+    constexpr double kLimit = 1e13;
+    if (!std::isfinite(seconds) || std::abs(seconds) > kLimit)
+        return std::nullopt;
+    const qint64 ms = kPlistEpochMSecs + std::llround(seconds * 1000.0);
+    if (ms < kMinDateMSecs || ms > kMaxDateMSecs)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
 }
 
 plist_t toNode(const QVariant& value, int depth)
@@ -232,10 +274,12 @@ std::optional<QVariant> fromNode(plist_t node, int depth)
         return QVariant(QByteArray(data ? data : "", data ? qsizetype(length) : 0));
     }
     case PLIST_DATE: {
-        int32_t sec = 0, usec = 0;
-        plist_get_date_val(node, &sec, &usec);
-        const qint64 ms = kPlistEpochMSecs + qint64(sec) * 1000 + usec / 1000;
-        return QVariant(QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()));
+        // A date the writer could not write back makes the list unreadable,
+        // as any other part that does not add up.
+        const std::optional<QDateTime> date = dateOfNode(node);
+        if (!date)
+            return std::nullopt;
+        return QVariant(*date);
     }
     case PLIST_ARRAY: {
         // Walked with an iterator: indexing a parsed array is linear per item.
