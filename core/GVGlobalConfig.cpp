@@ -108,6 +108,12 @@ QString GVGlobalConfig::md5String(const QString& text)
 
 bool GVGlobalConfig::isAppOwnHostUrl(const QString& url)
 {
+    const KXAppMainConfigManager& config = KXAppMainConfigManager::sharedInstance();
+    return isAppOwnHostUrl(url, {config.KX_App_Main_Host_1(), config.KX_App_Main_Host_2()});
+}
+
+bool GVGlobalConfig::isAppOwnHostUrl(const QString& url, const QStringList& ownHosts)
+{
     const QUrl address(url, QUrl::StrictMode);
     if (!address.isValid() || address.host().isEmpty())
         return false;
@@ -115,8 +121,7 @@ bool GVGlobalConfig::isAppOwnHostUrl(const QString& url)
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
         return false;
     const int defaultPort = scheme == QLatin1String("https") ? 443 : 80;
-    const KXAppMainConfigManager& config = KXAppMainConfigManager::sharedInstance();
-    for (const QString& base : {config.KX_App_Main_Host_1(), config.KX_App_Main_Host_2()}) {
+    for (const QString& base : ownHosts) {
         const QUrl own(base, QUrl::StrictMode);
         if (!own.isValid() || own.host().isEmpty())
             continue;

@@ -57,6 +57,9 @@ plist_t dictNode(const QVariantMap& map, int depth)
 {
     PlistPtr dict(plist_new_dict());
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        // libplist keys end at U+0000 (and the reader refuses such keys).
+        if (it.key().contains(QChar(0)))
+            return nullptr;
         plist_t child = toNode(it.value(), depth + 1);
         if (!child)
             return nullptr;
@@ -75,6 +78,34 @@ plist_t arrayNode(const QVariantList& list, int depth)
         plist_array_append_item(array.get(), child);
     }
     return array.release();
+}
+
+// A node made by libplist's binary reader from the bytes of one object:
+// the way to values that its node calls cannot make.
+plist_t nodeFromObject(const QByteArray& object)
+{
+    QByteArray list("bplist00");
+    list += object;
+    const quint64 tableAt = quint64(list.size());
+    list += char(8);                 // the object's offset
+    QByteArray trailer(32, '\0');
+    trailer[6] = 1;                  // offset size
+    trailer[7] = 1;                  // reference size
+    trailer[15] = 1;                 // one object; the top one is object 0
+    qToBigEndian(tableAt, trailer.data() + 24);
+    list += trailer;
+    plist_t node = nullptr;
+    plist_from_bin(list.constData(), uint32_t(list.size()), &node);
+    return node;
+}
+
+// libplist makes text from C strings, and reads ASCII text only up to a
+// U+0000: such text cannot be kept, so it is refused rather than cut short.
+plist_t stringNode(const QString& text)
+{
+    if (text.contains(QChar(0)))
+        return nullptr;
+    return plist_new_string(text.toUtf8().constData());
 }
 
 // Dates travel through libplist as the binary format's double (seconds from
@@ -96,20 +127,10 @@ plist_t dateNode(const QDateTime& dt)
     const double seconds = double(ms - kPlistEpochMSecs) / 1000.0;
     quint64 bits = 0;
     std::memcpy(&bits, &seconds, sizeof bits);
-    // Header, the date object, a one-entry offset table and the trailer.
-    uchar list[8 + 9 + 1 + 32] = {};
-    std::memcpy(list, "bplist00", 8);
-    list[8] = 0x33;
-    qToBigEndian(bits, list + 9);
-    list[17] = 8;          // the object's offset
-    uchar* trailer = list + 18;
-    trailer[6] = 1;        // offset size
-    trailer[7] = 1;        // reference size
-    trailer[15] = 1;       // one object; the top one is object 0
-    trailer[31] = 17;      // where the offset table starts
-    plist_t node = nullptr;
-    plist_from_bin(reinterpret_cast<const char*>(list), uint32_t(sizeof list), &node);
-    return node;
+    QByteArray object(9, '\0');
+    object[0] = '\x33';             // a date: an 8-byte real follows
+    qToBigEndian(bits, object.data() + 1);
+    return nodeFromObject(object);
 }
 
 std::optional<QDateTime> dateOfNode(plist_t node)
@@ -164,9 +185,9 @@ plist_t toNode(const QVariant& value, int depth)
     case QMetaType::Float:
         return plist_new_real(value.toDouble());
     case QMetaType::QString:
-        return plist_new_string(value.toString().toUtf8().constData());
+        return stringNode(value.toString());
     case QMetaType::QUrl:
-        return plist_new_string(value.toUrl().toString().toUtf8().constData());
+        return stringNode(value.toUrl().toString());
     case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();
         return plist_new_data(bytes.constData(), uint64_t(bytes.size()));
@@ -260,8 +281,14 @@ std::optional<QVariant> fromNode(plist_t node, int depth)
     case PLIST_KEY: {
         uint64_t length = 0;
         const char* text = plist_get_string_ptr(node, &length);
-        if (text)
-            return QVariant(QString::fromUtf8(text, qsizetype(length)));
+        if (text) {
+            // Text ends at a U+0000, as libplist reads ASCII text anyway
+            // (and as the writer could not keep it).
+            QString s = QString::fromUtf8(text, qsizetype(length));
+            if (const qsizetype nul = s.indexOf(QChar(0)); nul >= 0)
+                s.truncate(nul);
+            return QVariant(s);
+        }
         char* copy = nullptr;
         plist_get_key_val(node, &copy);
         const QString s = QString::fromUtf8(copy ? copy : "");

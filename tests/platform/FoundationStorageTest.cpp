@@ -584,3 +584,30 @@ TEST_F(UserDefaultsTest, TemporaryFilesOfAKilledWriteAreClearedAtStart)
         EXPECT_TRUE(present.contains(name)) << name.toStdString();
     EXPECT_EQ(defaults.stringForKey("kept"), "yes");
 }
+
+// libplist cannot keep text holding U+0000 (JSON allows "\u0000"): the
+// writer refuses it rather than cut it short, and a list that holds such
+// text (as UTF-16) reads it up to the U+0000, which can be written again.
+TEST(PropertyList, TextHoldingNulIsRefusedOrReadUpToIt)
+{
+    const QString nul(QChar(0));
+    for (const QVariant& value : {QVariant(QStringLiteral("a") + nul + QStringLiteral("b")),
+                                  QVariant(QVariantMap{{QStringLiteral("k") + nul, 1}}),
+                                  QVariant(QVariantList{QStringLiteral("é") + nul})}) {
+        EXPECT_TRUE(plistToBytes(value, PlistFormat::Binary).isEmpty());
+        EXPECT_TRUE(plistToBytes(value, PlistFormat::Xml).isEmpty());
+    }
+    // "a", U+0000, "bé" as a UTF-16 text object, alone in a binary list.
+    const char bytes[] = {'b', 'p', 'l', 'i', 's', 't', '0', '0',
+                          0x64, 0, 'a', 0, 0, 0, 'b', 0, char(0xe9),   // the object
+                          8,                                            // its offset
+                          0, 0, 0, 0, 0, 0, 1, 1,                       // trailer: sizes,
+                          0, 0, 0, 0, 0, 0, 0, 1,                       // one object,
+                          0, 0, 0, 0, 0, 0, 0, 0,                       // the top one,
+                          0, 0, 0, 0, 0, 0, 0, 17};                     // offsets at 17
+    const QByteArray list(bytes, sizeof bytes);
+    const auto read = plistFromBytes(list);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->toString(), "a");
+    EXPECT_FALSE(plistToBytes(*read, PlistFormat::Binary).isEmpty());
+}
