@@ -2,6 +2,8 @@
 
 #include <QEvent>
 
+#include <functional>
+
 namespace {
 
 // Sees the events of the web view's input widget before the screen does.
