@@ -86,6 +86,10 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("campus"));
     QCoreApplication::setApplicationName(QStringLiteral("campus-app"));
 
+    registerAppScreens();
+    AppDelegate delegate;
+    // Declared after the delegate, so that it is gone before the delegate
+    // destroys the window it watches.
     std::unique_ptr<FirstFrameWatch> watch;
     for (const QString& arg : QCoreApplication::arguments()) {
         if (arg == QLatin1String("--quit-after-first-frame=launch"))
@@ -93,9 +97,6 @@ int main(int argc, char** argv)
         else if (arg == QLatin1String("--quit-after-first-frame=shell"))
             watch = std::make_unique<FirstFrameWatch>(FirstFrameWatch::Shell, &sinceStart);
     }
-
-    registerAppScreens();
-    AppDelegate delegate;
     platform::Application* application = platform::Application::sharedApplication();
     // The stored tokens are read before any app code runs, so the first
     // screen finds the whole login record. The window opens once the keyring

@@ -12,6 +12,8 @@
 #include <QMetaMethod>
 #include <QPointer>
 
+#include <limits>
+
 namespace {
 bool g_checking = false;
 
@@ -29,16 +31,26 @@ platform::Window* firstWindow()
 qint64 CheckVersion::leadingInteger(const QVariant& value)
 {
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
-        return qint64(value.toDouble());
+        return platform::integerFromDouble(value.toDouble()).value_or(0);
     if (value.typeId() == QMetaType::Bool)
         return value.toBool() ? 1 : 0;
     const QString text = platform::availableStringValue(value).trimmed();
     qsizetype end = 0;
+    const bool negative = end < text.size() && text[end] == QLatin1Char('-');
     if (end < text.size() && (text[end] == QLatin1Char('-') || text[end] == QLatin1Char('+')))
         ++end;
-    while (end < text.size() && text[end].isDigit())
+    const qsizetype digits = end;
+    while (end < text.size() && text[end] >= QLatin1Char('0') && text[end] <= QLatin1Char('9'))
         ++end;
-    return text.left(end).toLongLong();
+    if (end == digits)
+        return 0;
+    bool ok = false;
+    const qint64 number = text.left(end).toLongLong(&ok);
+    if (ok)
+        return number;
+    // More digits than 64 bits hold: the nearest end, so a huge version
+    // still reads as newer.
+    return negative ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
 }
 
 qint64 CheckVersion::appBuildNumber()

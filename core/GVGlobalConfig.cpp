@@ -68,9 +68,11 @@ QString GVGlobalConfig::wdqCLIUrlString(const QString& path, const QString& uid,
 
 QString GVGlobalConfig::wdqNetworkTimestamp()
 {
-    const auto offset = static_cast<long long>(std::trunc(g_serverTimeOffset));
-    const auto device = static_cast<long long>(std::trunc(platform::Clock::now()));
-    return QString::number(offset + device);
+    // The offset comes from a server reply: anything but a number counts as
+    // none, and a sum beyond 64 bits is held at the range's end.
+    const double offset = std::isfinite(g_serverTimeOffset) ? std::trunc(g_serverTimeOffset) : 0.0;
+    const double device = std::trunc(platform::Clock::now());
+    return QString::number(platform::integerFromDouble(offset + device).value_or(0));
 }
 
 void GVGlobalConfig::setCurrentWdqNetworkTimestamp(double offset)
@@ -106,6 +108,12 @@ QString GVGlobalConfig::md5String(const QString& text)
 
 bool GVGlobalConfig::isAppOwnHostUrl(const QString& url)
 {
+    const KXAppMainConfigManager& config = KXAppMainConfigManager::sharedInstance();
+    return isAppOwnHostUrl(url, {config.KX_App_Main_Host_1(), config.KX_App_Main_Host_2()});
+}
+
+bool GVGlobalConfig::isAppOwnHostUrl(const QString& url, const QStringList& ownHosts)
+{
     const QUrl address(url, QUrl::StrictMode);
     if (!address.isValid() || address.host().isEmpty())
         return false;
@@ -113,8 +121,7 @@ bool GVGlobalConfig::isAppOwnHostUrl(const QString& url)
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
         return false;
     const int defaultPort = scheme == QLatin1String("https") ? 443 : 80;
-    const KXAppMainConfigManager& config = KXAppMainConfigManager::sharedInstance();
-    for (const QString& base : {config.KX_App_Main_Host_1(), config.KX_App_Main_Host_2()}) {
+    for (const QString& base : ownHosts) {
         const QUrl own(base, QUrl::StrictMode);
         if (!own.isValid() || own.host().isEmpty())
             continue;

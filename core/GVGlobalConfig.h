@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 #include <functional>
@@ -46,6 +47,8 @@ public:
     // and port as KX_App_Main_Host_1 or KX_App_Main_Host_2. The one place that
     // decides where "cli" may go.
     static bool isAppOwnHostUrl(const QString& url);
+    // The same decision against the given base addresses.
+    static bool isAppOwnHostUrl(const QString& url, const QStringList& ownHosts);
     // The address with "cli" for its path appended ("?" or "&", unencoded).
     // Callers ask isAppOwnHostUrl() first.
     static QString signedUrlString(const QString& url);

@@ -39,6 +39,10 @@ public:
     // For a failed notice reply: "Code" 100 or "error" "签名错误" logs out (YES).
     static bool checkIfsignErrorLogoutWithResult(const QVariant& result);
     static bool checkIfsignErrorLogout(const QVariant& value);
+    // The reply hook installed above, judging every later reply of either
+    // server: false when it took the reply over (a resend, or its end).
+    static bool judgeReply(const RequestHandle& request, const RequestError& error, const QVariant& reply,
+                           Completion& completion);
 
     // ---- Signing and server time -----------------------------------------
     // Adds "cli" and sends; first asks the server's time when the offset is not
@@ -147,8 +151,6 @@ private:
     static RequestHandle sendWithCli(bool isPost, const QString& urlString, const QVariantMap& param,
                                      const QString& pathToSign, Completion completion,
                                      const QVariantMap& resendRecord);
-    static bool judgeReply(const RequestHandle& request, const RequestError& error, const QVariant& reply,
-                           Completion& completion);
     static void forcedLogout();
     static RequestHandle campusRequest(bool isPost, const QString& path, const QVariantMap& param,
                                        Completion completion);

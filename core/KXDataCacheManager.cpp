@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QVariantMap>
 
+#include <cmath>
+
 namespace {
 
 bool isNonEmptyArray(const QVariant& v)
@@ -31,8 +33,9 @@ QString senderId(const QVariant& fromId)
 QString idText(const QVariant& id)
 {
     if (id.typeId() == QMetaType::Double) {
+        // Only a whole number within range has an integer text; 1e300 keeps its own.
         const double d = id.toDouble();
-        if (d == static_cast<double>(static_cast<qint64>(d)))
+        if (std::abs(d) < 9223372036854775808.0 && d == std::trunc(d))
             return QString::number(static_cast<qint64>(d));
     }
     return id.toString();

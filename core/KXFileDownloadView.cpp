@@ -16,6 +16,9 @@
 #include <QPainter>
 #include <QtMath>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 constexpr qreal kButtonHeight = 45;
@@ -112,8 +115,12 @@ KXFileDownloadView::~KXFileDownloadView() = default;
 
 float KXFileDownloadView::totalBytes() const
 {
-    // Kilobytes, in single precision as the page's number is taken.
-    const float kilobytes = float(platform::doubleValue(m_fileInfo.value(QStringLiteral("size")), 0.0));
+    // Kilobytes, in single precision as the page's number is taken; a page's
+    // number beyond float's range is held at its end first (the plain
+    // conversion of such a double is undefined).
+    const double size = platform::doubleValue(m_fileInfo.value(QStringLiteral("size")), 0.0);
+    constexpr double kFloatMax = std::numeric_limits<float>::max();
+    const float kilobytes = std::isnan(size) ? 0.0f : float(qBound(-kFloatMax, size, kFloatMax));
     return kilobytes * 1024.0f;
 }
 

@@ -560,7 +560,7 @@ void CampusApi::addOperations()
     }, true);
 
     // ---- timetable; a student without an academic-affairs account gets 502
-    auto needsJwch = [this](Handler h) {
+    auto needsJwch = [](Handler h) {
         return [h](const ApiRequest& r, const QVariantMap& s) {
             if (s.value("jwch_user").toString().isEmpty())
                 return failure(QStringLiteral("请先绑定教务系统账号"), 502);

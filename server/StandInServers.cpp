@@ -95,6 +95,11 @@ QString StandInServers::testCaCertificatePath()
     return kDataDir + QStringLiteral("/tls/ca.pem");
 }
 
+QString StandInServers::wrongHostCaCertificatePath()
+{
+    return kDataDir + QStringLiteral("/tls/wrong-host-ca.pem");
+}
+
 QByteArray StandInServers::sampleDownloadBody()
 {
     return StaticContent::downloadBody();
@@ -103,8 +108,9 @@ QByteArray StandInServers::sampleDownloadBody()
 QString StandInServers::Private::listen(HttpEndpoint* endpoint, quint16 port)
 {
     if (options.tls) {
-        QFile certFile(kDataDir + QStringLiteral("/tls/server.pem"));
-        QFile keyFile(kDataDir + QStringLiteral("/tls/server.key"));
+        const QString name = options.wrongHostCertificate ? QStringLiteral("wrong-host") : QStringLiteral("server");
+        QFile certFile(kDataDir + QStringLiteral("/tls/%1.pem").arg(name));
+        QFile keyFile(kDataDir + QStringLiteral("/tls/%1.key").arg(name));
         if (!certFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly))
             return {};
         const QSslCertificate cert(&certFile, QSsl::Pem);

@@ -47,6 +47,9 @@ struct ServerOptions {
     quint16 campusPort = 0;   // 0: a free port
     quint16 noticePort = 0;
     bool tls = false;         // serve HTTPS with the test certificate
+    // With tls: a certificate for another host name ("campus.example.invalid"),
+    // from a CA of its own (wrongHostCaCertificatePath()).
+    bool wrongHostCertificate = false;
     QString databasePath;     // "" : an in-memory database seeded at start
     // A third origin that is none of the app's hosts and serves only the
     // shipped pages, to show that the bridge ignores foreign pages.
@@ -97,6 +100,7 @@ public:
 
     // Paths of the test CA and certificate (for TLS tests).
     static QString testCaCertificatePath();
+    static QString wrongHostCaCertificatePath();
 
     // The body every file under /files/download/ serves, whatever its delivery.
     static QByteArray sampleDownloadBody();

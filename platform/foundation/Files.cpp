@@ -1,6 +1,8 @@
 #include "platform/foundation/Files.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace platform {
@@ -71,6 +73,23 @@ QString safeChildPath(const QString& dir, const QString& name)
     const QString base = QDir::cleanPath(dir);
     return base.endsWith(QLatin1Char('/')) ? base + safeFileName(name)
                                            : base + QLatin1Char('/') + safeFileName(name);
+}
+
+void removeLeftoverSaveFiles(const QString& path)
+{
+    const QFileInfo target(path);
+    QDir dir = target.absoluteDir();
+    const QString name = target.fileName();
+    if (name.isEmpty())
+        return;
+    // QSaveFile links its unnamed file in as "<name>." and six letters or
+    // digits before renaming it over the target.
+    const QRegularExpression leftover(QStringLiteral("^%1\\.[A-Za-z0-9]{6}$")
+                                          .arg(QRegularExpression::escape(name)));
+    const QStringList candidates = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& candidate : candidates)
+        if (leftover.match(candidate).hasMatch())
+            dir.remove(candidate);
 }
 
 } // namespace platform

@@ -17,4 +17,9 @@ QString safeFileName(const QString& name);
 // `dir` joined with safeFileName(name): always a direct child of `dir`.
 QString safeChildPath(const QString& dir, const QString& name);
 
+// Removes the temporary files that an atomic write of `path` (QSaveFile) left
+// when the process died between writing and renaming ("<name>.XXXXXX" beside
+// it). Only safe while nothing writes `path`, so before its first write.
+void removeLeftoverSaveFiles(const QString& path);
+
 } // namespace platform

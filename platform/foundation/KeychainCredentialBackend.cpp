@@ -45,21 +45,23 @@ void KeychainCredentialBackend::run(QKeychain::Job* job, const QString& key, Ans
     job->start();
 }
 
+// Jobs belong to the application, so that one still waiting for the keyring
+// when the process ends goes with it rather than being lost.
 void KeychainCredentialBackend::read(const QString& key, Answer answer)
 {
-    run(new QKeychain::ReadPasswordJob(QCoreApplication::applicationName()), key, std::move(answer));
+    run(new QKeychain::ReadPasswordJob(QCoreApplication::applicationName(), qApp), key, std::move(answer));
 }
 
 void KeychainCredentialBackend::write(const QString& key, const QString& secret, Answer answer)
 {
-    auto* job = new QKeychain::WritePasswordJob(QCoreApplication::applicationName());
+    auto* job = new QKeychain::WritePasswordJob(QCoreApplication::applicationName(), qApp);
     job->setTextData(secret);
     run(job, key, std::move(answer));
 }
 
 void KeychainCredentialBackend::remove(const QString& key, Answer answer)
 {
-    run(new QKeychain::DeletePasswordJob(QCoreApplication::applicationName()), key, std::move(answer));
+    run(new QKeychain::DeletePasswordJob(QCoreApplication::applicationName(), qApp), key, std::move(answer));
 }
 
 } // namespace platform

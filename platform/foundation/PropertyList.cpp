@@ -11,12 +11,14 @@
 #include <QStringList>
 #include <QTimeZone>
 #include <QUrl>
+#include <QtEndian>
 
 #include <plist/plist.h>
 
+#include <cmath>
 #include <cstdlib>
-#include <limits>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -55,6 +57,9 @@ plist_t dictNode(const QVariantMap& map, int depth)
 {
     PlistPtr dict(plist_new_dict());
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        // libplist keys end at U+0000 (and the reader refuses such keys).
+        if (it.key().contains(QChar(0)))
+            return nullptr;
         plist_t child = toNode(it.value(), depth + 1);
         if (!child)
             return nullptr;
@@ -75,20 +80,78 @@ plist_t arrayNode(const QVariantList& list, int depth)
     return array.release();
 }
 
+// A node made by libplist's binary reader from the bytes of one object:
+// the way to values that its node calls cannot make.
+plist_t nodeFromObject(const QByteArray& object)
+{
+    QByteArray list("bplist00");
+    list += object;
+    const quint64 tableAt = quint64(list.size());
+    list += char(8);                 // the object's offset
+    QByteArray trailer(32, '\0');
+    trailer[6] = 1;                  // offset size
+    trailer[7] = 1;                  // reference size
+    trailer[15] = 1;                 // one object; the top one is object 0
+    qToBigEndian(tableAt, trailer.data() + 24);
+    list += trailer;
+    plist_t node = nullptr;
+    plist_from_bin(list.constData(), uint32_t(list.size()), &node);
+    return node;
+}
+
+// libplist makes text from C strings, and reads ASCII text only up to a
+// U+0000: such text cannot be kept, so it is refused rather than cut short.
+plist_t stringNode(const QString& text)
+{
+    if (text.contains(QChar(0)))
+        return nullptr;
+    return plist_new_string(text.toUtf8().constData());
+}
+
+// Dates travel through libplist as the binary format's double (seconds from
+// 2001-01-01): its own date calls take 32-bit seconds, which end in 2069 and
+// wrap around. So a date node is made from, and read through, a binary list
+// of that one object. Dates hold years 1 to 9999 (what an XML list can
+// write): the reader refuses what the writer would refuse, so whatever is
+// read can be written again.
+constexpr qint64 kMinDateMSecs = -62135596800000LL;   // 0001-01-01T00:00:00Z
+constexpr qint64 kMaxDateMSecs = 253402300799999LL;   // 9999-12-31T23:59:59.999Z
+
 plist_t dateNode(const QDateTime& dt)
 {
     if (!dt.isValid())
         return nullptr;
-    const qint64 ms = dt.toMSecsSinceEpoch() - kPlistEpochMSecs;
-    qint64 sec = ms / 1000;
-    qint64 msRest = ms % 1000;
-    if (msRest < 0) {
-        msRest += 1000;
-        --sec;
-    }
-    if (sec < std::numeric_limits<int32_t>::min() || sec > std::numeric_limits<int32_t>::max())
+    const qint64 ms = dt.toMSecsSinceEpoch();
+    if (ms < kMinDateMSecs || ms > kMaxDateMSecs)
         return nullptr;
-    return plist_new_date(int32_t(sec), int32_t(msRest * 1000));
+    const double seconds = double(ms - kPlistEpochMSecs) / 1000.0;
+    quint64 bits = 0;
+    std::memcpy(&bits, &seconds, sizeof bits);
+    QByteArray object(9, '\0');
+    object[0] = '\x33';             // a date: an 8-byte real follows
+    qToBigEndian(bits, object.data() + 1);
+    return nodeFromObject(object);
+}
+
+std::optional<QDateTime> dateOfNode(plist_t node)
+{
+    char* out = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(node, &out, &length);
+    const std::unique_ptr<char, void (*)(char*)> owner(out, plist_to_bin_free);
+    if (!out || length < 17 || uchar(out[8]) != 0x33)
+        return std::nullopt;
+    const quint64 bits = qFromBigEndian<quint64>(out + 9);
+    double seconds = 0;
+    std::memcpy(&seconds, &bits, sizeof seconds);
+    // A loose bound first, so that the conversion below stays in range.
+    constexpr double kLimit = 1e13;
+    if (!std::isfinite(seconds) || std::abs(seconds) > kLimit)
+        return std::nullopt;
+    const qint64 ms = kPlistEpochMSecs + std::llround(seconds * 1000.0);
+    if (ms < kMinDateMSecs || ms > kMaxDateMSecs)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
 }
 
 plist_t toNode(const QVariant& value, int depth)
@@ -122,9 +185,9 @@ plist_t toNode(const QVariant& value, int depth)
     case QMetaType::Float:
         return plist_new_real(value.toDouble());
     case QMetaType::QString:
-        return plist_new_string(value.toString().toUtf8().constData());
+        return stringNode(value.toString());
     case QMetaType::QUrl:
-        return plist_new_string(value.toUrl().toString().toUtf8().constData());
+        return stringNode(value.toUrl().toString());
     case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();
         return plist_new_data(bytes.constData(), uint64_t(bytes.size()));
@@ -218,8 +281,14 @@ std::optional<QVariant> fromNode(plist_t node, int depth)
     case PLIST_KEY: {
         uint64_t length = 0;
         const char* text = plist_get_string_ptr(node, &length);
-        if (text)
-            return QVariant(QString::fromUtf8(text, qsizetype(length)));
+        if (text) {
+            // Text ends at a U+0000, as libplist reads ASCII text anyway
+            // (and as the writer could not keep it).
+            QString s = QString::fromUtf8(text, qsizetype(length));
+            if (const qsizetype nul = s.indexOf(QChar(0)); nul >= 0)
+                s.truncate(nul);
+            return QVariant(s);
+        }
         char* copy = nullptr;
         plist_get_key_val(node, &copy);
         const QString s = QString::fromUtf8(copy ? copy : "");
@@ -232,10 +301,12 @@ std::optional<QVariant> fromNode(plist_t node, int depth)
         return QVariant(QByteArray(data ? data : "", data ? qsizetype(length) : 0));
     }
     case PLIST_DATE: {
-        int32_t sec = 0, usec = 0;
-        plist_get_date_val(node, &sec, &usec);
-        const qint64 ms = kPlistEpochMSecs + qint64(sec) * 1000 + usec / 1000;
-        return QVariant(QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()));
+        // A date the writer could not write back makes the list unreadable,
+        // as any other part that does not add up.
+        const std::optional<QDateTime> date = dateOfNode(node);
+        if (!date)
+            return std::nullopt;
+        return QVariant(*date);
     }
     case PLIST_ARRAY: {
         // Walked with an iterator: indexing a parsed array is linear per item.

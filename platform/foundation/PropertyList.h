@@ -7,7 +7,10 @@
 
 // Property lists (XML and binary) to and from QVariant, through libplist.
 // Dictionaries become QVariantMap, arrays QVariantList, strings QString,
-// integers qint64, reals double, Booleans bool, data QByteArray, dates QDateTime.
+// integers qint64, reals double, Booleans bool, data QByteArray, dates QDateTime
+// (years 1 to 9999 in both directions; a list holding another date is refused).
+// Text ends at a U+0000 when read; text and keys holding one are refused
+// when written (libplist cannot keep them).
 // A null value (JSON null, QVariant::fromValue(nullptr)) is written as a
 // marker dictionary so that it reads back as null (see PropertyList.cpp).
 // Encoding fails (empty bytes, false) for a value of any other kind.

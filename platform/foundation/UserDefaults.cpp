@@ -22,6 +22,8 @@ void UserDefaults::ensureLoaded() const
         return;
     m_loaded = true;
     m_path = appDataDirectory() + QStringLiteral("/UserDefaults.plist");
+    // A run killed in the middle of a write may have left its temporary file.
+    removeLeftoverSaveFiles(m_path);
     // A missing or unreadable file starts the store empty; the next change
     // writes a sound one in its place.
     const std::optional<QVariant> stored = readPlistFile(m_path);

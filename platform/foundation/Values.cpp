@@ -5,7 +5,27 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
+#include <cmath>
+#include <limits>
+
 namespace platform {
+
+namespace {
+// 2^63 and 2^53 are exact doubles; every whole double below 2^53 is exact.
+constexpr double kTwoTo63 = 9223372036854775808.0;
+constexpr double kTwoTo53 = 9007199254740992.0;
+} // namespace
+
+std::optional<qint64> integerFromDouble(double value)
+{
+    if (std::isnan(value))
+        return std::nullopt;
+    if (value >= kTwoTo63)
+        return std::numeric_limits<qint64>::max();
+    if (value < -kTwoTo63)
+        return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(value);
+}
 
 bool isNullValue(const QVariant& value)
 {
@@ -21,7 +41,7 @@ QString availableStringValue(const QVariant& value)
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
         const double d = value.toDouble();
         // Whole numbers that came as JSON doubles still read as plain integers.
-        if (d == static_cast<double>(static_cast<qint64>(d)) && qAbs(d) < 1e15)
+        if (std::abs(d) < 1e15 && d == std::trunc(d))
             return QString::number(static_cast<qint64>(d));
         return QString::number(d, 'g', 15);
     }
@@ -67,8 +87,10 @@ double doubleValue(const QVariant& value, double fallback)
 qint64 integerValue(const QVariant& value, qint64 fallback)
 {
     if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int
-        || value.typeId() == QMetaType::UInt || value.typeId() == QMetaType::ULongLong)
+        || value.typeId() == QMetaType::UInt)
         return value.toLongLong();
+    if (value.typeId() == QMetaType::ULongLong)
+        return qint64(qMin<qulonglong>(value.toULongLong(), std::numeric_limits<qint64>::max()));
     if (value.typeId() == QMetaType::QString) {
         bool ok = false;
         const qint64 i = value.toString().trimmed().toLongLong(&ok);
@@ -76,7 +98,7 @@ qint64 integerValue(const QVariant& value, qint64 fallback)
             return i;
     }
     const auto d = numberValue(value);
-    return d ? static_cast<qint64>(*d) : fallback;
+    return d ? integerFromDouble(*d).value_or(fallback) : fallback;
 }
 
 bool boolValue(const QVariant& value)
@@ -109,7 +131,7 @@ QVariant variantFromJson(const QJsonValue& value)
         return value.toBool();
     case QJsonValue::Double: {
         const double d = value.toDouble();
-        if (d == static_cast<double>(static_cast<qint64>(d)) && qAbs(d) < 9007199254740992.0)
+        if (std::abs(d) < kTwoTo53 && d == std::trunc(d))
             return static_cast<qint64>(d);
         return d;
     }

@@ -21,7 +21,15 @@ bool isNullValue(const QVariant& value);
 // A number, or a text that reads fully as one; anything else gives nothing.
 std::optional<double> numberValue(const QVariant& value);
 double doubleValue(const QVariant& value, double fallback = 0.0);
+// The whole number of a value, toward zero; numbers beyond the 64-bit range
+// give its nearest end, and NaN or a non-number the fallback.
 qint64 integerValue(const QVariant& value, qint64 fallback = 0);
+
+// A double as a 64-bit whole number, toward zero, held to the type's range
+// (a server may send 1e300); NaN gives nothing. Every double that becomes an
+// integer goes through here: the plain cast of an out-of-range value is
+// undefined.
+std::optional<qint64> integerFromDouble(double value);
 
 // Boolean reading of a reply value: a Boolean as it is; a number is true when
 // not 0; a text is true when it starts with 1-9, "y", "Y", "t" or "T".

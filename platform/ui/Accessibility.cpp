@@ -302,7 +302,9 @@ public:
 
 QAccessibleInterface* factory(const QString& className, QObject* object)
 {
-    if (!object || !object->isWidgetType())
+    // Only objects of the layer's own classes are looked at: the web engine
+    // asks about objects of classes built without type information.
+    if (!object || !className.startsWith(QLatin1String("platform::")) || !object->isWidgetType())
         return nullptr;
     if (className == QLatin1String("platform::TabBar"))
         return new TabBarAccessible(static_cast<TabBar*>(object));

@@ -22,6 +22,11 @@ constexpr int kItemHeight = 44;
 
 WebViewController::WebViewController(const QUrl& url, QObject* parent) : ViewController(parent), m_url(url) {}
 
+WebView* WebViewController::webView() const
+{
+    return qobject_cast<WebView*>(m_webView.data());
+}
+
 WebViewController::~WebViewController()
 {
     if (m_restoreNavigationSwipe && navigationController())
@@ -33,9 +38,10 @@ void WebViewController::viewDidLoad()
     ViewController::viewDidLoad();
     view()->setBackgroundColor(Qt::white);
 
-    m_webView = new WebView(view());
-    m_webView->setGeometry(view()->rect());
-    m_webView->show();
+    auto* web = new WebView(view());
+    m_webView = web;
+    web->setGeometry(view()->rect());
+    web->show();
 
     m_progressView = new ProgressView(view());
     m_progressView->setProgressTintColor(platform::Appearance::shared().navigationItemTint);
@@ -60,16 +66,16 @@ void WebViewController::viewDidLoad()
     m_closeButton->hide();
     navigationItem()->setLeftBarButtonItem(new BarButtonItem(m_leftItemsView.data()));
 
-    connect(m_webView, &QWebEngineView::loadStarted, this, &WebViewController::handleLoadStarted);
-    connect(m_webView, &QWebEngineView::loadProgress, this, [this](int percent) {
+    connect(web, &QWebEngineView::loadStarted, this, &WebViewController::handleLoadStarted);
+    connect(web, &QWebEngineView::loadProgress, this, [this](int percent) {
         if (m_progressView)
             m_progressView->setProgress(percent / 100.0);
     });
-    connect(m_webView, &QWebEngineView::loadFinished, this, &WebViewController::handleLoadFinished);
-    connect(m_webView, &QWebEngineView::urlChanged, this, [this] { updateLeftItems(); });
+    connect(web, &QWebEngineView::loadFinished, this, &WebViewController::handleLoadFinished);
+    connect(web, &QWebEngineView::urlChanged, this, [this] { updateLeftItems(); });
 
     setTitle(QString());
-    m_webView->loadRequest(m_url);
+    web->loadRequest(m_url);
 }
 
 void WebViewController::viewWillAppear(bool animated)
@@ -127,8 +133,11 @@ void WebViewController::handleLoadFinished(bool ok)
         webViewDidFailLoad();
         return;
     }
+    WebView* web = webView();
+    if (!web)
+        return;
     QPointer<WebViewController> self(this);
-    m_webView->evaluateJavaScript(QStringLiteral("document.title"), [self](const QVariant& title) {
+    web->evaluateJavaScript(QStringLiteral("document.title"), [self](const QVariant& title) {
         if (!self)
             return;
         self->setTitle(title.toString());
@@ -138,9 +147,10 @@ void WebViewController::handleLoadFinished(bool ok)
 
 void WebViewController::updateLeftItems()
 {
-    if (!m_webView)
+    WebView* web = webView();
+    if (!web)
         return;
-    const bool history = m_webView->canGoBack();
+    const bool history = web->canGoBack();
     m_closeButton->setVisible(history);
     updateSwipeBack();
 }
@@ -150,7 +160,8 @@ void WebViewController::updateSwipeBack()
     NavigationController* nav = navigationController();
     if (!nav)
         return;
-    const bool history = m_webView && m_webView->canGoBack();
+    WebView* web = webView();
+    const bool history = web && web->canGoBack();
     if (history && nav->interactivePopGestureEnabled()) {
         nav->setInteractivePopGestureEnabled(false);
         m_restoreNavigationSwipe = true;
@@ -162,8 +173,9 @@ void WebViewController::updateSwipeBack()
 
 void WebViewController::goBackOrClose()
 {
-    if (m_webView && m_webView->canGoBack())
-        m_webView->goBack();
+    WebView* web = webView();
+    if (web && web->canGoBack())
+        web->goBack();
     else
         closeScreen();
 }
@@ -183,7 +195,8 @@ void WebViewController::watchInputWidget()
 {
     // The engine draws into a child widget that gets the mouse events; it may
     // be replaced when the page's process changes.
-    QWidget* input = m_webView ? m_webView->focusProxy() : nullptr;
+    WebView* web = webView();
+    QWidget* input = web ? web->focusProxy() : nullptr;
     if (!input || input == m_inputWidget)
         return;
     if (m_inputWidget)
@@ -194,15 +207,21 @@ void WebViewController::watchInputWidget()
 
 bool WebViewController::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_inputWidget || !m_webView)
+    // Only the swipe's mouse events are looked at; the input widget also
+    // gets events (a hide) while the web view is being destroyed.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return ViewController::eventFilter(watched, event);
+    WebView* web = webView();
+    if (watched != m_inputWidget || !web)
         return ViewController::eventFilter(watched, event);
     // A simple swipe back: the page follows the finger and steps back once it
     // has moved more than half the width.
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* e = static_cast<QMouseEvent*>(event);
-        const int x = m_inputWidget->mapTo(m_webView, e->position().toPoint()).x();
-        if (e->button() == Qt::LeftButton && x < kSwipeEdgeWidth && m_webView->canGoBack()) {
+        const int x = m_inputWidget->mapTo(web, e->position().toPoint()).x();
+        if (e->button() == Qt::LeftButton && x < kSwipeEdgeWidth && web->canGoBack()) {
             m_swiping = true;
             m_swipeStartX = m_inputWidget->mapTo(view(), e->position().toPoint()).x();
         }
@@ -212,7 +231,7 @@ bool WebViewController::eventFilter(QObject* watched, QEvent* event)
         if (m_swiping) {
             auto* e = static_cast<QMouseEvent*>(event);
             const int dx = m_inputWidget->mapTo(view(), e->position().toPoint()).x() - m_swipeStartX;
-            m_webView->move(qMax(0, dx), 0);
+            web->move(qMax(0, dx), 0);
         }
         break;
     case QEvent::MouseButtonRelease:
@@ -220,9 +239,9 @@ bool WebViewController::eventFilter(QObject* watched, QEvent* event)
             auto* e = static_cast<QMouseEvent*>(event);
             const int dx = m_inputWidget->mapTo(view(), e->position().toPoint()).x() - m_swipeStartX;
             m_swiping = false;
-            m_webView->move(0, 0);
+            web->move(0, 0);
             if (dx > view()->width() / 2)
-                m_webView->goBack();
+                web->goBack();
         }
         break;
     default:

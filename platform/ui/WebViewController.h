@@ -25,7 +25,8 @@ public:
     ~WebViewController() override;
 
     QUrl url() const { return m_url; }
-    WebView* webView() const { return m_webView; }
+    // Null once the web view has begun to be destroyed.
+    WebView* webView() const;
     ProgressView* progressView() const { return m_progressView; }
     Button* backButton() const { return m_backButton; }
     Button* closeButton() const { return m_closeButton; }
@@ -62,7 +63,10 @@ private:
     void watchInputWidget();
 
     QUrl m_url;
-    QPointer<WebView> m_webView;
+    // Held as a widget and cast with qobject_cast when used: while its
+    // destructor runs (and hides its input widget, which this screen
+    // watches), the view is no longer a WebView.
+    QPointer<QWidget> m_webView;
     QPointer<ProgressView> m_progressView;
     QPointer<Button> m_backButton;
     QPointer<Button> m_closeButton;

@@ -49,6 +49,11 @@ Window::Window(const QSize& size) : QWidget(nullptr), m_phoneSize(size)
 
 Window::~Window()
 {
+    // Nothing may reach this window as the key window while its views go:
+    // their destruction moves the focus, and the keyboard asks the key
+    // window's size then.
+    if (g_keyWindow == this)
+        g_keyWindow = nullptr;
     m_raising = true;
     if (m_root) {
         ViewController* root = m_root.data();

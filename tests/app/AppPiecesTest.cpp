@@ -5,6 +5,9 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 QVariantMap launchImage(const QString& name, const QString& size, const QString& orientation = "Portrait")
 {
@@ -32,7 +35,11 @@ TEST(VersionRule, LeadingWholeNumbers)
     const struct {
         QVariant value;
         qint64 number;
-    } cases[] = {{20, 20}, {"21", 21}, {"1.9", 1}, {2.7, 2}, {"12abc", 12}, {"abc", 0}, {QVariant(), 0}, {"", 0}};
+    } cases[] = {{20, 20}, {"21", 21}, {"1.9", 1}, {2.7, 2}, {"12abc", 12}, {"abc", 0}, {QVariant(), 0}, {"", 0},
+                 // Out of range: the nearest end, so a huge number is still newer.
+                 {1e300, std::numeric_limits<qint64>::max()}, {-1e300, std::numeric_limits<qint64>::min()},
+                 {"99999999999999999999x", std::numeric_limits<qint64>::max()},
+                 {"-99999999999999999999", std::numeric_limits<qint64>::min()}, {std::nan(""), 0}};
     for (const auto& c : cases)
         EXPECT_EQ(CheckVersion::leadingInteger(c.value), c.number) << c.value.toString().toStdString();
     EXPECT_EQ(CheckVersion::appBuildNumber(), 100);
@@ -40,6 +47,7 @@ TEST(VersionRule, LeadingWholeNumbers)
     EXPECT_TRUE(CheckVersion::isNewerVersion("101.0"));
     EXPECT_FALSE(CheckVersion::isNewerVersion(100));
     EXPECT_FALSE(CheckVersion::isNewerVersion("1.0e9x"));   // reads 1
+    EXPECT_TRUE(CheckVersion::isNewerVersion(1e300));
 }
 
 // Events are kept only once the client has started, one JSON line each.

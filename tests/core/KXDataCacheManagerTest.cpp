@@ -107,6 +107,14 @@ TEST(KXDataCacheManager, FavouriteIdsCompareAsText)
     EXPECT_EQ(C::collectItemInCollectEntryByNewsItemId(entries, "8").toMap().value("title"), "a");
     EXPECT_EQ(C::collectEntryAddNewsItem(entries, QVariantMap{{"id", "8"}}).size(), 2);
     EXPECT_EQ(C::collectEntryAddNewsItem(entries, QVariantMap{{"id", 11}}).size(), 3);
+
+    // A whole double is its integer text; one beyond 64 bits keeps its own
+    // text and matches no other id.
+    const QVariantList far{QVariantMap{{"id", 1e300}}, QVariantMap{{"id", 12.0}}};
+    EXPECT_TRUE(C::collectEntryHavedNewsItem(far, QVariantMap{{"id", 1e300}}));
+    EXPECT_TRUE(C::collectEntryHavedNewsItem(far, QVariantMap{{"id", "12"}}));
+    EXPECT_FALSE(C::collectEntryHavedNewsItem(far, QVariantMap{{"id", "-9223372036854775808"}}));
+    EXPECT_FALSE(C::collectEntryHavedNewsItem(far, QVariantMap{{"id", "9223372036854775807"}}));
 }
 
 TEST(KXDataCacheManager, CorruptOrTruncatedFileReadsAsNone)

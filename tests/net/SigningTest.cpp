@@ -11,6 +11,9 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 const QString kHost1 = QStringLiteral("http://campus.example.edu:8080");
@@ -52,6 +55,10 @@ TEST_F(SigningTest, TimestampTruncatesOffsetAndDeviceTimeSeparately)
         {-0.6, 1700000000},      // truncation toward zero, not floor
         {-100.6, 1699999900},
         {0.1, 1700000000},
+        // A server time far out of range: the nearest end, never a wrapped value.
+        {1e300, std::numeric_limits<qint64>::max()},
+        {-1e300, std::numeric_limits<qint64>::min()},
+        {std::nan(""), 1700000000},
     };
     for (const Case& c : cases) {
         GVGlobalConfig::setCurrentWdqNetworkTimestamp(c.offset);

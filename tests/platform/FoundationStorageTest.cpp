@@ -13,8 +13,11 @@
 #include <QPoint>
 #include <QStandardPaths>
 #include <QTimeZone>
+#include <QtEndian>
 
+#include <cmath>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 
 using namespace platform;
@@ -194,6 +197,57 @@ TEST(PropertyList, ValueOfUnknownKindIsRefused)
     const QString path = scratchFile("refused.plist");
     EXPECT_FALSE(writePlistFile(path, QVariant(QPoint(1, 2)), PlistFormat::Xml));
     EXPECT_FALSE(QFile::exists(path));
+}
+
+namespace {
+
+QDateTime utc(int y, int m, int d, int h = 0, int min = 0, int sec = 0, int ms = 0)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min, sec, ms), QTimeZone::utc());
+}
+
+// A binary list of one date whose seconds from 2001 are `seconds`.
+QByteArray binaryDate(double seconds)
+{
+    QByteArray bytes = plistToBytes(utc(2001, 1, 1), PlistFormat::Binary);
+    quint64 bits = 0;
+    std::memcpy(&bits, &seconds, sizeof bits);
+    if (bytes.size() > 17 && bytes[8] == '\x33')
+        qToBigEndian(bits, bytes.data() + 9);
+    return bytes;
+}
+
+} // namespace
+
+// Dates keep years 1 to 9999 in both directions (libplist's own date calls
+// stop at 32-bit seconds, 1932 to 2069); a date the writer would refuse makes
+// a list unreadable, so whatever is read can be written back.
+TEST(PropertyList, DatesKeepTheirWholeRange)
+{
+    const QDateTime dates[] = {
+        utc(1, 1, 1),                      utc(1600, 3, 1, 12, 0, 0, 125), utc(1932, 12, 13, 20, 45, 51),
+        utc(1970, 1, 1),                   utc(2024, 3, 5, 8, 30, 15, 250), utc(2069, 1, 19, 3, 14, 8),
+        utc(2100, 1, 1),                   utc(9999, 12, 31, 23, 59, 59, 999),
+    };
+    for (const QDateTime& date : dates) {
+        SCOPED_TRACE(date.toString(Qt::ISODateWithMs).toStdString());
+        const auto binary = plistFromBytes(plistToBytes(QVariantList{date}, PlistFormat::Binary));
+        ASSERT_TRUE(binary);
+        EXPECT_EQ(binary->toList().value(0).toDateTime(), date);
+        // XML keeps whole seconds.
+        const QDateTime whole = date.addMSecs(-date.time().msec());
+        const auto xml = plistFromBytes(plistToBytes(QVariantList{whole}, PlistFormat::Xml));
+        ASSERT_TRUE(xml);
+        EXPECT_EQ(xml->toList().value(0).toDateTime(), whole);
+    }
+
+    // Outside the range the writer refuses, and so does the reader.
+    for (const QDateTime& far : {utc(10000, 1, 1), QDateTime(QDate(-1, 12, 31), QTime(23, 59), QTimeZone::utc())})
+        EXPECT_TRUE(plistToBytes(QVariantList{far}, PlistFormat::Binary).isEmpty()) << far.date().year();
+    ASSERT_TRUE(plistFromBytes(binaryDate(0.0)));
+    EXPECT_EQ(plistFromBytes(binaryDate(3124137600.0))->toDateTime(), utc(2100, 1, 1));
+    for (const double seconds : {1e300, -1e300, std::nan(""), HUGE_VAL, 1e12, -7e10})
+        EXPECT_FALSE(plistFromBytes(binaryDate(seconds))) << seconds;
 }
 
 TEST(Archive, RoundTripsEveryKindExactly)
@@ -494,4 +548,66 @@ TEST_F(UserDefaultsTest, CorruptOrForeignFilesAreHandled)
     defaults.setObject("good", 1);
     defaults.reload();
     EXPECT_EQ(defaults.integerForKey("good"), 1);
+}
+
+TEST_F(UserDefaultsTest, FarDatesSurviveAReloadAndTheNextSave)
+{
+    const QDateTime later = utc(2100, 1, 1);
+    const QDateTime earlier = utc(1900, 6, 1, 12, 0, 0, 500);
+    defaults.setObject("later", later);
+    defaults.setObject("earlier", earlier);
+    defaults.reload();
+    defaults.setObject("other", 1);   // the next save writes what was read
+    defaults.reload();
+    EXPECT_EQ(defaults.objectForKey("later").toDateTime(), later);
+    EXPECT_EQ(defaults.objectForKey("earlier").toDateTime(), earlier);
+}
+
+// A run killed between writing the store's temporary file and renaming it
+// leaves "<store>.XXXXXX" behind; the next run clears such files and nothing else.
+TEST_F(UserDefaultsTest, TemporaryFilesOfAKilledWriteAreClearedAtStart)
+{
+    defaults.setObject("kept", "yes");
+    const QString path = defaults.filePath();
+    const QString dir = QFileInfo(path).path();
+    const QStringList leftovers{"UserDefaults.plist.AbCdEf", "UserDefaults.plist.a1B2c3"};
+    const QStringList others{"UserDefaults.plist.bak", "UserDefaults.plist.AbCdEfG", "Other.plist.AbCdEf",
+                             "UserDefaults.plist"};
+    for (const QString& name : leftovers + others.mid(0, 3))
+        writeBytes(dir + "/" + name, fileBytes(path));
+
+    defaults.reload();   // as at the next start
+    const QStringList present = QDir(dir).entryList({"*.plist*"}, QDir::Files | QDir::Hidden);
+    for (const QString& name : leftovers)
+        EXPECT_FALSE(present.contains(name)) << name.toStdString();
+    for (const QString& name : others)
+        EXPECT_TRUE(present.contains(name)) << name.toStdString();
+    EXPECT_EQ(defaults.stringForKey("kept"), "yes");
+}
+
+// libplist cannot keep text holding U+0000 (JSON allows "\u0000"): the
+// writer refuses it rather than cut it short, and a list that holds such
+// text (as UTF-16) reads it up to the U+0000, which can be written again.
+TEST(PropertyList, TextHoldingNulIsRefusedOrReadUpToIt)
+{
+    const QString nul(QChar(0));
+    for (const QVariant& value : {QVariant(QStringLiteral("a") + nul + QStringLiteral("b")),
+                                  QVariant(QVariantMap{{QStringLiteral("k") + nul, 1}}),
+                                  QVariant(QVariantList{QStringLiteral("é") + nul})}) {
+        EXPECT_TRUE(plistToBytes(value, PlistFormat::Binary).isEmpty());
+        EXPECT_TRUE(plistToBytes(value, PlistFormat::Xml).isEmpty());
+    }
+    // "a", U+0000, "bé" as a UTF-16 text object, alone in a binary list.
+    const char bytes[] = {'b', 'p', 'l', 'i', 's', 't', '0', '0',
+                          0x64, 0, 'a', 0, 0, 0, 'b', 0, char(0xe9),   // the object
+                          8,                                            // its offset
+                          0, 0, 0, 0, 0, 0, 1, 1,                       // trailer: sizes,
+                          0, 0, 0, 0, 0, 0, 0, 1,                       // one object,
+                          0, 0, 0, 0, 0, 0, 0, 0,                       // the top one,
+                          0, 0, 0, 0, 0, 0, 0, 17};                     // offsets at 17
+    const QByteArray list(bytes, sizeof bytes);
+    const auto read = plistFromBytes(list);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->toString(), "a");
+    EXPECT_FALSE(plistToBytes(*read, PlistFormat::Binary).isEmpty());
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace platform;
 
 TEST(Values, AvailableStringValueOfReplyValues)
@@ -61,4 +64,32 @@ TEST(Values, NonJsonIsAnErrorNotAValue)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(parseJson(""));
     EXPECT_TRUE(parseJson("\"ok\""));
+}
+
+// A server may send numbers far outside the 64-bit range, as numbers or as
+// text; they read as the nearest end of the range, never as a wrapped value.
+TEST(Values, IntegersBeyondTheRangeReadAsItsNearestEnd)
+{
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    const auto reply = parseJson(R"({"big":1e300,"small":-1e300,"text":"1e300","digits":"99999999999999999999",
+                                     "edge":9223372036854775807,"whole":-42.0,"frac":-2.75})");
+    ASSERT_TRUE(reply);
+    const QVariantMap m = reply->toMap();
+    const struct { const char* key; qint64 number; } cases[] = {
+        {"big", kMax}, {"small", kMin}, {"text", kMax}, {"digits", kMax},
+        {"edge", kMax}, {"whole", -42}, {"frac", -2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(integerValue(m.value(c.key)), c.number) << c.key;
+    EXPECT_EQ(integerValue(QString("nan"), -1), -1);
+    EXPECT_EQ(integerValue(QString("-inf")), kMin);
+    EXPECT_EQ(integerValue(QVariant::fromValue(std::numeric_limits<quint64>::max())), kMax);
+
+    // Far numbers stay doubles and keep their own text.
+    EXPECT_EQ(m.value("big").typeId(), QMetaType::Double);
+    EXPECT_EQ(availableStringValue(m.value("big")), "1e+300");
+    EXPECT_EQ(m.value("whole").typeId(), QMetaType::LongLong);
+    EXPECT_EQ(integerFromDouble(std::nan("")), std::nullopt);
+    EXPECT_EQ(integerFromDouble(-9223372036854775808.0), kMin);
 }

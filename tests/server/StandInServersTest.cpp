@@ -1,3 +1,4 @@
+#include "server/HttpEndpoint.h"
 #include "server/StandInServers.h"
 #include "tests/support/TestSupport.h"
 
@@ -13,6 +14,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSslConfiguration>
+#include <QTcpSocket>
 #include <QUrl>
 #include <memory>
 
@@ -521,3 +523,88 @@ TEST_F(StandInServersTest, TlsServesWithTheTestCertificate)
 }
 
 } // namespace
+
+namespace {
+
+// One connection to the server: sends each request after the previous
+// answer has come, and gives back everything received once the server has
+// closed or the time is up.
+QByteArray exchange(const QString& baseUrl, const QList<QByteArray>& requests, int answersExpected)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, quint16(QUrl(baseUrl).port()));
+    if (!testsupport::waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000))
+        return {};
+    QByteArray received;
+    for (const QByteArray& request : requests) {
+        const int before = int(received.count("HTTP/1.1 "));
+        socket.write(request);
+        testsupport::waitUntil([&] {
+            received += socket.readAll();
+            return received.count("HTTP/1.1 ") > before || socket.state() == QAbstractSocket::UnconnectedState;
+        }, 20000);
+    }
+    testsupport::waitUntil([&] {
+        received += socket.readAll();
+        return int(received.count("HTTP/1.1 ")) >= answersExpected
+               && (answersExpected == int(requests.size()) || socket.state() == QAbstractSocket::UnconnectedState);
+    }, 10000);
+    return received;
+}
+
+QByteArray head(const QByteArray& requestLine, const QByteArray& headers = {})
+{
+    return requestLine + "\r\nHost: 127.0.0.1\r\n" + headers + "\r\n";
+}
+
+} // namespace
+
+// The stand-in refuses a request before holding it in memory once its header
+// block or body grows past the limits, and closes the connection; nothing of
+// it reaches the handlers.
+TEST_F(StandInServersTest, OversizedRequestsAreRefusedBeforeTheyAreRead)
+{
+    const qint64 maxBody = standin::HttpEndpoint::kMaxBodyBytes;
+    QByteArray chunked = head("POST /ajax/AjaxSystem/AppLogin HTTP/1.1", "Transfer-Encoding: chunked\r\n");
+    const QByteArray chunk = QByteArray(1024 * 1024, 'a');
+    for (qint64 sent = 0; sent <= maxBody; sent += chunk.size())
+        chunked += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+    chunked += "0\r\n\r\n";
+    const struct {
+        const char* what;
+        QByteArray request;
+        const char* status;
+    } cases[] = {
+        {"declared body", head("POST /ajax/AjaxSystem/AppLogin HTTP/1.1",
+                               "Content-Length: " + QByteArray::number(maxBody + 1) + "\r\n"), "413"},
+        {"unreadable length", head("POST /ajax/AjaxSystem/AppLogin HTTP/1.1", "Content-Length: 1e9\r\n"), "413"},
+        {"sent body", chunked, "413"},
+        {"header block", head("GET /ajax/AjaxSystem/GetTimestamp HTTP/1.1",
+                              "X-Pad: " + QByteArray(standin::HttpEndpoint::kMaxHeaderBytes, 'x') + "\r\n"), "431"},
+        {"header without end", "GET / HTTP/1.1\r\nX-Pad: " + QByteArray(standin::HttpEndpoint::kMaxHeaderBytes + 10, 'x'),
+         "431"},
+    };
+    for (const auto& c : cases) {
+        servers.clearRequests();
+        const QByteArray received = exchange(servers.campusBaseUrl(), {c.request}, 1);
+        EXPECT_TRUE(received.startsWith("HTTP/1.1 " + QByteArray(c.status))) << c.what << ": " << received.left(80).toStdString();
+        EXPECT_TRUE(received.contains("Connection: close")) << c.what;
+        EXPECT_TRUE(servers.requests().isEmpty()) << c.what;
+    }
+}
+
+// The limits count each request on its own: a kept-alive connection carries
+// any number of requests under them, and an upload well under them arrives.
+TEST_F(StandInServersTest, RequestsUnderTheLimitsPassOnAKeptAliveConnection)
+{
+    const QByteArray padded = head("GET /ajax/AjaxSystem/GetTimestamp HTTP/1.1",
+                                   "X-Pad: " + QByteArray(standin::HttpEndpoint::kMaxHeaderBytes * 2 / 3, 'x') + "\r\n");
+    const QByteArray received = exchange(servers.campusBaseUrl(), {padded, padded, padded}, 3);
+    EXPECT_EQ(received.count("HTTP/1.1 200"), 3) << received.left(200).toStdString();
+    EXPECT_EQ(servers.requests().size(), 3);
+
+    const Reply upload = campus(true, "/ajax/AjaxSystem/UploadAvatar",
+                                {{"File", QString(4 * 1024 * 1024, QLatin1Char('A'))}});
+    EXPECT_EQ(upload.status, 200);
+    EXPECT_EQ(servers.requests().size(), 4);
+}

@@ -76,6 +76,12 @@ TEST(KXFileDownloadViewLook, TitleCarriesTheSizeAndIconFollowsTheExtension)
         EXPECT_EQ(KXFileDownloadView::imageNameForFileName(i.name), i.image) << i.name;
         EXPECT_FALSE(KXFileDownloadView::getImageByFileName(i.name).isNull()) << i.name;
     }
+    // A page's size beyond float's range is held at its end (the sanitizer
+    // build catches the plain conversion).
+    for (const double far : {1e300, -1e300}) {
+        KXFileDownloadView card(fileInfo("a.pdf", far, "http://127.0.0.1:9/never"));
+        EXPECT_TRUE(card.fileDownloadBtn()->title().startsWith(QStringLiteral("下 载("))) << far;
+    }
 }
 
 TEST(KXFileDownloadViewLook, ProgressFillsTheRowAndShowsTheMaskedText)
