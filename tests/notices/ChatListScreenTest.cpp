@@ -126,7 +126,9 @@ TEST_F(ChatListScreen, SwipeTogglesThePinOnTheServer)
     const QList<QPair<standin::ScriptedReply, QString>> failures{
         {scripted(standin::ScriptedReply::Kind::NoticeError, 0, QStringLiteral("分组不存在")), QStringLiteral("分组不存在")},
         {scripted(standin::ScriptedReply::Kind::HttpStatus, 500), kNetworkText}};
-    for (const auto& [reply, toast] : failures) {
+    for (const auto& failure : failures) {
+        const standin::ScriptedReply& reply = failure.first;
+        const QString& toast = failure.second;
         SCOPED_TRACE(toast.toStdString());
         m_servers.scriptNextReplies("/notice/group2top", {reply});
         const QStringList before = rowNames();
