@@ -9,6 +9,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/MessageTextFormatter.h"
 #include "platform/ui/RichTextView.h"
+
+#include <initializer_list>
 #include "platform/ui/Window.h"
 
 #include <QFontMetricsF>
@@ -204,6 +206,13 @@ QMMessageBubbleView::QMMessageBubbleView(const QRectF& frame, const QMMessagePtr
     static_cast<platform::View*>(m_hLine)->setBackgroundColor(QColor::fromRgbF(0.711f, 0.747f, 0.755f, 0.5f));
     m_hLine->resize(100, 1);
 
+    // The bubble picture takes the touches that make the bubble's taps
+    // (a picture view lets them through by default); what lies over it only
+    // shows, so a touch there belongs to the picture.
+    m_bubble->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    for (QWidget* overlay : std::initializer_list<QWidget*>{m_text, m_voiceDuration, m_emotion, m_unreadDot, m_hLine})
+        overlay->setAttribute(Qt::WA_TransparentForMouseEvents);
+
     if (message)
         configureCellWithMessage(message);
 }
@@ -263,6 +272,7 @@ void QMMessageBubbleView::configureBubbleImageView(const QMMessage& m)
         m_voiceDuration->show();
         m_unreadDot->setVisible(!m.isRead);
         m_voice = new platform::VoiceAnimationView(isReceiving(m), this);
+        m_voice->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_voice->show();
     }
 }

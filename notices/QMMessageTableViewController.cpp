@@ -71,7 +71,7 @@ void QMMessageTableViewController::viewDidLoad()
     ViewController::viewDidLoad();
     setEdgesForExtendedLayout(0);
     m_isUserScrolling = false;
-    auto* table = new platform::TableView(platform::TableViewStyle::Plain, view());
+    auto* table = new platform::MessageTableView(platform::TableViewStyle::Plain, view());
     table->setGeometry(view()->rect());
     connect(view(), &platform::View::resized, table, [this, table] { table->setGeometry(view()->rect()); });
     table->setDataSource(this);
@@ -94,6 +94,15 @@ void QMMessageTableViewController::viewDidLoad()
     table->registerCellClass(KXMessage::cellClassString(), [] { return new KXMessageTableViewCell(); });
     table->registerCellClass(KXWithdrawMessage::cellClassString(),
                              [] { return new KXWithdrawMessageTableViewCell(); });
+}
+
+void QMMessageTableViewController::viewWillDisappear(bool animated)
+{
+    ViewController::viewWillDisappear(animated);
+    // A screen underneath another one must not move with a keyboard it
+    // does not own.
+    if (m_table)
+        m_table->endTrackingKeyboard();
 }
 
 platform::LoadMoreHeader* QMMessageTableViewController::headerContainerView()

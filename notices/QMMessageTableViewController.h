@@ -3,6 +3,7 @@
 #include "notices/ConversationRecord.h"
 #include "notices/KXMessageTableViewCell.h"
 #include "notices/QMMessageTableViewCell.h"
+#include "platform/ui/MessageTableView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -96,7 +97,7 @@ public:
     void setDataSource(QMMessageTableViewControllerDataSource* dataSource) { m_dataSource = dataSource; }
 
     MessageList& messages() { return m_messages; }
-    platform::TableView* messageTableView() const { return m_table; }
+    platform::MessageTableView* messageTableView() const { return m_table; }
     bool loadingMoreMessage() const { return m_loadingMore; }
     void setLoadingMoreMessage(bool loading);
     bool needHasNextPageHeader() const { return m_needHasNextPageHeader; }
@@ -133,6 +134,7 @@ protected:
     // Set-up after construction; subclasses run the base first.
     virtual void init();
     void viewDidLoad() override;
+    void viewWillDisappear(bool animated) override;
 
 private:
     using Change = std::function<void(std::function<void()> done)>;
@@ -145,7 +147,7 @@ private:
     QMMessageTableViewControllerDelegate* m_delegate = nullptr;
     QMMessageTableViewControllerDataSource* m_dataSource = nullptr;
     MessageList m_messages;
-    QPointer<platform::TableView> m_table;
+    QPointer<platform::MessageTableView> m_table;
     QPointer<platform::LoadMoreHeader> m_headerContainer;
     QPointer<QWidget> m_headerClear;
     bool m_loadingMore = false;

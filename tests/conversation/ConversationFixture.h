@@ -35,6 +35,25 @@ public:
     {
         favourites.append(ip);
     }
+    // The row events that reached the screen, as "kind row".
+    QStringList events;
+    void multiMediaMessageDidSelectedOnMessage(const QMMessagePtr&, const platform::IndexPath& ip,
+                                               QMMessageTableViewCell*) override
+    {
+        events << QStringLiteral("media %1").arg(ip.row);
+    }
+    void didDoubleSelectedOnTextMessage(const QMMessagePtr&, const platform::IndexPath& ip) override
+    {
+        events << QStringLiteral("double %1").arg(ip.row);
+    }
+    void didSelectedAvatarOnMessage(const QMMessagePtr&, const platform::IndexPath& ip) override
+    {
+        events << QStringLiteral("avatar %1").arg(ip.row);
+    }
+    void didSelectedMessageTextActionBtnOnMessage(const QMMessagePtr&, const platform::IndexPath& ip) override
+    {
+        events << QStringLiteral("action %1").arg(ip.row);
+    }
 
     // Every record kind, oldest first, with neighbours far enough apart to
     // show a time every third row.
