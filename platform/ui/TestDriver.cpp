@@ -411,9 +411,19 @@ void TestDriver::processEvents()
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+double TestDriver::timeoutScale()
+{
+    static const double scale = [] {
+        bool ok = false;
+        const double v = qEnvironmentVariable("CAMPUS_TEST_TIMEOUT_SCALE").toDouble(&ok);
+        return ok && v >= 1 ? v : 1.0;
+    }();
+    return scale;
+}
+
 bool TestDriver::waitUntil(const std::function<bool()>& condition, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(qint64(timeoutMs * timeoutScale()));
     for (;;) {
         processEvents();
         if (condition())

@@ -60,7 +60,11 @@ public:
                          QWidget* window = nullptr);
 
     static void processEvents();    // window-system and posted events, deferred deletions
+    // Waits at most timeoutMs times timeoutScale(). A limit only matters when
+    // a test fails; builds that run several times slower (the sanitizer
+    // build) raise the scale with CAMPUS_TEST_TIMEOUT_SCALE.
     static bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 3000);
+    static double timeoutScale();
     static bool render(QWidget* window, const QString& pngPath);
 
 private:

@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <optional>
 
 namespace {
 
@@ -88,17 +89,22 @@ void AccountTest::advance(double seconds)
 
 bool AccountTest::login(const QString& name, const QString& password)
 {
-    bool done = false;
-    QVariant reply;
+    // Shared with the reply, which may still come after a wait that gave up.
+    struct State {
+        bool done = false;
+        QVariant reply;
+    };
+    auto state = std::make_shared<State>();
     KXAPIManager::apiUserLonginWithLoginName(
-        name, password, [&](const platform::RequestError& error, const QVariant& r, bool, const platform::RequestHandle&) {
-            done = true;
+        name, password,
+        [state](const platform::RequestError& error, const QVariant& r, bool, const platform::RequestHandle&) {
+            state->done = true;
             if (!error)
-                reply = r;
+                state->reply = r;
         });
-    if (!testsupport::waitUntil([&] { return done; }, 5000))
+    if (!testsupport::waitUntil([state] { return state->done; }, 5000))
         return false;
-    const QVariantMap envelope = reply.toMap();
+    const QVariantMap envelope = state->reply.toMap();
     if (!platform::boolValue(envelope.value(QStringLiteral("Success"))))
         return false;
     UserInfoManager::sharedInstance().setUserWithInfo(envelope.value(QStringLiteral("ReturnObj")));
@@ -112,16 +118,14 @@ bool AccountTest::loginDemoStudent()
 
 bool AccountTest::serverAcceptsLogin(const QString& name, const QString& password)
 {
-    bool done = false;
-    bool accepted = false;
+    auto accepted = std::make_shared<std::optional<bool>>();
     KXAPIManager::apiUserLonginWithLoginName(
         name, password,
-        [&](const platform::RequestError& error, const QVariant& reply, bool, const platform::RequestHandle&) {
-            done = true;
-            accepted = !error && platform::boolValue(reply.toMap().value(QStringLiteral("Success")));
+        [accepted](const platform::RequestError& error, const QVariant& reply, bool, const platform::RequestHandle&) {
+            *accepted = !error && platform::boolValue(reply.toMap().value(QStringLiteral("Success")));
         });
-    testsupport::waitUntil([&] { return done; }, 5000);
-    return accepted;
+    testsupport::waitUntil([accepted] { return accepted->has_value(); }, 5000);
+    return accepted->value_or(false);
 }
 
 QList<standin::RecordedRequest> AccountTest::requestsTo(const QString& path) const

@@ -26,6 +26,7 @@
 #include <QNetworkReply>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
+#include <optional>
 
 AppFixture::AppFixture() : m_servers(std::make_unique<standin::StandInServers>())
 {
@@ -113,20 +114,19 @@ QString AppFixture::rootScreenClass() const
 
 bool AppFixture::loginThroughApi()
 {
-    bool done = false;
-    bool ok = false;
+    // Shared with the reply, which may still come after a wait that gave up.
+    auto ok = std::make_shared<std::optional<bool>>();
     KXAPIManager::apiUserLonginWithLoginName(
         standin::StandInServers::demoLoginName(), standin::StandInServers::demoPassword(),
-        [&](const platform::RequestError& error, const QVariant& reply, bool, const platform::RequestHandle&) {
-            done = true;
+        [ok](const platform::RequestError& error, const QVariant& reply, bool, const platform::RequestHandle&) {
             const QVariantMap map = reply.toMap();
-            if (!error && platform::boolValue(map.value(QStringLiteral("Success")))) {
+            const bool success = !error && platform::boolValue(map.value(QStringLiteral("Success")));
+            if (success)
                 UserInfoManager::sharedInstance().setUserWithInfo(map.value(QStringLiteral("ReturnObj")));
-                ok = true;
-            }
+            *ok = success;
         });
-    testsupport::waitUntil([&] { return done; });
-    return ok && UserInfoManager::sharedInstance().isUserLoginning();
+    testsupport::waitUntil([ok] { return ok->has_value(); });
+    return ok->value_or(false) && UserInfoManager::sharedInstance().isUserLoginning();
 }
 
 bool AppFixture::logInByTyping()

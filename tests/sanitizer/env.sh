@@ -13,3 +13,6 @@ export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:new_delete_type_mism
 export LSAN_OPTIONS="suppressions=$sanitizer_dir/lsan.supp:print_suppressions=0"
 # The first finding ends the process, so a test cannot pass over one.
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$sanitizer_dir/ubsan.supp"
+# The instrumented build runs several times slower; waits in the tests get
+# longer limits (they only matter when a test fails).
+export CAMPUS_TEST_TIMEOUT_SCALE=5

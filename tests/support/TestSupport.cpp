@@ -2,6 +2,7 @@
 
 #include "platform/foundation/CredentialStore.h"
 #include "platform/foundation/Timer.h"
+#include "platform/ui/TestDriver.h"
 #include "platform/ui/Window.h"
 
 #include <QApplication>
@@ -79,7 +80,7 @@ std::shared_ptr<QHash<QString, QString>> useSlowCredentialStore(
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(qint64(timeoutMs * platform::TestDriver::timeoutScale()));
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
