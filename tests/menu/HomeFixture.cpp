@@ -55,7 +55,11 @@ KXCollectionViewController* HomeTest::openHome(const QSize& size)
 
 bool HomeTest::waitForDeck()
 {
-    const bool shown = testsupport::waitUntil([&] { return m_home && m_home->deck().size() == 3; }, 8000);
+    // A reply that lands between press and release would reload the grid
+    // under the finger: wait for the home's own refresh as well.
+    const bool shown = testsupport::waitUntil([&] {
+        return m_home && m_home->deck().size() == 3 && !ZiZavidadureAppConfigManager::sharedInstance().refreshing();
+    }, 8000);
     TestDriver::processEvents();
     if (shown)
         grid()->layoutIfNeeded();
