@@ -23,6 +23,9 @@ BWCycleScrollView::BWCycleScrollView(const QRectF& frame, QWidget* parent) : Vie
     m_scrollView->setContentOffset(QPointF(width, 0));
     connect(m_scrollView, &ScrollView::didScroll, this, [this] { scrollViewDidScroll(); });
     connect(m_scrollView, &ScrollView::didEndDecelerating, this, [this] { recentre(); });
+    // One tap recogniser beside the scroll view's pan serves all three pages:
+    // a recogniser on a page would keep the press from the pan.
+    m_scrollView->addGestureRecognizer(new TapGestureRecognizer([this](GestureRecognizer*) { handleTap(); }));
 
     m_pageControl = new PageControl(this);
     m_pageControl->setGeometry(QRectF((width - 100) / 2, height - 20, 100, 20).toRect());
@@ -77,8 +80,6 @@ void BWCycleScrollView::loadData()
         if (m_curViews.contains(page))
             page = new View;
         page->setParent(m_scrollView->contentView());
-        page->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-        GestureRecognizer::addToView(page, new TapGestureRecognizer([this](GestureRecognizer*) { handleTap(); }));
         page->move(page->x() + i * page->width(), page->y());
         page->show();
         m_curViews << page;
@@ -126,7 +127,7 @@ void BWCycleScrollView::goNextPage()
 
 void BWCycleScrollView::handleTap()
 {
-    if (m_delegate)
+    if (m_delegate && m_totalPages > 0)
         m_delegate->didClickPageAtIndex(this, m_curPage);
 }
 
