@@ -94,6 +94,8 @@ platform::CollectionView* KXCollectionViewController::collectionView()
         layout->setSectionInset(QMarginsF());
         layout->setMinimumLineSpacing(0);
         layout->setMinimumInteritemSpacing(0);
+        layout->setHeaderReferenceSize(QSizeF(0, 0));
+        layout->setFooterReferenceSize(QSizeF(0, 0));
         m_layout = layout;
 
         auto* cv = new CollectionView(layout);

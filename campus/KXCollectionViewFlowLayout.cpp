@@ -33,9 +33,12 @@ void KXCollectionViewFlowLayout::prepareLayout()
                                     / (itemWidth + spacing));
     const int n = perRow >= 1 && std::isfinite(perRow) ? int(perRow) : 1;
 
+    // An unset reference size counts as none.
+    const double header = qMax(0.0, headerReferenceSize().height());
+    const double footer = qMax(0.0, footerReferenceSize().height());
     double y = 0;
     for (int s = 0; s < cv->numberOfSections(); ++s) {
-        y += headerReferenceSize().height() + inset.top();
+        y += header + inset.top();
         const int count = cv->numberOfItemsInSection(s);
         const int rows = (count + n - 1) / n;
         for (int r = 0; r < rows; ++r) {
@@ -49,7 +52,7 @@ void KXCollectionViewFlowLayout::prepareLayout()
             a.zIndex = -1;
             m_decorations << a;
         }
-        y += inset.bottom() + footerReferenceSize().height();
+        y += inset.bottom() + footer;
     }
 }
 
