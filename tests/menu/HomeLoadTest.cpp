@@ -1,5 +1,6 @@
 #include "core/KXDataCacheManager.h"
 #include "core/ZiZavidadureAppConfigManager.h"
+#include "platform/ui/PageControl.h"
 #include "platform/ui/TestDriver.h"
 #include "tests/menu/HomeFixture.h"
 #include "tests/support/TestSupport.h"
@@ -62,4 +63,30 @@ TEST_F(HomeTest, ACachedGridShowsAtOnceAndAFailedRefreshKeepsIt)
     EXPECT_EQ(m_home->deck(), shown);
     EXPECT_EQ(grid()->visibleCells().size(), 3 + 5 + 4);
     EXPECT_TRUE(toastTexts().contains("当前网络不可用，请检查您的网络设置")) << toastTexts().join('|').toStdString();
+}
+
+// Replies that leave parts out: the section or the banner is empty, the rest
+// shows as usual.
+TEST_F(HomeTest, AConfigurationWithoutMenusOrWithOneBannerShowsWhatItHas)
+{
+    QVariantMap oneBanner = fixtureMenu();
+    oneBanner.remove("MenuList");
+    oneBanner["TitlePicList"] = oneBanner.value("TitlePicList").toList().mid(0, 1);
+    scriptMenu(oneBanner);
+    openHome();
+    ASSERT_TRUE(waitForDeck());
+    EXPECT_EQ(grid()->numberOfItemsInSection(0), 0);
+    EXPECT_EQ(grid()->numberOfItemsInSection(1), 5);
+    EXPECT_EQ(m_home->adBanner()->adList().size(), 1);
+    EXPECT_FALSE(m_home->adBanner()->timerRunning());
+    EXPECT_FALSE(m_home->adBanner()->cycleScrollView()->pageControl()->isVisible());
+
+    QVariantMap noBanner = fixtureMenu();
+    noBanner.remove("TitlePicList");
+    scriptMenu(noBanner);
+    ASSERT_TRUE(refreshAndWait());
+    TestDriver::processEvents();
+    EXPECT_EQ(grid()->numberOfItemsInSection(0), 3);
+    EXPECT_TRUE(m_home->adBanner()->adList().isEmpty());
+    EXPECT_FALSE(m_home->adBanner()->timerRunning());
 }

@@ -1,4 +1,6 @@
+#include "campus/KXCardCell.h"
 #include "core/UserInfoManager.h"
+#include "platform/ui/Button.h"
 #include "core/ZiZavidadureAppConfigManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
@@ -147,4 +149,28 @@ TEST_F(HomeReorderTest, AnotherStudentsReorderingKeepsBothStudentsPicks)
     EXPECT_EQ(storedPicks(), (QStringList{"ScheduleQuery", "CampusCard", "ScoreQuery"}));
     EXPECT_NE(ZiZavidadureAppConfigManager::userPickedAppsKey(), firstKey);
     EXPECT_EQ(UserDefaults::standardUserDefaults().objectForKey(firstKey).toStringList(), first);
+}
+
+// A pick lifted and put down where it was stays grey until the next tap.
+TEST_F(HomeReorderTest, APickHeldWithoutMovingStaysEditedUntilTheNextTap)
+{
+    openHome();
+    ASSERT_TRUE(waitForDeck());
+    const IndexPath card = find("校园卡");
+    press(centreOf(card));
+    hold();
+    release();
+    settle();
+    auto* cell = qobject_cast<KXCardCell*>(grid()->cellForItemAtIndexPath(card));
+    ASSERT_TRUE(cell);
+    EXPECT_TRUE(cell->edited());
+    EXPECT_EQ(cell->contentView()->backgroundColor(), KXCardCell::selectedColor());
+    EXPECT_FALSE(cell->deleteButton()->isVisible());
+    EXPECT_EQ(m_nav->viewControllers().size(), 1);
+
+    // A tap elsewhere ends the edited state.
+    ASSERT_TRUE(TestDriver::tapAt(m_window.get(), centreOf(find("学习")) + QPoint(0, 60)));
+    TestDriver::processEvents();
+    EXPECT_FALSE(cell->edited());
+    EXPECT_EQ(cell->contentView()->backgroundColor().alpha(), 0);
 }
