@@ -64,21 +64,20 @@ void BWCycleScrollView::reloadData()
 void BWCycleScrollView::loadData()
 {
     m_pageControl->setCurrentPage(m_curPage);
-    for (const QPointer<QWidget>& old : std::as_const(m_curViews))
-        if (old)
-            old->deleteLater();
     m_curViews.clear();
-    for (QWidget* child : m_scrollView->contentView()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    for (QWidget* child : m_scrollView->contentView()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        child->hide();
         child->deleteLater();
+    }
 
     const int pages[3] = {validPageValue(m_curPage - 1), m_curPage, validPageValue(m_curPage + 1)};
     for (int i = 0; i < 3; ++i) {
         QWidget* page = m_datasource ? m_datasource->pageAtIndex(pages[i]) : nullptr;
-        if (!page)
+        // A missing view, or one already placed, leaves an empty page.
+        if (!page || m_curViews.contains(page)) {
             page = new View;
-        // The same view may not stand on two places.
-        if (m_curViews.contains(page))
-            page = new View;
+            page->resize(size());
+        }
         page->setParent(m_scrollView->contentView());
         page->move(page->x() + i * page->width(), page->y());
         page->show();
