@@ -212,7 +212,7 @@ std::optional<QSizeF> KXCollectionViewController::referenceSizeForHeaderInSectio
 {
     const double width = view()->width();
     if (section == 0)
-        return QSizeF(width, adBanner()->view()->height());
+        return QSizeF(width, double(adBanner()->realHeight()));
     return QSizeF(width, 12);
 }
 
@@ -234,7 +234,7 @@ std::optional<QPointF> KXCollectionViewController::decorationViewAdjustmentForRo
                                                                                  CollectionViewLayout*, int,
                                                                                  int section)
 {
-    const double bannerHeight = adBanner()->view()->height();
+    const double bannerHeight = double(adBanner()->realHeight());
     return QPointF(0, 12.5 * section + (bannerHeight - sizeForItemAtSection(section).height()) - heightChazhi());
 }
 
