@@ -8,6 +8,8 @@
 #include "account/PhoneVerificationViewController.h"
 #include "campus/DiscoveryViewController.h"
 #include "campus/KXCollectionViewController.h"
+#include "campus/KXCustomizeMenuCollectionViewController.h"
+#include "campus/KXSecondScreenCollectionViewController.h"
 #include "campus/KXDisplayTextViewController.h"
 #include "campus/SubZNPScanViewController.h"
 #include "core/KXWebJsBridgeViewController.h"
@@ -43,4 +45,8 @@ inline void registerAppScreens()
     ViewController::registerClass<KXFeedbackViewController>(QStringLiteral("KXFeedbackViewController"));
     ViewController::registerClass<SubZNPScanViewController>(QStringLiteral("SubZNPScanViewController"));
     ViewController::registerClass<KXDisplayTextViewController>(QStringLiteral("KXDisplayTextViewController"));
+    ViewController::registerClass<KXSecondScreenCollectionViewController>(
+        QStringLiteral("KXSecondScreenCollectionViewController"));
+    ViewController::registerClass<KXCustomizeMenuCollectionViewController>(
+        QStringLiteral("KXCustomizeMenuCollectionViewController"));
 }

@@ -16,7 +16,7 @@ namespace {
 
 const QRegularExpression& shippedPageRe()
 {
-    static const QRegularExpression re(QStringLiteral("^/(?:campuslife|web)/([A-Za-z0-9_-]+\\.html)$"));
+    static const QRegularExpression re(QStringLiteral("^/(?:campuslife|web)/([A-Za-z0-9_-]+\\.(?:html|aspx))$"));
     return re;
 }
 
@@ -31,7 +31,7 @@ bool StaticContent::knows(const QString& path) const
 QByteArray StaticContent::shippedPage(const QString& fileName)
 {
     // Only plain names reach the folder.
-    static const QRegularExpression nameRe(QStringLiteral("^[A-Za-z0-9_-]+\\.html$"));
+    static const QRegularExpression nameRe(QStringLiteral("^[A-Za-z0-9_-]+\\.(?:html|aspx)$"));
     if (!nameRe.match(fileName).hasMatch())
         return {};
     QFile file(QStringLiteral(CAMPUS_SERVER_DATA_DIR "/pages/") + fileName);

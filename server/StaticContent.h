@@ -11,7 +11,8 @@ class StandInDatabase;
 
 // Files and pages both hosts serve: downloads in their delivery variants,
 // generated pictures (launch picture, banners, icons), uploaded avatars, the
-// shipped pages of data/pages (the bridge pages) under /campuslife/<name>.html
+// shipped pages of data/pages (the bridge pages, the no-page page) under
+// /campuslife/<name>.html (or .aspx)
 // and /web/<name>.html, and plain generated pages for other /web/ addresses.
 class StaticContent {
 public:

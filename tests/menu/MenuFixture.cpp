@@ -68,7 +68,7 @@ QStringList ScreenTest::toastTexts()
 void MenuTest::SetUp()
 {
     ASSERT_TRUE(m_dir.isValid());
-    ASSERT_TRUE(m_servers.start());
+    ASSERT_TRUE(m_servers.start(m_serverOptions));
     writeConfiguration(m_dir.path(), m_servers.campusBaseUrl(), m_servers.noticeBaseUrl());
     ScreenTest::SetUp();
 }

@@ -49,5 +49,6 @@ protected:
     QList<standin::RecordedRequest> requestsTo(const QString& path) const;
 
     QTemporaryDir m_dir;
+    standin::ServerOptions m_serverOptions;   // set before SetUp
     standin::StandInServers m_servers;
 };

@@ -1,0 +1,7 @@
+#include "campus/KXCardFooterCollectionReusableView.h"
+
+KXCardFooterCollectionReusableView::KXCardFooterCollectionReusableView(QWidget* parent)
+    : platform::CollectionReusableView(parent)
+{
+    setBackgroundColor(QColor(241, 241, 241));
+}

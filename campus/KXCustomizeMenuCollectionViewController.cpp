@@ -1,0 +1,10 @@
+#include "campus/KXCustomizeMenuCollectionViewController.h"
+
+#include "platform/ui/View.h"
+
+KXCustomizeMenuCollectionViewController::KXCustomizeMenuCollectionViewController(QObject* parent) : platform::ViewController(parent) {}
+
+void KXCustomizeMenuCollectionViewController::viewDidLoad()
+{
+    view()->setBackgroundColor(Qt::white);
+}

@@ -1,0 +1,10 @@
+#include "campus/KXSecondScreenCollectionViewController.h"
+
+#include "platform/ui/View.h"
+
+KXSecondScreenCollectionViewController::KXSecondScreenCollectionViewController(QObject* parent) : platform::ViewController(parent) {}
+
+void KXSecondScreenCollectionViewController::viewDidLoad()
+{
+    view()->setBackgroundColor(Qt::white);
+}

@@ -1,0 +1,195 @@
+#include "campus/KXADBanner.h"
+#include "platform/foundation/Clock.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TestDriver.h"
+#include "platform/ui/Window.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <memory>
+
+using namespace platform;
+
+namespace {
+
+// Pages that show their entry's text; taps are written down.
+struct Pages : KXADBannerDelegate {
+    QList<int> clicks;
+    QWidget* pageAtIndex(int index, const QVariantList& entry) override
+    {
+        auto* label = new Label(entry.value(index).toString());
+        label->setBackgroundColor(QColor::fromHsv(index * 90 % 360, 120, 230));
+        label->setTextAlignment(Qt::AlignHCenter);
+        label->resize(Window::mainScreenSize().width(), 100);
+        return label;
+    }
+    void didClickPageAtIndex(int index, const QVariantList&) override { clicks << index; }
+};
+
+class BannerTest : public testing::Test {
+protected:
+    void SetUp() override { open(QSize(320, 568)); }
+    void TearDown() override
+    {
+        m_banner = nullptr;
+        m_window.reset();
+        TestDriver::processEvents();
+        Window::setDefaultSize(QSize(375, 667));
+        Clock::reset();
+    }
+
+    void open(const QSize& size)
+    {
+        m_window.reset();
+        Clock::setManual(1'000'000);
+        Animation::setEnabled(false);
+        Window::setDefaultSize(size);
+        m_window = std::make_unique<Window>(size);
+        m_window->makeKeyAndVisible();
+        m_host = new PlainHost;
+        m_window->setRootViewController(m_host);
+        m_banner = new KXADBanner(KXADBanner::kHomeRelativeHeight, m_host);
+        m_banner->setDelegate(&m_pages);
+        m_banner->view()->setParent(m_host->view());
+        m_banner->view()->move(0, 40);
+        m_banner->view()->show();
+        TestDriver::processEvents();
+    }
+
+    BWCycleScrollView* carousel() const { return m_banner->cycleScrollView(); }
+    int page() const { return carousel()->currentPage(); }
+    QString shownText() const
+    {
+        // The middle of the three views is the one on screen.
+        return TestDriver::textOf(carousel()->curViews().value(1));
+    }
+    QPoint centre() const { return m_banner->view()->mapTo(m_window.get(), m_banner->view()->rect().center()); }
+    void tick(double seconds = 3.5)
+    {
+        Clock::advance(qint64(seconds * 1000));
+        TestDriver::processEvents();
+    }
+    void swipeBy(int dx)
+    {
+        TestDriver::swipe(m_window.get(), centre(), centre() + QPoint(dx, 0));
+        TestDriver::processEvents();
+    }
+
+    class PlainHost : public ViewController {
+    public:
+        using ViewController::ViewController;
+    };
+
+    std::unique_ptr<Window> m_window;
+    QPointer<ViewController> m_host;
+    QPointer<KXADBanner> m_banner;
+    Pages m_pages;
+};
+
+} // namespace
+
+TEST_F(BannerTest, HeightFollowsTheScreenWidth)
+{
+    EXPECT_FLOAT_EQ(m_banner->realHeight(), 125.86666870117188f);
+    EXPECT_EQ(m_banner->view()->height(), 126);   // whole points on the desktop
+    open(QSize(375, 667));
+    EXPECT_NEAR(m_banner->realHeight(), 147.5, 0.01);
+}
+
+TEST_F(BannerTest, OneEntryStandsStillWithoutDotsOrTimer)
+{
+    m_banner->reloadDataAdDataRefreshed(QVariantList{"一"});
+    EXPECT_FALSE(carousel()->scrollView()->isScrollEnabled());
+    EXPECT_FALSE(carousel()->pageControl()->isVisible());
+    EXPECT_FALSE(m_banner->timerRunning());
+    EXPECT_EQ(shownText(), "一");
+    swipeBy(-200);
+    tick();
+    EXPECT_EQ(page(), 0);
+    EXPECT_EQ(shownText(), "一");
+    ASSERT_TRUE(TestDriver::tapAt(m_window.get(), centre()));
+    EXPECT_EQ(m_pages.clicks, QList<int>{0});
+    // Always three views, whatever the count.
+    EXPECT_EQ(carousel()->scrollView()->contentView()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 3);
+}
+
+TEST_F(BannerTest, TwoEntriesAdvanceEveryThreeAndAHalfSecondsAndWrapBothWays)
+{
+    m_banner->reloadDataAdDataRefreshed(QVariantList{"一", "二"});
+    EXPECT_TRUE(m_banner->timerRunning());
+    EXPECT_TRUE(carousel()->pageControl()->isVisible());
+    EXPECT_EQ(carousel()->pageControl()->numberOfPages(), 2);
+    EXPECT_EQ(shownText(), "一");
+
+    tick(3.4);
+    EXPECT_EQ(page(), 0);
+    tick(0.1);
+    EXPECT_EQ(page(), 1);
+    EXPECT_EQ(shownText(), "二");
+    EXPECT_EQ(carousel()->pageControl()->currentPage(), 1);
+    tick();
+    EXPECT_EQ(page(), 0);   // past the last page comes the first
+    EXPECT_EQ(shownText(), "一");
+
+    // By hand: back from the first page to the last, and on again.
+    swipeBy(150);
+    EXPECT_EQ(page(), 1);
+    EXPECT_EQ(shownText(), "二");
+    swipeBy(-150);
+    EXPECT_EQ(page(), 0);
+    EXPECT_EQ(carousel()->scrollView()->contentOffset(), QPointF(320, 0));
+
+    ASSERT_TRUE(TestDriver::tapAt(m_window.get(), centre()));
+    EXPECT_EQ(m_pages.clicks, QList<int>{0});
+    EXPECT_EQ(carousel()->scrollView()->contentView()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 3);
+}
+
+TEST_F(BannerTest, AFingerOnTheBannerHoldsTheTimersStep)
+{
+    m_banner->reloadDataAdDataRefreshed(QVariantList{"一", "二", "三"});
+    ASSERT_TRUE(TestDriver::mousePress(m_window.get(), centre()));
+    for (int dx = 5; dx <= 40; dx += 5)
+        TestDriver::mouseMove(m_window.get(), centre() - QPoint(dx, 0));
+    ASSERT_TRUE(carousel()->scrollView()->isDragging());
+    const QPointF held = carousel()->scrollView()->contentOffset();
+    tick();
+    EXPECT_EQ(page(), 0);
+    EXPECT_EQ(carousel()->scrollView()->contentOffset(), held);
+    // A short drag settles back on the same page; the timer goes on after it.
+    TestDriver::mouseMove(m_window.get(), centre());
+    TestDriver::mouseRelease(m_window.get(), centre());
+    TestDriver::processEvents();
+    EXPECT_EQ(page(), 0);
+    tick();
+    EXPECT_EQ(page(), 1);
+}
+
+TEST_F(BannerTest, ANewListOfOneAfterThreeStopsTheTimerAndHidesTheDots)
+{
+    m_banner->reloadDataAdDataRefreshed(QVariantList{"一", "二", "三"});
+    tick();
+    tick();
+    ASSERT_EQ(page(), 2);
+    ASSERT_TRUE(m_banner->timerRunning());
+
+    m_banner->reloadDataAdDataRefreshed(QVariantList{"独"});
+    EXPECT_FALSE(m_banner->timerRunning());
+    EXPECT_FALSE(carousel()->pageControl()->isVisible());
+    EXPECT_FALSE(carousel()->scrollView()->isScrollEnabled());
+    EXPECT_EQ(shownText(), "独");
+    tick();
+    EXPECT_EQ(shownText(), "独");
+    ASSERT_TRUE(TestDriver::tapAt(m_window.get(), centre()));
+    EXPECT_EQ(m_pages.clicks, QList<int>{0});
+
+    // An empty list leaves no timer, and taps are ignored.
+    m_banner->reloadDataAdDataRefreshed(QVariant());
+    EXPECT_FALSE(m_banner->timerRunning());
+    ASSERT_TRUE(TestDriver::tapAt(m_window.get(), centre()));
+    EXPECT_EQ(m_pages.clicks, QList<int>{0});
+}
