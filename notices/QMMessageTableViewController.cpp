@@ -82,7 +82,6 @@ void QMMessageTableViewController::viewDidLoad()
     m_table = table;
     table->setTableHeaderView(loads.has_value() && !*loads ? headerClearView() : headerContainerView());
     table->lower();
-    connect(table, &platform::TableView::didScroll, this, [this] { scrollViewDidScroll(); });
     connect(table, &platform::TableView::willBeginDragging, this, [this] {
         m_isUserScrolling = true;
         if (platform::EditMenu::sharedMenu()->isMenuVisible())
@@ -167,7 +166,7 @@ void QMMessageTableViewController::setBackgroundColor(const QColor& color)
         m_table->setBackgroundColor(color);
 }
 
-void QMMessageTableViewController::scrollViewDidScroll()
+void QMMessageTableViewController::scrollViewDidScroll(platform::TableView*)
 {
     if (!m_delegate || m_delegate->shouldLoadMoreMessagesScrollToTop() != std::optional<bool>(true))
         return;

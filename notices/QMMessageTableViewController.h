@@ -124,6 +124,8 @@ public:
     platform::TableViewCell* cellForRowAtIndexPath(platform::TableView* tableView,
                                                    const platform::IndexPath& indexPath) override;
     double heightForRowAtIndexPath(platform::TableView* tableView, const platform::IndexPath& indexPath) override;
+    // Asks for older messages when the content leaves the header's rest offset.
+    void scrollViewDidScroll(platform::TableView* tableView) override;
 
     // Own answers.
     ConversationRecordPtr messageForRowAtIndexPath(const platform::IndexPath& indexPath) override;
@@ -140,7 +142,6 @@ private:
     using Change = std::function<void(std::function<void()> done)>;
     void enqueueChange(Change change);
     void runNextChange();
-    void scrollViewDidScroll();
     bool scrollingAllowed();
     bool displaysTimestamp(int row) const;
 
