@@ -1,8 +1,6 @@
 #include "account/AccountNumberBindViewController.h"
 
-#include "account/AccountStyle.h"
 #include "account/BindingViewController.h"
-#include "core/GVGlobalConfig.h"
 #include "core/KXAPIManager.h"
 #include "core/MBProgressHUDAdd.h"
 #include "platform/foundation/Values.h"
@@ -11,9 +9,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/View.h"
 
 namespace {
 
@@ -29,13 +25,6 @@ struct Account {
 const Account kAccounts[2] = {
     {"教务处账号(http://jwch.campus.edu.cn)", "IsBindJwch", "JwchUserName", true},
     {"大物实验账号(http://wlsy.campus.edu.cn)", "IsBindExperiment", "ExperimentUserName", false}};
-
-QWidget* clearView()
-{
-    auto* view = new platform::View;
-    view->setBackgroundColor(Qt::transparent);
-    return view;
-}
 
 } // namespace
 
@@ -84,19 +73,18 @@ void AccountNumberBindTableViewCell::layoutSubviews()
 }
 
 AccountNumberBindViewController::AccountNumberBindViewController(platform::TableViewStyle style, QObject* parent)
-    : platform::TableViewController(style, parent)
+    : AccountFormViewController(style, parent)
 {
 }
 
 void AccountNumberBindViewController::viewDidLoad()
 {
+    AccountFormViewController::viewDidLoad();
     setTitle(QStringLiteral("账号绑定"));
     platform::TableView* table = tableView();
     table->registerCellClass(kCellIdentifier, [] {
         return new AccountNumberBindTableViewCell(platform::TableViewCellStyle::Subtitle, kCellIdentifier);
     });
-    table->setSeparatorColor(account::kGroupTableViewBackground);
-    navigationItem()->setBackBarButtonItem(GVGlobalConfig::createBarButtonItemWithTitle(QString(), nullptr, {}));
 }
 
 void AccountNumberBindViewController::viewWillAppear(bool animated)
@@ -186,11 +174,6 @@ void AccountNumberBindViewController::tableCellActionBtnTouched(AccountNumberBin
         delete form;
 }
 
-int AccountNumberBindViewController::numberOfSectionsInTableView(platform::TableView*)
-{
-    return 1;
-}
-
 int AccountNumberBindViewController::numberOfRowsInSection(platform::TableView*, int)
 {
     return 1;
@@ -216,30 +199,4 @@ platform::TableViewCell* AccountNumberBindViewController::cellForRowAtIndexPath(
 double AccountNumberBindViewController::heightForRowAtIndexPath(platform::TableView*, const platform::IndexPath&)
 {
     return 80;
-}
-
-double AccountNumberBindViewController::heightForHeaderInSection(platform::TableView*, int)
-{
-    return 18;
-}
-
-QWidget* AccountNumberBindViewController::viewForHeaderInSection(platform::TableView*, int)
-{
-    return clearView();
-}
-
-double AccountNumberBindViewController::heightForFooterInSection(platform::TableView*, int)
-{
-    return 18;
-}
-
-QWidget* AccountNumberBindViewController::viewForFooterInSection(platform::TableView*, int)
-{
-    return clearView();
-}
-
-void AccountNumberBindViewController::didSelectRowAtIndexPath(platform::TableView* tableView,
-                                                              const platform::IndexPath& indexPath)
-{
-    tableView->deselectRowAtIndexPath(indexPath, true);
 }

@@ -2,7 +2,7 @@
 
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/TableViewCell.h"
-#include "platform/ui/TableViewController.h"
+#include "account/AccountForm.h"
 
 #include <QPointer>
 #include <QVariantMap>
@@ -46,7 +46,7 @@ public:
 
 // "账号绑定": the binding state of the academic-affairs account with a button
 // that binds it (through the form) or unbinds it.
-class AccountNumberBindViewController : public platform::TableViewController,
+class AccountNumberBindViewController : public AccountFormViewController,
                                         public AccountNumberBindTableViewCellDelegate {
     Q_OBJECT
 public:
@@ -62,16 +62,10 @@ public:
     void doApiBindAccountWithFormEntry(const QVariantMap& formEntry);
     void tableCellActionBtnTouched(AccountNumberBindTableViewCell* cell, const platform::IndexPath& indexPath) override;
 
-    int numberOfSectionsInTableView(platform::TableView* tableView) override;
     int numberOfRowsInSection(platform::TableView* tableView, int section) override;
     platform::TableViewCell* cellForRowAtIndexPath(platform::TableView* tableView,
                                                    const platform::IndexPath& indexPath) override;
     double heightForRowAtIndexPath(platform::TableView* tableView, const platform::IndexPath& indexPath) override;
-    double heightForHeaderInSection(platform::TableView* tableView, int section) override;
-    QWidget* viewForHeaderInSection(platform::TableView* tableView, int section) override;
-    double heightForFooterInSection(platform::TableView* tableView, int section) override;
-    QWidget* viewForFooterInSection(platform::TableView* tableView, int section) override;
-    void didSelectRowAtIndexPath(platform::TableView* tableView, const platform::IndexPath& indexPath) override;
 
 protected:
     void viewDidLoad() override;

@@ -1,31 +1,19 @@
 #include "account/BindingViewController.h"
 
-#include "account/AccountStyle.h"
-#include "core/GVGlobalConfig.h"
 #include "core/KXAPIManager.h"
 #include "core/MBProgressHUDAdd.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/ButtonEnabler.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
-#include "platform/ui/View.h"
 
 namespace {
 
 const QString kCellIdentifier = QStringLiteral("BindingTableViewCell");
-
-QWidget* clearView()
-{
-    auto* view = new platform::View;
-    view->setBackgroundColor(Qt::transparent);
-    return view;
-}
 
 } // namespace
 
@@ -74,43 +62,14 @@ void BindingTableViewCell::layoutSubviews()
 }
 
 BindingViewController::BindingViewController(platform::TableViewStyle style, QObject* parent)
-    : platform::TableViewController(style, parent)
+    : SubmitFormViewController({QStringLiteral("确认绑定"), 20, platform::Button::System}, style, parent)
 {
-}
-
-platform::Button* BindingViewController::subBtn()
-{
-    if (!m_subBtn) {
-        auto* button = new platform::Button(platform::Button::System);
-        button->setTitle(QStringLiteral("确认绑定"));
-        button->setTitleColor(Qt::white);
-        button->setTitleFont(platform::Font::systemFont(18));
-        button->setBackgroundImage(platform::Image::named(QStringLiteral("an_view")).stretchableWithLeftCapWidth(20, 20));
-        button->setBackgroundImage(platform::Image::named(QStringLiteral("an")).stretchableWithLeftCapWidth(20, 20),
-                                   platform::Button::Disabled);
-        button->addTarget([this] { doBindingBtnTouched(); });
-        m_subBtn = button;
-    }
-    return m_subBtn;
-}
-
-QWidget* BindingViewController::footerView()
-{
-    if (!m_footerView) {
-        QWidget* footer = clearView();
-        footer->resize(int(view()->width()), 100);
-        subBtn()->setParent(footer);
-        subBtn()->show();
-        m_footerView = footer;
-    }
-    return m_footerView;
 }
 
 void BindingViewController::viewDidLoad()
 {
-    navigationItem()->setBackBarButtonItem(GVGlobalConfig::createBarButtonItemWithTitle(QString(), nullptr, {}));
+    SubmitFormViewController::viewDidLoad();
     platform::TableView* table = tableView();
-    table->setSeparatorColor(account::kGroupTableViewBackground);
     table->registerCellClass(kCellIdentifier, [] {
         return new BindingTableViewCell(platform::TableViewCellStyle::Subtitle, kCellIdentifier);
     });
@@ -119,67 +78,7 @@ void BindingViewController::viewDidLoad()
     m_nameCell->textLabel()->setText(QStringLiteral("账号:"));
     m_passwordCell->textLabel()->setText(QStringLiteral("密码:"));
     m_passwordCell->textField()->setSecureTextEntry(true);
-    table->setTableFooterView(footerView());
-    platform::ButtonEnabler::bindAllNonEmpty(subBtn(), {m_nameCell->textField(), m_passwordCell->textField()});
-}
-
-void BindingViewController::viewWillLayoutSubviews()
-{
-    const qreal W = view()->width();
-    QWidget* footer = footerView();
-    if (footer->width() != int(W)) {
-        footer->resize(int(W), 100);
-        tableView()->setTableFooterView(footer);
-    }
-    subBtn()->setFrame(QRectF(10, 20, W - 20, 45));
-}
-
-int BindingViewController::numberOfSectionsInTableView(platform::TableView*)
-{
-    return 1;
-}
-
-int BindingViewController::numberOfRowsInSection(platform::TableView*, int)
-{
-    return 2;
-}
-
-platform::TableViewCell* BindingViewController::cellForRowAtIndexPath(platform::TableView*,
-                                                                     const platform::IndexPath& indexPath)
-{
-    return indexPath.row == 0 ? static_cast<platform::TableViewCell*>(m_nameCell)
-                              : static_cast<platform::TableViewCell*>(m_passwordCell);
-}
-
-double BindingViewController::heightForRowAtIndexPath(platform::TableView*, const platform::IndexPath&)
-{
-    return 50;
-}
-
-double BindingViewController::heightForHeaderInSection(platform::TableView*, int)
-{
-    return 18;
-}
-
-QWidget* BindingViewController::viewForHeaderInSection(platform::TableView*, int)
-{
-    return clearView();
-}
-
-double BindingViewController::heightForFooterInSection(platform::TableView*, int)
-{
-    return 18;
-}
-
-QWidget* BindingViewController::viewForFooterInSection(platform::TableView*, int)
-{
-    return clearView();
-}
-
-void BindingViewController::didSelectRowAtIndexPath(platform::TableView* tableView,
-                                                    const platform::IndexPath& indexPath)
-{
-    tableView->deselectRowAtIndexPath(indexPath, true);
+    setFormRows({m_nameCell, m_passwordCell}, {m_nameCell->textField(), m_passwordCell->textField()});
 }
 
 void BindingViewController::doBindingBtnTouched()

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "account/AccountForm.h"
 #include "platform/ui/TableViewCell.h"
-#include "platform/ui/TableViewController.h"
 
 #include <QPointer>
 #include <QVariantMap>
@@ -31,7 +31,7 @@ public:
 
 // The form that binds an outside account: the academic-affairs account when
 // forJwch is set, else the physics-lab account.
-class BindingViewController : public platform::TableViewController {
+class BindingViewController : public SubmitFormViewController {
     Q_OBJECT
 public:
     explicit BindingViewController(platform::TableViewStyle style = platform::TableViewStyle::Grouped,
@@ -45,31 +45,16 @@ public:
 
     BindingTableViewCell* nameCell() const { return m_nameCell; }
     BindingTableViewCell* passwordCell() const { return m_passwordCell; }
-    platform::Button* subBtn();
-    QWidget* footerView();
 
     void doBindingBtnTouched();
     void doApiBindAccountWithFormEntry(const QVariantMap& formEntry);
 
-    int numberOfSectionsInTableView(platform::TableView* tableView) override;
-    int numberOfRowsInSection(platform::TableView* tableView, int section) override;
-    platform::TableViewCell* cellForRowAtIndexPath(platform::TableView* tableView,
-                                                   const platform::IndexPath& indexPath) override;
-    double heightForRowAtIndexPath(platform::TableView* tableView, const platform::IndexPath& indexPath) override;
-    double heightForHeaderInSection(platform::TableView* tableView, int section) override;
-    QWidget* viewForHeaderInSection(platform::TableView* tableView, int section) override;
-    double heightForFooterInSection(platform::TableView* tableView, int section) override;
-    QWidget* viewForFooterInSection(platform::TableView* tableView, int section) override;
-    void didSelectRowAtIndexPath(platform::TableView* tableView, const platform::IndexPath& indexPath) override;
-
 protected:
     void viewDidLoad() override;
-    void viewWillLayoutSubviews() override;
+    void submit() override { doBindingBtnTouched(); }
 
 private:
     bool m_forJwch = false;
     BindingViewControllerDelegate* m_delegate = nullptr;
     QPointer<BindingTableViewCell> m_nameCell, m_passwordCell;
-    QPointer<platform::Button> m_subBtn;
-    QPointer<QWidget> m_footerView;
 };

@@ -1,20 +1,14 @@
 #include "account/ChangePasswordViewController.h"
 
-#include "account/AccountStyle.h"
 #include "account/PasswordTextFieldTableViewCell.h"
-#include "core/GVGlobalConfig.h"
 #include "core/KXAPIManager.h"
 #include "core/MBProgressHUDAdd.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/ButtonEnabler.h"
-#include "platform/ui/Font.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
-#include "platform/ui/View.h"
 
 namespace {
 
@@ -25,54 +19,18 @@ bool isAcceptedLength(const QString& password)
     return password.size() >= 6 && password.size() <= 18;   // UTF-16 units
 }
 
-QWidget* clearView()
-{
-    auto* view = new platform::View;
-    view->setBackgroundColor(Qt::transparent);
-    return view;
-}
-
 } // namespace
 
 ChangePasswordViewController::ChangePasswordViewController(platform::TableViewStyle style, QObject* parent)
-    : platform::TableViewController(style, parent)
+    : SubmitFormViewController({QStringLiteral("确定"), 5, platform::Button::Custom}, style, parent)
 {
-}
-
-platform::Button* ChangePasswordViewController::subBtn()
-{
-    if (!m_subBtn) {
-        auto* button = new platform::Button;
-        button->setTitle(QStringLiteral("确定"));
-        button->setTitleColor(Qt::white);
-        button->setTitleFont(platform::Font::systemFont(18));
-        button->setBackgroundImage(platform::Image::named(QStringLiteral("an_view")).stretchableWithLeftCapWidth(20, 20));
-        button->setBackgroundImage(platform::Image::named(QStringLiteral("an")).stretchableWithLeftCapWidth(20, 20),
-                                   platform::Button::Disabled);
-        button->addTarget([this] { submitBtnTouched(); });
-        m_subBtn = button;
-    }
-    return m_subBtn;
-}
-
-QWidget* ChangePasswordViewController::footerView()
-{
-    if (!m_footerView) {
-        QWidget* footer = clearView();
-        footer->resize(int(view()->width()), 100);
-        subBtn()->setParent(footer);
-        subBtn()->show();
-        m_footerView = footer;
-    }
-    return m_footerView;
 }
 
 void ChangePasswordViewController::viewDidLoad()
 {
+    SubmitFormViewController::viewDidLoad();
     setTitle(QStringLiteral("修改密码"));
-    navigationItem()->setBackBarButtonItem(GVGlobalConfig::createBarButtonItemWithTitle(QString(), nullptr, {}));
     platform::TableView* table = tableView();
-    table->setSeparatorColor(account::kGroupTableViewBackground);
     table->registerCellClass(kCellIdentifier, [] { return new PasswordTextFieldTableViewCell(
                                                        platform::TableViewCellStyle::Subtitle, kCellIdentifier); });
     // The table always shows these two rows.
@@ -80,67 +38,7 @@ void ChangePasswordViewController::viewDidLoad()
     m_passwordCell = qobject_cast<PasswordTextFieldTableViewCell*>(table->dequeueReusableCell(kCellIdentifier));
     m_oldPasswordCell->textField()->setPlaceholderText(QStringLiteral("请输入原密码"));
     m_passwordCell->textField()->setPlaceholderText(QStringLiteral("请输入新密码"));
-    table->setTableFooterView(footerView());
-    platform::ButtonEnabler::bindAllNonEmpty(subBtn(), {m_oldPasswordCell->textField(), m_passwordCell->textField()});
-}
-
-void ChangePasswordViewController::viewWillLayoutSubviews()
-{
-    const qreal W = view()->width();
-    QWidget* footer = footerView();
-    if (footer->width() != int(W)) {
-        footer->resize(int(W), 100);
-        tableView()->setTableFooterView(footer);
-    }
-    subBtn()->setFrame(QRectF(10, 5, W - 20, 45));
-}
-
-int ChangePasswordViewController::numberOfSectionsInTableView(platform::TableView*)
-{
-    return 1;
-}
-
-int ChangePasswordViewController::numberOfRowsInSection(platform::TableView*, int)
-{
-    return 2;
-}
-
-platform::TableViewCell* ChangePasswordViewController::cellForRowAtIndexPath(platform::TableView*,
-                                                                            const platform::IndexPath& indexPath)
-{
-    return indexPath.row == 0 ? static_cast<platform::TableViewCell*>(m_oldPasswordCell)
-                              : static_cast<platform::TableViewCell*>(m_passwordCell);
-}
-
-double ChangePasswordViewController::heightForRowAtIndexPath(platform::TableView*, const platform::IndexPath&)
-{
-    return 50;
-}
-
-double ChangePasswordViewController::heightForHeaderInSection(platform::TableView*, int)
-{
-    return 18;
-}
-
-QWidget* ChangePasswordViewController::viewForHeaderInSection(platform::TableView*, int)
-{
-    return clearView();
-}
-
-double ChangePasswordViewController::heightForFooterInSection(platform::TableView*, int)
-{
-    return 18;
-}
-
-QWidget* ChangePasswordViewController::viewForFooterInSection(platform::TableView*, int)
-{
-    return clearView();
-}
-
-void ChangePasswordViewController::didSelectRowAtIndexPath(platform::TableView* tableView,
-                                                           const platform::IndexPath& indexPath)
-{
-    tableView->deselectRowAtIndexPath(indexPath, true);
+    setFormRows({m_oldPasswordCell, m_passwordCell}, {m_oldPasswordCell->textField(), m_passwordCell->textField()});
 }
 
 void ChangePasswordViewController::submitBtnTouched()
