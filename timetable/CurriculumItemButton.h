@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/ui/Button.h"
+
+#include <QVariantMap>
+
+// A course on the grid: "Course@Room" in white, top-aligned and wrapped, on
+// the course colour (darker while pressed), with rounded corners.
+class CurriculumItemButton : public platform::Button {
+    Q_OBJECT
+public:
+    explicit CurriculumItemButton(QWidget* parent = nullptr);
+
+    // The course record, with "DayOfWeek" of its day.
+    QVariantMap dataInfo() const { return m_dataInfo; }
+    void setDataInfo(const QVariantMap& dataInfo) { m_dataInfo = dataInfo; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QVariantMap m_dataInfo;
+};
