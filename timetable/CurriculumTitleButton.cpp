@@ -25,21 +25,28 @@ void CurriculumTitleButton::setTitleInsets(const QMarginsF& insets)
     update();
 }
 
+// The Part's 100-point box, centred in the button: a marked title is wider
+// than that box and would be cut off at its edges.
+QRectF CurriculumTitleButton::contentBox() const
+{
+    return QRectF((width() - kBoxWidth) / 2, 0, kBoxWidth, height());
+}
+
 QRectF CurriculumTitleButton::titleRect() const
 {
+    const QRectF box = contentBox();
     const QSizeF arrow = image().size();
-    const qreal available = qMax<qreal>(0, width() - arrow.width());
-    const qreal titleWidth = qMin(QFontMetricsF(titleFont()).horizontalAdvance(currentTitle()), available);
-    const qreal x0 = (width() - arrow.width() - titleWidth) / 2;
+    const qreal titleWidth = QFontMetricsF(titleFont()).horizontalAdvance(currentTitle());
+    const qreal x0 = box.left() + (box.width() - arrow.width() - titleWidth) / 2;
     return QRectF(x0 + arrow.width() + m_titleInsets.left(), 0, titleWidth, height());
 }
 
 QRectF CurriculumTitleButton::arrowRect() const
 {
+    const QRectF box = contentBox();
     const QSizeF arrow = image().size();
-    const qreal available = qMax<qreal>(0, width() - arrow.width());
-    const qreal titleWidth = qMin(QFontMetricsF(titleFont()).horizontalAdvance(currentTitle()), available);
-    const qreal x0 = (width() - arrow.width() - titleWidth) / 2;
+    const qreal titleWidth = QFontMetricsF(titleFont()).horizontalAdvance(currentTitle());
+    const qreal x0 = box.left() + (box.width() - arrow.width() - titleWidth) / 2;
     return QRectF(x0 + m_arrowInsets.left(), (height() - arrow.height()) / 2, arrow.width(), arrow.height());
 }
 
@@ -54,6 +61,5 @@ void CurriculumTitleButton::paintEvent(QPaintEvent*)
     const QRectF title = titleRect();
     p.setFont(titleFont());
     p.setPen(titleColor(Normal));
-    p.drawText(title.adjusted(-1, 0, 1, 0), Qt::AlignCenter,
-               QFontMetricsF(titleFont()).elidedText(currentTitle(), Qt::ElideRight, title.width() + 2));
+    p.drawText(title.adjusted(-1, 0, 1, 0), Qt::AlignCenter, currentTitle());
 }

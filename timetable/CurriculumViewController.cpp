@@ -211,7 +211,7 @@ CurriculumTitleButton* CurriculumViewController::titleBtn()
     if (!m_titleBtn) {
         m_titleBtn = new CurriculumTitleButton;
         m_titleBtn->setObjectName(QStringLiteral("curriculumTitleButton"));
-        m_titleBtn->resize(100, 44);
+        m_titleBtn->resize(int(CurriculumTitleButton::kWidth), 44);
         m_titleBtn->setTitleInsets(QMarginsF(-20, 0, 20, 0));
         QPointer<CurriculumViewController> self(this);
         m_titleBtn->addTarget([self] {

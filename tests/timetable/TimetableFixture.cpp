@@ -115,6 +115,7 @@ void TimetableTest::SetUp()
     platform::ViewController::registerClass<CurriculumViewController>(QStringLiteral("CurriculumViewController"));
     platform::Animation::setEnabled(false);
     AppDelegate::installViewControllerHooks();
+    AppDelegate::initialNavigationBar();
     m_window = std::make_unique<platform::Window>();
     m_window->makeKeyAndVisible();
     m_nav = new platform::NavigationController(new FirstScreen);
