@@ -12,6 +12,23 @@ CurriculumItemButton::CurriculumItemButton(QWidget* parent) : platform::Button(p
     setContentEdgeInsets(QMarginsF(1, 3, 1, 3));
 }
 
+namespace {
+QColor onePixelColor(const platform::Image& image)
+{
+    if (image.size() != QSizeF(1, 1) || image.hasCaps())
+        return {};
+    return image.pixmap().toImage().pixelColor(0, 0);
+}
+} // namespace
+
+void CurriculumItemButton::setColorImages(const platform::Image& normal, const platform::Image& highlighted)
+{
+    setBackgroundImage(normal, Normal);
+    setBackgroundImage(highlighted, Highlighted);
+    m_fill = onePixelColor(normal);
+    m_pressedFill = onePixelColor(highlighted);
+}
+
 void CurriculumItemButton::paintEvent(QPaintEvent*)
 {
     // The layer's button draws one line; a course name wraps over as many
@@ -25,11 +42,17 @@ void CurriculumItemButton::paintEvent(QPaintEvent*)
         clip.addRoundedRect(QRectF(rect()), radius, radius);
         p.setClipPath(clip);
     }
-    const State s = state();
-    platform::Image background = backgroundImage(s);
-    if (background.isNull())
-        background = backgroundImage(Normal);
-    background.draw(p, QRectF(rect()));
+    // The course colours are one pixel: a fill, not an image scaled up.
+    const bool pressed = state() & Highlighted;
+    const QColor fill = pressed ? m_pressedFill : m_fill;
+    if (fill.isValid()) {
+        p.fillRect(rect(), fill);
+    } else {
+        platform::Image background = backgroundImage(state());
+        if (background.isNull())
+            background = backgroundImage(Normal);
+        background.draw(p, QRectF(rect()));
+    }
     const QRectF content = QRectF(rect()).marginsRemoved(QMarginsF(1, 3, 1, 3));
     p.setFont(titleFont());
     const QColor color = titleColor(Normal);

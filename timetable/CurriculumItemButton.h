@@ -14,10 +14,13 @@ public:
     // The course record, with "DayOfWeek" of its day.
     QVariantMap dataInfo() const { return m_dataInfo; }
     void setDataInfo(const QVariantMap& dataInfo) { m_dataInfo = dataInfo; }
+    // The background of the normal and the pressed state.
+    void setColorImages(const platform::Image& normal, const platform::Image& highlighted);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QVariantMap m_dataInfo;
+    QColor m_fill, m_pressedFill;   // of one-pixel colour images, else invalid
 };

@@ -424,8 +424,14 @@ void CurriculumViewController::initialCurriculumItems(const QList<QVariantMap>& 
 
 void CurriculumViewController::clearCurriculumItemButtons()
 {
-    for (const CourseItem& item : m_curriculumItemButtonEntry)
-        delete item.container.data();
+    // Hidden and kept for the next week: making 40 buttons anew on every
+    // week change costs more than the frame has.
+    for (const CourseItem& item : m_curriculumItemButtonEntry) {
+        if (!item.container)
+            continue;
+        item.container->hide();
+        m_curriculumItemButtonPool.append(item);
+    }
     m_curriculumItemButtonEntry.clear();
 }
 
@@ -439,9 +445,23 @@ void CurriculumViewController::addCurriculumItemButtonWithCurriculumItemDataInfo
     if (b < 1 || e > kSections || e < b || d < 1 || d > kDays)
         return;
 
-    auto* container = new platform::View(m_curriculumBoarder);
-    container->setBackgroundColor(Qt::transparent);
-    auto* button = new CurriculumItemButton(container);
+    CourseItem item;
+    while (!m_curriculumItemButtonPool.isEmpty() && !(item.container && item.button))
+        item = m_curriculumItemButtonPool.takeLast();
+    if (!item.container || !item.button) {
+        item.container = new platform::View(m_curriculumBoarder);
+        item.container->setBackgroundColor(Qt::transparent);
+        item.button = new CurriculumItemButton(item.container);
+        setCornerRadius(item.button, 5);
+        QPointer<CurriculumViewController> self(this);
+        QPointer<CurriculumItemButton> weakButton(item.button);
+        item.button->addTarget([self, weakButton] {
+            if (self && weakButton)
+                self->curriculumItemButtonTouched(weakButton);
+        });
+    }
+    platform::View* container = item.container;
+    CurriculumItemButton* button = item.button;
     button->setDataInfo(dataInfo);
     const QString title = QStringLiteral("%1@%2").arg(text(dataInfo.value(QStringLiteral("Course"))),
                                                       text(dataInfo.value(QStringLiteral("Room"))));
@@ -454,16 +474,11 @@ void CurriculumViewController::addCurriculumItemButtonWithCurriculumItemDataInfo
         ? QStringLiteral("name:") + text(dataInfo.value(QStringLiteral("Course")))
         : QStringLiteral("id:") + text(id);
     const platform::Image color = m_curriculumColorImageManager.colorImageForCurriculumName(key);
-    button->setBackgroundImage(color, platform::Button::Normal);
-    button->setBackgroundImage(color.addingToColorChannels(-25), platform::Button::Highlighted);
-    setCornerRadius(button, 5);
+    auto pressed = m_pressedColorImages.constFind(key);
+    if (pressed == m_pressedColorImages.constEnd())
+        pressed = m_pressedColorImages.insert(key, color.addingToColorChannels(-25));
+    button->setColorImages(color, *pressed);
 
-    QPointer<CurriculumViewController> self(this);
-    QPointer<CurriculumItemButton> weakButton(button);
-    button->addTarget([self, weakButton] {
-        if (self && weakButton)
-            self->curriculumItemButtonTouched(weakButton);
-    });
     m_curriculumItemButtonEntry.append(CourseItem{container, button, int(d), int(b), int(e)});
     const QRectF frame = slotRect(int(d - 1), int(b - 1), int(e - b + 1));
     container->setFrame(frame);

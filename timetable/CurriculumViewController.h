@@ -6,6 +6,7 @@
 #include "timetable/KXPopoverViewController.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -106,6 +107,8 @@ private:
     QList<platform::Button*> m_curriculumItemBgButtonEntry;
     QPointer<platform::Button> m_curriculumItemAddButton;
     QList<CourseItem> m_curriculumItemButtonEntry;
+    QList<CourseItem> m_curriculumItemButtonPool;
+    QHash<QString, platform::Image> m_pressedColorImages;
     QPointer<CurriculumTitleButton> m_titleBtn;
     QPointer<KXPopoverViewController> m_popoverVc;
     CurriculumColorImageManager m_curriculumColorImageManager;
