@@ -1,6 +1,7 @@
 // Switching the timetable to another week of 40 courses from the week
 // pop-over, offscreen at 375 x 667: the time from the row choice to the
-// next rendered frame of the window (course buttons rebuilt, colours taken,
+// next rendered frame of the window, with the list opened before each
+// choice as the student opens it (course buttons rebuilt, colours taken,
 // grid painted). Goal: under 8 ms.
 #include "platform/foundation/Clock.h"
 #include "platform/ui/Animation.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/Window.h"
 #include "timetable/CurriculumDataManager.h"
+#include "timetable/CurriculumTitleButton.h"
 #include "timetable/CurriculumViewController.h"
 #include "timetable/KXPopoverViewController.h"
 
@@ -94,6 +96,11 @@ void BM_WeekSwitch(benchmark::State& state)
     int row = 0;
     for (auto _ : state) {
         row = (row + 1) % kWeeks;
+        // The student opens the list first (not timed), as in the app.
+        state.PauseTiming();
+        emit screen->titleBtn()->touchUpInside();
+        platform::TestDriver::processEvents();
+        state.ResumeTiming();
         QElapsedTimer t;
         t.start();
         popover->didSelectRowAtIndexPath(popover->tableView(), platform::IndexPath(0, row));
@@ -107,6 +114,10 @@ void BM_WeekSwitch(benchmark::State& state)
         if (screen->curriculumItemButtonEntry().size() != kCoursesPerWeek)
             state.SkipWithError("the week does not show its 40 courses");
     }
+    // Which step was slowest tells a cold first switch from a stall later on.
+    const auto worst = std::max_element(steps.begin(), steps.end());
+    if (worst != steps.end())
+        state.counters["worst_step"] = double(worst - steps.begin());
     std::sort(steps.begin(), steps.end());
     if (!steps.empty()) {
         state.counters["median_ms"] = steps[steps.size() / 2];

@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextOption>
 
 CurriculumItemButton::CurriculumItemButton(QWidget* parent) : platform::Button(platform::Button::Custom, parent)
 {
@@ -35,27 +36,44 @@ void CurriculumItemButton::paintEvent(QPaintEvent*)
     // lines as its slots hold, from the top.
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
     const qreal radius = platform::Layer::cornerRadius(this);
-    if (radius > 0) {
-        QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), radius, radius);
-        p.setClipPath(clip);
-    }
-    // The course colours are one pixel: a fill, not an image scaled up.
-    const bool pressed = state() & Highlighted;
-    const QColor fill = pressed ? m_pressedFill : m_fill;
+    // The course colours are one pixel: a rounded fill, not an image scaled
+    // up inside a clip.
+    const QColor fill = (state() & Highlighted) ? m_pressedFill : m_fill;
     if (fill.isValid()) {
-        p.fillRect(rect(), fill);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(rect()), radius, radius);
     } else {
+        p.save();
+        if (radius > 0) {
+            QPainterPath clip;
+            clip.addRoundedRect(QRectF(rect()), radius, radius);
+            p.setClipPath(clip);
+        }
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
         platform::Image background = backgroundImage(state());
         if (background.isNull())
             background = backgroundImage(Normal);
         background.draw(p, QRectF(rect()));
+        p.restore();
     }
-    const QRectF content = QRectF(rect()).marginsRemoved(QMarginsF(1, 3, 1, 3));
+    if (m_textTitle != currentTitle() || m_textWidth != width()) {
+        // Laid out once per title and width, not on every paint.
+        m_textTitle = currentTitle();
+        m_textWidth = width();
+        QTextOption option(Qt::AlignHCenter);
+        option.setWrapMode(QTextOption::WrapAnywhere);
+        m_text.setTextOption(option);
+        m_text.setTextFormat(Qt::PlainText);
+        m_text.setTextWidth(qMax(0, width() - 2));
+        m_text.setText(m_textTitle);
+        m_text.prepare(QTransform(), titleFont());
+    }
+    // Cut at the bottom inset, as the button's content ends there.
+    p.setClipRect(QRectF(rect()).marginsRemoved(QMarginsF(1, 3, 1, 3)));
     p.setFont(titleFont());
     const QColor color = titleColor(Normal);
     p.setPen(color.isValid() ? color : QColor(Qt::white));
-    p.drawText(content, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWrapAnywhere, currentTitle());
+    p.drawStaticText(QPointF(1, 3), m_text);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Button.h"
 
+#include <QStaticText>
 #include <QVariantMap>
 
 // A course on the grid: "Course@Room" in white, top-aligned and wrapped, on
@@ -23,4 +24,7 @@ protected:
 private:
     QVariantMap m_dataInfo;
     QColor m_fill, m_pressedFill;   // of one-pixel colour images, else invalid
+    QStaticText m_text;
+    QString m_textTitle;
+    int m_textWidth = -1;
 };

@@ -286,7 +286,7 @@ void CurriculumViewController::layoutGrid()
         if (!item.container || !item.button)
             continue;
         const QRectF frame = slotRect(item.day - 1, item.begin - 1, item.end - item.begin + 1);
-        item.container->setFrame(frame);
+        item.container->setGeometry(frame.toRect());
         item.button->setFrame(QRectF(1, 1, frame.width() - 2, frame.height() - 2));
     }
 }
@@ -449,8 +449,8 @@ void CurriculumViewController::addCurriculumItemButtonWithCurriculumItemDataInfo
     while (!m_curriculumItemButtonPool.isEmpty() && !(item.container && item.button))
         item = m_curriculumItemButtonPool.takeLast();
     if (!item.container || !item.button) {
-        item.container = new platform::View(m_curriculumBoarder);
-        item.container->setBackgroundColor(Qt::transparent);
+        // Clear and never painted: a bare widget costs nothing per frame.
+        item.container = new QWidget(m_curriculumBoarder);
         item.button = new CurriculumItemButton(item.container);
         setCornerRadius(item.button, 5);
         QPointer<CurriculumViewController> self(this);
@@ -460,7 +460,7 @@ void CurriculumViewController::addCurriculumItemButtonWithCurriculumItemDataInfo
                 self->curriculumItemButtonTouched(weakButton);
         });
     }
-    platform::View* container = item.container;
+    QWidget* container = item.container;
     CurriculumItemButton* button = item.button;
     button->setDataInfo(dataInfo);
     const QString title = QStringLiteral("%1@%2").arg(text(dataInfo.value(QStringLiteral("Course"))),
@@ -481,7 +481,7 @@ void CurriculumViewController::addCurriculumItemButtonWithCurriculumItemDataInfo
 
     m_curriculumItemButtonEntry.append(CourseItem{container, button, int(d), int(b), int(e)});
     const QRectF frame = slotRect(int(d - 1), int(b - 1), int(e - b + 1));
-    container->setFrame(frame);
+    container->setGeometry(frame.toRect());
     button->setFrame(QRectF(1, 1, frame.width() - 2, frame.height() - 2));
     container->show();
 }

@@ -66,7 +66,7 @@ protected:
 
 private:
     struct CourseItem {
-        QPointer<platform::View> container;
+        QPointer<QWidget> container;
         QPointer<CurriculumItemButton> button;
         int day = 0, begin = 0, end = 0;
     };
