@@ -19,6 +19,9 @@
 #include "notices/QMDemoParloMessageTableViewController.h"
 #include "notices/UserCollectTableViewController.h"
 #include "platform/ui/ViewController.h"
+#include "timetable/CurriculumAddViewController.h"
+#include "timetable/CurriculumDetailViewController.h"
+#include "timetable/CurriculumSettingViewController.h"
 #include "timetable/CurriculumViewController.h"
 
 // The screens that other subsystems open by class name. The app and the
@@ -36,6 +39,9 @@ inline void registerAppScreens()
         QStringLiteral("QMDemoParloMessageTableViewController"));
     ViewController::registerClass<KXSearchViewController>(QStringLiteral("KXSearchViewController"));
     ViewController::registerClass<CurriculumViewController>(QStringLiteral("CurriculumViewController"));
+    ViewController::registerClass<CurriculumAddViewController>(QStringLiteral("CurriculumAddViewController"));
+    ViewController::registerClass<CurriculumDetailViewController>(QStringLiteral("CurriculumDetailViewController"));
+    ViewController::registerClass<CurriculumSettingViewController>(QStringLiteral("CurriculumSettingViewController"));
     ViewController::registerClass<LoginViewController>(QStringLiteral("LoginViewController"));
     ViewController::registerClass<KXWebJsBridgeViewController>(QStringLiteral("KXWebJsBridgeViewController"));
     ViewController::registerClass<ForgetPasswordAcountViewController>(QStringLiteral("ForgetPasswordAcountViewController"));

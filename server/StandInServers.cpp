@@ -1,5 +1,7 @@
 #include "server/StandInServers.h"
 
+#include <QJsonObject>
+
 #include "server/ApiRequest.h"
 #include "server/CampusApi.h"
 #include "server/HttpEndpoint.h"
@@ -136,6 +138,11 @@ bool StandInServers::start(const ServerOptions& options)
     d->db = std::make_unique<StandInDatabase>();
     if (!d->db->open(options.databasePath, kDataDir + QStringLiteral("/fixtures.json")))
         return false;
+    if (options.termStart.isValid()) {
+        QJsonObject term = d->db->document(QStringLiteral("term")).toObject();
+        term.insert(QStringLiteral("term_start"), options.termStart.toString(Qt::ISODate));
+        d->db->setDocument(QStringLiteral("term"), term);
+    }
     auto clock = [p = d.get()] { return p->now(); };
     d->campusApi = std::make_unique<CampusApi>(*d->db, clock, options.timestampToleranceSeconds);
     d->campusApi->setCodeIssued([this](const QString& student, const QString& path, const QString& phone,

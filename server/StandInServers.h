@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDate>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -56,6 +57,9 @@ struct ServerOptions {
     bool foreignOrigin = false;
     quint16 foreignPort = 0;  // 0: a free port
     int timestampToleranceSeconds = 300;
+    // The timetable's term starts on this Monday instead of the fixtures'
+    // date (the demo lays it around today, so that one week is current).
+    QDate termStart;
 };
 
 class StandInServers : public QObject {

@@ -33,6 +33,9 @@ int main(int argc, char** argv)
     options.tls = parser.isSet(tls);
     options.foreignPort = parser.value(foreignPort).toUShort();
     options.foreignOrigin = options.foreignPort != 0;
+    // The term around today: this week is its third.
+    const QDate today = QDate::currentDate();
+    options.termStart = today.addDays(1 - today.dayOfWeek() - 14);
 
     standin::StandInServers servers;
     if (!servers.start(options)) {

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QImage>
 #include <QPainter>
 #include <qdrawutil.h>
 
@@ -74,6 +75,27 @@ Image Image::tinted(const QColor& color) const
     p.end();
     Image copy = *this;
     copy.m_pixmap = shape;
+    return copy;
+}
+
+Image Image::addingToColorChannels(int delta) const
+{
+    if (isNull())
+        return *this;
+    // Unpremultiplied, so that the channels change as the colour is seen
+    // and a translucent image keeps its alpha.
+    QImage pixels = m_pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    const auto clip = [delta](int value) { return qBound(0, value + delta, 255); };
+    for (int y = 0; y < pixels.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(pixels.scanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            const QRgb c = line[x];
+            line[x] = qRgba(clip(qRed(c)), clip(qGreen(c)), clip(qBlue(c)), qAlpha(c));
+        }
+    }
+    Image copy = *this;
+    copy.m_pixmap = QPixmap::fromImage(pixels);
+    copy.m_pixmap.setDevicePixelRatio(m_pixmap.devicePixelRatio());
     return copy;
 }
 

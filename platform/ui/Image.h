@@ -40,6 +40,9 @@ public:
     RenderingMode renderingMode() const { return m_renderingMode; }
     // The image's shape (its alpha) filled with one colour.
     Image tinted(const QColor& color) const;
+    // Every pixel with `delta` added to its red, green and blue values,
+    // each clipped to 0...255; alpha, caps and rendering mode stay.
+    Image addingToColorChannels(int delta) const;
 
     void draw(QPainter& painter, const QRectF& target) const;
 

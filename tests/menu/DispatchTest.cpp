@@ -5,6 +5,7 @@
 #include "platform/ui/TestDriver.h"
 #include "server/SignatureCheck.h"
 #include "tests/menu/MenuFixture.h"
+#include "tests/menu/TestScreens.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -72,7 +73,7 @@ TEST_F(DispatchTest, NativeActionPushesTheTimetable)
     ASSERT_TRUE(refreshAndWait());
     platform::ViewController* pushed = dispatch("ScheduleQuery");
     ASSERT_TRUE(pushed);
-    EXPECT_EQ(pushed->className(), "CurriculumViewController");
+    EXPECT_TRUE(qobject_cast<TimetableScreen*>(pushed));
     EXPECT_EQ(nav()->viewControllers().size(), 2);
 }
 

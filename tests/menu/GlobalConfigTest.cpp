@@ -224,12 +224,12 @@ TEST_F(ScreenTest, ActionTablePushesTheTimetable)
     ASSERT_TRUE(GVGlobalConfig::startActionWithCmdAction("ScheduleQuery", root()));
     platform::TestDriver::processEvents();
     ASSERT_EQ(nav()->viewControllers().size(), 2);
-    EXPECT_EQ(nav()->topViewController()->className(), "CurriculumViewController");
+    EXPECT_TRUE(qobject_cast<TimetableScreen*>(nav()->topViewController()));
 }
 
 TEST_F(ScreenTest, PopToClassMatchesTheExactClassOnly)
 {
-    auto* timetable = new CurriculumViewController;
+    auto* timetable = new TimetableScreen;
     nav()->pushViewController(timetable, false);
     nav()->pushViewController(new PlainScreen, false);
     nav()->pushViewController(new DerivedCurriculumScreen, false);
@@ -238,7 +238,7 @@ TEST_F(ScreenTest, PopToClassMatchesTheExactClassOnly)
     ASSERT_EQ(nav()->viewControllers().size(), 5);
 
     // The first PlainScreen from the bottom is the root.
-    GVGlobalConfig::popToViewControllerClass(CurriculumViewController::staticMetaObject, nav());
+    GVGlobalConfig::popToViewControllerClass(TimetableScreen::staticMetaObject, nav());
     platform::TestDriver::processEvents();
     ASSERT_EQ(nav()->viewControllers().size(), 2);
     EXPECT_EQ(nav()->topViewController(), timetable);

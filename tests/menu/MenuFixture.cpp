@@ -8,7 +8,6 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TestDriver.h"
 #include "tests/menu/TestScreens.h"
-#include "timetable/CurriculumViewController.h"
 
 #include <QFile>
 
@@ -40,7 +39,7 @@ void writeConfiguration(const QString& dir, const QString& host1, const QString&
 
 void ScreenTest::SetUp()
 {
-    platform::ViewController::registerClass<CurriculumViewController>(QStringLiteral("CurriculumViewController"));
+    platform::ViewController::registerClass<TimetableScreen>(QStringLiteral("CurriculumViewController"));
     platform::Animation::setEnabled(false);
     m_window = std::make_unique<platform::Window>();
     m_window->makeKeyAndVisible();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/ui/ViewController.h"
-#include "timetable/CurriculumViewController.h"
 
 class PlainScreen : public platform::ViewController {
     Q_OBJECT
@@ -9,8 +8,16 @@ public:
     using platform::ViewController::ViewController;
 };
 
-class DerivedCurriculumScreen : public CurriculumViewController {
+// Registered as "CurriculumViewController": the real timetable fetches on
+// load, which these tests of the action table do not want.
+class TimetableScreen : public platform::ViewController {
     Q_OBJECT
 public:
-    using CurriculumViewController::CurriculumViewController;
+    using platform::ViewController::ViewController;
+};
+
+class DerivedCurriculumScreen : public TimetableScreen {
+    Q_OBJECT
+public:
+    using TimetableScreen::TimetableScreen;
 };

@@ -1,0 +1,143 @@
+// Switching the timetable to another week of 40 courses from the week
+// pop-over, offscreen at 375 x 667: the time from the row choice to the
+// next rendered frame of the window, with the list opened before each
+// choice as the student opens it (course buttons rebuilt, colours taken,
+// grid painted). Goal: under 8 ms.
+#include "platform/foundation/Clock.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TestDriver.h"
+#include "platform/ui/Window.h"
+#include "timetable/CurriculumDataManager.h"
+#include "timetable/CurriculumTitleButton.h"
+#include "timetable/CurriculumViewController.h"
+#include "timetable/KXPopoverViewController.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QTimeZone>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <vector>
+
+namespace {
+
+constexpr int kWeeks = 20;
+constexpr int kCoursesPerWeek = 40;
+
+QString serverDate(const QDate& date)
+{
+    return QStringLiteral("/Date(%1+0800)/")
+        .arg(QDateTime(date, QTime(0, 0), QTimeZone(8 * 3600)).toMSecsSinceEpoch());
+}
+
+// Every week holds 40 two-section courses, with ids that differ from week
+// to week so that colours are handed out as the weeks change.
+QVariantMap term()
+{
+    const QDate start(2026, 9, 7);
+    QVariantList weeks, days;
+    for (int w = 1; w <= kWeeks; ++w) {
+        const QDate monday = start.addDays(7 * (w - 1));
+        weeks.append(QVariantMap{{"Week", w}, {"BeginDate", serverDate(monday)},
+                                 {"EndDate", serverDate(monday.addDays(6))}});
+        for (int d = 1; d <= 7; ++d) {
+            QVariantList courses;
+            for (int slot = 0; slot < 6; ++slot) {
+                const int index = (d - 1) * 6 + slot;
+                if (index >= kCoursesPerWeek)
+                    break;
+                courses.append(QVariantMap{{"Id", w * 100 + index},
+                                           {"Course", QStringLiteral("课程%1").arg(index)},
+                                           {"Room", QStringLiteral("教%1-%2").arg(d).arg(100 + slot)},
+                                           {"BeginSection", slot * 2 + 1},
+                                           {"EndSection", slot * 2 + 2},
+                                           {"Type", 1}});
+            }
+            const QDate date = monday.addDays(d - 1);
+            days.append(QVariantMap{{"HowWeek", w}, {"DayOfWeek", d}, {"Day", date.day()},
+                                    {"Month", date.month()}, {"Date", serverDate(date)},
+                                    {"DayCourseList", courses}});
+        }
+    }
+    return {{"WeekList", weeks}, {"XLInfoList", days}};
+}
+
+void BM_WeekSwitch(benchmark::State& state)
+{
+    platform::Clock::setTimeZone(QTimeZone(8 * 3600));
+    platform::Clock::setManual(QDateTime(QDate(2026, 9, 9), QTime(12, 0), QTimeZone(8 * 3600)).toMSecsSinceEpoch());
+    platform::Animation::setEnabled(false);
+    platform::Window window;
+    window.makeKeyAndVisible();
+    auto* screen = new CurriculumViewController;
+    auto* nav = new platform::NavigationController(new platform::ViewController);
+    window.setRootViewController(nav);
+    nav->pushViewController(screen, false);
+    platform::TestDriver::processEvents();
+    CurriculumDataManager::sharedInstance().setCurriculumDataInfo(term());
+    // No server here: the fetch fails at once, and its overlay and toast
+    // would lie over the grid; only the grid is measured.
+    platform::TestDriver::waitUntil([&] { return !screen->loading(); }, 10000);
+    for (platform::ProgressHUD* hud : platform::ProgressHUD::allHUDsForView(screen->view()))
+        hud->hide(false);
+    for (platform::ProgressHUD* hud : platform::ProgressHUD::allHUDsForView(nullptr))
+        hud->hide(false);
+    platform::TestDriver::processEvents();
+
+    KXPopoverViewController* popover = screen->popoverVc();
+    QImage frame(window.size(), QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> steps, switchMs;
+    int row = 0;
+    for (auto _ : state) {
+        row = (row + 1) % kWeeks;
+        // The student opens the list first (not timed), as in the app.
+        state.PauseTiming();
+        emit screen->titleBtn()->touchUpInside();
+        platform::TestDriver::processEvents();
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        popover->didSelectRowAtIndexPath(popover->tableView(), platform::IndexPath(0, row));
+        switchMs.push_back(t.nsecsElapsed() / 1e6);
+        QPainter p(&frame);
+        window.render(&p);
+        p.end();
+        const double ms = t.nsecsElapsed() / 1e6;
+        state.SetIterationTime(ms / 1000);
+        steps.push_back(ms);
+        if (screen->curriculumItemButtonEntry().size() != kCoursesPerWeek)
+            state.SkipWithError("the week does not show its 40 courses");
+    }
+    // Which step was slowest tells a cold first switch from a stall later on.
+    const auto worst = std::max_element(steps.begin(), steps.end());
+    if (worst != steps.end())
+        state.counters["worst_step"] = double(worst - steps.begin());
+    std::sort(steps.begin(), steps.end());
+    if (!steps.empty()) {
+        state.counters["median_ms"] = steps[steps.size() / 2];
+        state.counters["worst_ms"] = steps.back();
+        // The rebuild alone, before painting.
+        std::sort(switchMs.begin(), switchMs.end());
+        state.counters["rebuild_median_ms"] = switchMs[switchMs.size() / 2];
+    }
+    platform::Clock::reset();
+}
+BENCHMARK(BM_WeekSwitch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,192 @@
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TestDriver.h"
+#include "tests/timetable/TimetableFixture.h"
+#include "timetable/CurriculumItemButton.h"
+#include "timetable/CurriculumTitleButton.h"
+#include "timetable/CurriculumViewController.h"
+#include "timetable/KXPopoverViewController.h"
+
+#include <QImage>
+
+using platform::TestDriver;
+
+namespace {
+
+QColor colourOf(const platform::Image& image)
+{
+    return image.pixmap().toImage().pixelColor(0, 0);
+}
+
+QColor colourOf(CurriculumItemButton* button, platform::Button::State state = platform::Button::Normal)
+{
+    return colourOf(button->backgroundImage(state));
+}
+
+// Close enough for a colour that went through a translucent pixel.
+::testing::AssertionResult sameRgb(const QColor& actual, const char* hex, int delta = 0)
+{
+    QColor want(QString::fromLatin1(hex));
+    want.setRgb(qBound(0, want.red() + delta, 255), qBound(0, want.green() + delta, 255),
+                qBound(0, want.blue() + delta, 255));
+    if (qAbs(actual.red() - want.red()) <= 1 && qAbs(actual.green() - want.green()) <= 1
+        && qAbs(actual.blue() - want.blue()) <= 1)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << actual.name().toStdString() << " is not " << want.name().toStdString();
+}
+
+} // namespace
+
+// The current week by the real instant in the device's calendar at UTC+8:
+// the marked title and the pop-over entry.
+TEST_F(TimetableTest, CurrentWeekByTheRealInstant)
+{
+    ASSERT_TRUE(loginDemoStudent());
+    struct Case {
+        QDate date;
+        int hour;
+        int week;   // 0-based
+        const char* why;
+    };
+    const Case cases[] = {
+        {QDate(2026, 9, 9), 12, 0, "inside week 1"},
+        {QDate(2026, 9, 13), 10, 0, "last day of week 1 in the morning"},
+        // Moving now forward by the zone and reading it in the zone again
+        // would make this Monday of week 2.
+        {QDate(2026, 9, 13), 17, 0, "last day of week 1 after 16:00"},
+        {QDate(2026, 9, 14), 0, 1, "first minute of week 2"},
+        {QDate(2026, 6, 1), 12, 0, "no week is current"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        setLocalNow(c.date, c.hour);
+        CurriculumViewController* screen = openTimetable();
+        ASSERT_TRUE(waitForFetch(screen));
+        const QString marked = QStringLiteral("第%1周(本周)").arg(c.week + 1);
+        EXPECT_EQ(titleText(screen), marked);
+        EXPECT_EQ(screen->popoverVc()->selected(), c.week);
+        EXPECT_EQ(screen->popoverVc()->entries().value(c.week), marked);
+        EXPECT_EQ(screen->popoverVc()->entries().filter("(本周)").size(), 1);
+        nav()->popViewControllerAnimated(false);
+        TestDriver::processEvents();
+    }
+
+    // Overlapping weeks: the later one in the list wins.
+    setLocalNow(QDate(2026, 9, 9), 12);
+    QJsonObject overlapping = termTimetable(QDate(2026, 9, 7), 3);
+    QJsonArray weeks = overlapping["WeekList"].toArray();
+    QJsonObject second = weeks[1].toObject();
+    second["BeginDate"] = serverDate(QDate(2026, 9, 8));
+    weeks[1] = second;
+    overlapping["WeekList"] = weeks;
+    scriptTimetable(overlapping);
+    CurriculumViewController* screen = openTimetable();
+    ASSERT_TRUE(waitForFetch(screen));
+    EXPECT_EQ(titleText(screen), "第1周(本周)");   // the cached answer chose first
+    nav()->popViewControllerAnimated(false);
+    TestDriver::processEvents();
+    screen = openTimetable();   // opens on the overlapping timetable, now cached
+    EXPECT_EQ(titleText(screen), "第2周(本周)");
+    EXPECT_EQ(screen->popoverVc()->entries().mid(0, 2), (QStringList{"第1周", "第2周(本周)"}));
+}
+
+// Where courses go and what the grid shows, one timetable of cases.
+TEST_F(TimetableTest, GridPlacesCoursesAndLabels)
+{
+    ASSERT_TRUE(loginDemoStudent());
+    // Week 1 runs from Monday 28 September over 1 October (a Thursday).
+    setLocalNow(QDate(2026, 9, 29), 12);
+    QJsonArray courses{course(1, "英语", 2, 3, 4), course(2, "政治", 3, 1, 2, 1, QString())};
+    for (int i = 3; i <= 10; ++i)
+        courses.append(course(i, QStringLiteral("课%1").arg(i), 7, i, i));
+    scriptTimetable(termTimetable(QDate(2026, 9, 28), 2, courses));
+    CurriculumViewController* screen = openTimetable();
+    ASSERT_TRUE(waitForFetch(screen));
+
+    const double w = (screen->view()->width() - 24) / 7.0;
+    CurriculumItemButton* english = courseButton(screen, "英语@教1-101");
+    ASSERT_TRUE(english);
+    const QRect column = english->parentWidget()->geometry();
+    EXPECT_NEAR(column.x(), w, 1);
+    EXPECT_NEAR(column.width(), w, 1);
+    EXPECT_EQ(column.y(), 90);
+    EXPECT_EQ(column.height(), 90);
+    EXPECT_EQ(english->geometry(), QRect(1, 1, column.width() - 2, 88));
+
+    EXPECT_TRUE(courseButton(screen, "政治@"));   // no room
+    EXPECT_EQ(screen->topLeftLabel()->text(), "9月");
+    EXPECT_EQ(headerTexts(screen), (QStringList{"28/周一", "29/周二", "30/周三", "10月/周四", "2/周五", "3/周六",
+                                                "4/周日"}));
+
+    // Colours in drawing order from #7abdb0; the tenth wraps; pressed is
+    // 25 darker in each channel.
+    const QList<CurriculumItemButton*> drawn = screen->curriculumItemButtonEntry();
+    ASSERT_EQ(drawn.size(), 10);
+    EXPECT_TRUE(sameRgb(colourOf(drawn[0]), "#7abdb0"));
+    EXPECT_TRUE(sameRgb(colourOf(drawn[1]), "#5ec9f7"));
+    EXPECT_TRUE(sameRgb(colourOf(drawn[8]), "#f2be56"));
+    EXPECT_TRUE(sameRgb(colourOf(drawn[9]), "#7abdb0"));
+    EXPECT_TRUE(sameRgb(colourOf(drawn[0], platform::Button::Highlighted), "#7abdb0", -25));
+    EXPECT_EQ(colourOf(drawn[0]).alphaF() > 0.85 && colourOf(drawn[0]).alphaF() < 0.95, true);
+
+    // Colours stay with the "Id" across weeks and new answers, whatever the order.
+    QJsonArray reordered;
+    for (int i = courses.size() - 1; i >= 0; --i)
+        reordered.append(courses[i]);
+    scriptTimetable(termTimetable(QDate(2026, 9, 28), 2, reordered));
+    screen->bindingSuccess();
+    ASSERT_TRUE(waitForFetch(screen));
+    EXPECT_TRUE(sameRgb(colourOf(courseButton(screen, "英语@教1-101")), "#7abdb0"));
+    EXPECT_TRUE(sameRgb(colourOf(courseButton(screen, "政治@")), "#5ec9f7"));
+    screen->refreshViewsAtWeek(2);
+    EXPECT_TRUE(sameRgb(colourOf(courseButton(screen, "英语@教1-101")), "#7abdb0"));
+    EXPECT_EQ(screen->topLeftLabel()->text(), "10月");
+}
+
+// The arrow sits 100 pt right for a marked title longer than four
+// characters and 57 pt for a plain one.
+TEST_F(TimetableTest, TitleArrowInsets)
+{
+    ASSERT_TRUE(loginDemoStudent());
+    // Week 10 current: the list opens on it and shows week 12.
+    setLocalNow(QDate(2026, 11, 11), 12);
+    CurriculumViewController* screen = openTimetable();
+    ASSERT_TRUE(waitForFetch(screen));
+    EXPECT_EQ(titleText(screen), "第10周(本周)");
+    EXPECT_EQ(screen->titleBtn()->arrowInsets(), QMarginsF(100, 0, -100, 0));
+    ASSERT_TRUE(TestDriver::tap(screen->titleBtn()));
+    ASSERT_TRUE(TestDriver::tapText("第12周", screen->popoverVc()->view()));
+    EXPECT_EQ(titleText(screen), "第12周");
+    EXPECT_EQ(screen->titleBtn()->arrowInsets(), QMarginsF(57, 0, -57, 0));
+    EXPECT_EQ(screen->titleBtn()->titleInsets(), QMarginsF(-20, 0, 20, 0));
+    nav()->popViewControllerAnimated(false);
+
+    setLocalNow(QDate(2026, 11, 25), 12);
+    screen = openTimetable();
+    EXPECT_EQ(titleText(screen), "第12周(本周)");
+    EXPECT_EQ(screen->titleBtn()->arrowInsets(), QMarginsF(100, 0, -100, 0));
+}
+
+// A full week at both phone sizes and with the pop-over open, for the eye.
+TEST_F(TimetableTest, Screenshots)
+{
+    ASSERT_TRUE(loginDemoStudent());
+    CurriculumViewController* screen = openTimetable();
+    ASSERT_TRUE(waitForFetch(screen));
+    ASSERT_TRUE(TestDriver::render(window(), shot("375x667")));
+    ASSERT_TRUE(TestDriver::tap(screen->titleBtn()));
+    ASSERT_TRUE(TestDriver::render(window(), shot("popover")));
+
+    m_window.reset();
+    TestDriver::processEvents();
+    m_window = std::make_unique<platform::Window>(QSize(320, 568));
+    m_window->makeKeyAndVisible();
+    m_nav = new platform::NavigationController(new platform::ViewController);
+    m_window->setRootViewController(m_nav);
+    TestDriver::processEvents();
+    screen = openTimetable();
+    ASSERT_TRUE(screen);
+    TestDriver::processEvents();
+    EXPECT_NEAR(courseButton(screen, "大学英语@教2-203")->parentWidget()->width(), (320 - 24) / 7.0, 1);
+    ASSERT_TRUE(TestDriver::render(window(), shot("320x568")));
+}

@@ -1,0 +1,274 @@
+#include "tests/timetable/TimetableFixture.h"
+
+#include "core/AppDelegate.h"
+#include "core/GVGlobalConfig.h"
+#include "core/KXAPIManager.h"
+#include "core/UserInfoManager.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Values.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TestDriver.h"
+#include "platform/ui/View.h"
+#include "timetable/CurriculumDataManager.h"
+#include "timetable/CurriculumItemButton.h"
+#include "timetable/CurriculumItemView.h"
+#include "timetable/CurriculumTitleButton.h"
+#include "timetable/CurriculumViewController.h"
+#include "platform/ui/Label.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QTimeZone>
+
+namespace {
+
+class FirstScreen : public platform::ViewController {
+public:
+    using platform::ViewController::ViewController;
+};
+
+void writeConfiguration(const QString& dir, const QString& host1, const QString& host2)
+{
+    const QString path = dir + QStringLiteral("/KXAppMainConfig.plist");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(QStringLiteral(
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                   "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                   "<plist version=\"1.0\"><dict>"
+                   "<key>KX_App_Main_Is_Publish</key><false/>"
+                   "<key>KX_App_School_Name</key><string>测试大学</string>"
+                   "<key>KX_App_Main_Host</key><dict><key>KX_App_Main_Host_Test</key><dict>"
+                   "<key>KX_App_Main_Host_1</key><string>%1</string>"
+                   "<key>KX_App_Main_Host_2</key><string>%2</string>"
+                   "</dict></dict></dict></plist>\n")
+                   .arg(host1, host2)
+                   .toUtf8());
+    file.close();
+    qputenv("CAMPUS_CONFIG", path.toUtf8());
+}
+
+QString shotsDir()
+{
+    const QString dir = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../screens"));
+    QDir().mkpath(dir);
+    return dir;
+}
+
+const QTimeZone kUtc8(8 * 3600);
+
+} // namespace
+
+QString serverDate(const QDate& date)
+{
+    return QStringLiteral("/Date(%1+0800)/").arg(QDateTime(date, QTime(0, 0), kUtc8).toMSecsSinceEpoch());
+}
+
+QJsonObject course(const QJsonValue& id, const QString& name, int day, int begin, int end, int type,
+                   const QString& room)
+{
+    QJsonObject c{{"Course", name}, {"Teacher", "王老师"}, {"DayOfWeek", day}, {"BeginSection", begin},
+                  {"EndSection", end}, {"BeginWeek", 1}, {"EndWeek", 18}, {"IsOddWeek", true},
+                  {"IsEvenWeek", true}, {"Type", type}, {"Remark", ""}};
+    if (!id.isUndefined())
+        c.insert("Id", id);
+    if (!room.isNull())
+        c.insert("Room", room);
+    return c;
+}
+
+QJsonObject termTimetable(const QDate& start, int weeks, const QJsonArray& courses)
+{
+    QJsonArray weekList, days;
+    for (int w = 1; w <= weeks; ++w) {
+        const QDate monday = start.addDays(7 * (w - 1));
+        weekList.append(QJsonObject{{"Week", w}, {"BeginDate", serverDate(monday)},
+                                    {"EndDate", serverDate(monday.addDays(6))}});
+        for (int d = 1; d <= 7; ++d) {
+            const QDate date = monday.addDays(d - 1);
+            QJsonArray held;
+            for (const QJsonValue& c : courses)
+                if (c.toObject().value("DayOfWeek").toInt() == d)
+                    held.append(c);
+            days.append(QJsonObject{{"HowWeek", w}, {"DayOfWeek", d}, {"Day", date.day()},
+                                    {"Month", date.month()}, {"Date", serverDate(date)},
+                                    {"DayCourseList", held}});
+        }
+    }
+    return {{"WeekList", weekList}, {"XLInfoList", days}};
+}
+
+void TimetableTest::SetUp()
+{
+    ASSERT_TRUE(m_dir.isValid());
+    ASSERT_TRUE(m_servers.start());
+    writeConfiguration(m_dir.path(), m_servers.campusBaseUrl(), m_servers.noticeBaseUrl());
+    // Wednesday of the stand-in's first week.
+    setLocalNow(QDate(2026, 9, 9), 12);
+    platform::ViewController::registerClass<CurriculumViewController>(QStringLiteral("CurriculumViewController"));
+    platform::Animation::setEnabled(false);
+    AppDelegate::installViewControllerHooks();
+    AppDelegate::initialNavigationBar();
+    m_window = std::make_unique<platform::Window>();
+    m_window->makeKeyAndVisible();
+    m_nav = new platform::NavigationController(new FirstScreen);
+    m_window->setRootViewController(m_nav);
+    platform::TestDriver::processEvents();
+}
+
+void TimetableTest::TearDown()
+{
+    if (HasFailure() && m_window) {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        platform::TestDriver::render(m_window.get(), shotsDir() + QStringLiteral("/failed-%1.%2.png")
+                                                                     .arg(QString::fromLatin1(info->test_suite_name()),
+                                                                          QString::fromLatin1(info->name())));
+    }
+    m_window.reset();
+    platform::TestDriver::processEvents();
+    platform::Clock::reset();
+}
+
+QString TimetableTest::shot(const QString& name) const
+{
+    return shotsDir() + QStringLiteral("/timetable-") + name + QStringLiteral(".png");
+}
+
+void TimetableTest::setLocalNow(const QDate& date, int hour, int minute)
+{
+    platform::Clock::setTimeZone(kUtc8);
+    platform::Clock::setManual(QDateTime(date, QTime(hour, minute), kUtc8).toMSecsSinceEpoch());
+}
+
+namespace {
+bool loginAs(const QString& name, const QString& password)
+{
+    bool done = false;
+    QVariant reply;
+    KXAPIManager::apiUserLonginWithLoginName(
+        name, password, [&](const platform::RequestError& error, const QVariant& r, bool, const platform::RequestHandle&) {
+            done = true;
+            if (!error)
+                reply = r;
+        });
+    if (!testsupport::waitUntil([&] { return done; }, 5000))
+        return false;
+    const QVariantMap envelope = reply.toMap();
+    if (!platform::boolValue(envelope.value(QStringLiteral("Success"))))
+        return false;
+    UserInfoManager::sharedInstance().setUserWithInfo(envelope.value(QStringLiteral("ReturnObj")));
+    return UserInfoManager::sharedInstance().isUserLoginning();
+}
+} // namespace
+
+bool TimetableTest::loginDemoStudent()
+{
+    return loginAs(standin::StandInServers::demoLoginName(), standin::StandInServers::demoPassword());
+}
+
+bool TimetableTest::loginSecondStudent()
+{
+    return loginAs(QStringLiteral("20260002"), QStringLiteral("campus456"));
+}
+
+void TimetableTest::cacheTimetable(const QJsonObject& timetable)
+{
+    CurriculumDataManager::sharedInstance().setCurriculumDataInfo(timetable.toVariantMap());
+    CurriculumDataManager::sharedInstance().setCurriculumDataInfo(QVariant());
+}
+
+void TimetableTest::scriptTimetable(const QJsonValue& returnObj)
+{
+    standin::ScriptedReply reply;
+    reply.kind = standin::ScriptedReply::Kind::RawBody;
+    reply.body = QJsonDocument(QJsonObject{{"Success", true}, {"ReturnObj", returnObj}, {"Msg", ""}, {"Code", 0}})
+                     .toJson(QJsonDocument::Compact);
+    m_servers.scriptNextReplies(kGetKbinfo, {reply});
+}
+
+CurriculumViewController* TimetableTest::openTimetable()
+{
+    if (!GVGlobalConfig::startActionWithCmdAction(QStringLiteral("ScheduleQuery"), nav()->topViewController()))
+        return nullptr;
+    platform::TestDriver::processEvents();
+    return qobject_cast<CurriculumViewController*>(nav()->topViewController());
+}
+
+bool TimetableTest::waitForFetch(CurriculumViewController* screen)
+{
+    const QPointer<CurriculumViewController> weak(screen);
+    return testsupport::waitUntil([&] { return !weak || (!weak->loading() && busyOverlays(weak) == 0); }, 8000);
+}
+
+QList<standin::RecordedRequest> TimetableTest::requestsTo(const QString& path) const
+{
+    QList<standin::RecordedRequest> matching;
+    for (const auto& r : m_servers.requests())
+        if (r.path == path)
+            matching << r;
+    return matching;
+}
+
+QStringList TimetableTest::toastTexts()
+{
+    QStringList texts;
+    for (platform::ProgressHUD* hud : platform::ProgressHUD::allHUDsForView(nullptr))
+        if (hud->mode() == platform::ProgressHUD::ModeText)
+            texts << hud->detailsLabelText();
+    return texts;
+}
+
+int TimetableTest::busyOverlays(platform::ViewController* screen)
+{
+    return screen ? int(platform::ProgressHUD::allHUDsForView(screen->view()).size()) : 0;
+}
+
+platform::AlertView* TimetableTest::shownAlert()
+{
+    for (platform::AlertView* alert : platform::Window::keyWindow()->findChildren<platform::AlertView*>())
+        if (alert->isVisible())
+            return alert;
+    return nullptr;
+}
+
+QStringList TimetableTest::courseTitles(CurriculumViewController* screen)
+{
+    QStringList titles;
+    for (CurriculumItemButton* button : screen->curriculumItemButtonEntry())
+        titles << button->currentTitle();
+    return titles;
+}
+
+CurriculumItemButton* TimetableTest::courseButton(CurriculumViewController* screen, const QString& title)
+{
+    for (CurriculumItemButton* button : screen->curriculumItemButtonEntry())
+        if (button->currentTitle() == title)
+            return button;
+    return nullptr;
+}
+
+QStringList TimetableTest::headerTexts(CurriculumViewController* screen)
+{
+    QStringList texts;
+    for (CurriculumItemView* header : screen->topItemViewEntry())
+        texts << header->topLabel()->text() + QLatin1Char('/') + header->bottomLabel()->text();
+    return texts;
+}
+
+QString TimetableTest::titleText(CurriculumViewController* screen)
+{
+    QWidget* view = screen->navigationItem()->titleView();
+    return view ? static_cast<CurriculumTitleButton*>(view)->currentTitle() : QString();
+}
+
+QPoint TimetableTest::windowPoint(QWidget* view, const QPointF& local)
+{
+    return view->mapTo(view->window(), local.toPoint());
+}

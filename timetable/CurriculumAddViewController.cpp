@@ -1,0 +1,10 @@
+#include "timetable/CurriculumAddViewController.h"
+
+#include "platform/ui/View.h"
+
+CurriculumAddViewController::CurriculumAddViewController(QObject* parent) : platform::ViewController(parent) {}
+
+void CurriculumAddViewController::viewDidLoad()
+{
+    view()->setBackgroundColor(Qt::white);
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/ui/TableViewController.h"
+
+// The class-reminder settings; its rows come with a later change.
+class CurriculumSettingViewController : public platform::TableViewController {
+    Q_OBJECT
+public:
+    explicit CurriculumSettingViewController(platform::TableViewStyle style = platform::TableViewStyle::Grouped,
+                                             QObject* parent = nullptr);
+};
