@@ -5,6 +5,7 @@
 #include "platform/services/PushClient.h"
 #include "tests/net/NetFixture.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QObject>
@@ -107,6 +108,8 @@ TEST_F(ReplyJudgingTest, Code300ResendsTheAnsweredRequestNotTheMostRecentOne)
 {
     GVGlobalConfig::setCurrentWdqNetworkTimestamp(5);
     m_servers.scriptNextReplies(kSimpleInfo, {campusCode(300, 300)});
+    QElapsedTimer elapsed;   // real seconds that pass also move the resend's timestamp
+    elapsed.start();
     auto first = simpleInfo();
     testsupport::waitUntil([&] { return requestsTo(kSimpleInfo).size() == 1; });
     GVGlobalConfig::setCurrentWdqNetworkTimestamp(65);   // the resend must carry a "cli" made now
@@ -130,7 +133,9 @@ TEST_F(ReplyJudgingTest, Code300ResendsTheAnsweredRequestNotTheMostRecentOne)
         const QByteArray json = QByteArray::fromBase64(r.query.queryItemValue("cli", QUrl::FullyDecoded).toLatin1());
         return QJsonDocument::fromJson(json).object().value("timestamp").toString().toLongLong();
     };
-    EXPECT_NEAR(timestamp(resent[1]) - timestamp(resent[0]), 60, 2);
+    const qint64 moved = timestamp(resent[1]) - timestamp(resent[0]);
+    EXPECT_GE(moved, 59);
+    EXPECT_LE(moved, 61 + elapsed.elapsed() / 1000);
     EXPECT_EQ(requestsTo(kTimetable).size(), 1);
 }
 
