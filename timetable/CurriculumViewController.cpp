@@ -24,6 +24,8 @@
 #include "timetable/CurriculumSettingViewController.h"
 #include "timetable/CurriculumTitleButton.h"
 
+#include <QRegularExpression>
+#include <QTimeZone>
 #include <QtMath>
 
 namespace {
@@ -302,14 +304,26 @@ QString CurriculumViewController::intergerdate2StringWeek(qint64 day)
 bool CurriculumViewController::checkIfCurrentWeekWithBeginDate(const QVariant& beginDate, const QVariant& endDate)
 {
     // The real instant, not the zone-shifted one: shifting it and then
-    // reading it in the device's zone would count the offset twice.
-    const QTimeZone zone = platform::Clock::timeZone();
-    const QDateTime now = QDateTime::fromMSecsSinceEpoch(platform::Clock::nowMSecs(), zone);
-    const QDateTime begin = GVGlobalConfig::formattingToDate(text(beginDate)).toTimeZone(zone);
-    const QDateTime end = GVGlobalConfig::formattingToDate(text(endDate)).toTimeZone(zone);
-    if (begin.date() == now.date() || end.date() == now.date())
+    // reading it in a zone again would count the offset twice. Days are the
+    // days of the zone the server's dates are midnights in, so that a device
+    // in another zone marks the same week.
+    const QDateTime begin = serverDay(text(beginDate));
+    const QDateTime end = serverDay(text(endDate));
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(platform::Clock::nowMSecs()).toTimeZone(begin.timeZone());
+    if (begin.date() == now.date() || end.date() == now.toTimeZone(end.timeZone()).date())
         return true;
     return now > begin && now < end;
+}
+
+QDateTime CurriculumViewController::serverDay(const QString& serverDate)
+{
+    const QDateTime instant = GVGlobalConfig::formattingToDate(serverDate);
+    static const QRegularExpression offset(QStringLiteral("^/Date\\(-?\\d+([+-])(\\d\\d)(\\d\\d)\\)/$"));
+    const QRegularExpressionMatch m = offset.match(serverDate);
+    if (!m.hasMatch())
+        return instant.toTimeZone(platform::Clock::timeZone());
+    const int seconds = (m.captured(2).toInt() * 60 + m.captured(3).toInt()) * 60;
+    return instant.toTimeZone(QTimeZone(m.captured(1) == QLatin1String("-") ? -seconds : seconds));
 }
 
 QStringList CurriculumViewController::initialWeekList()
@@ -558,9 +572,7 @@ void CurriculumViewController::curriculumItemAddButtonTouched()
     auto* add = new CurriculumAddViewController;
     add->setWeek(popoverVc()->selected() + 1);
     add->setSection(tag / kDays + 1);
-    add->setDate(GVGlobalConfig::formattingToDate(text(header.value(QStringLiteral("Date"))))
-                     .toTimeZone(platform::Clock::timeZone())
-                     .toString(QStringLiteral("yyyy-MM-dd")));
+    add->setDate(serverDay(text(header.value(QStringLiteral("Date")))).toString(QStringLiteral("yyyy-MM-dd")));
     nav->pushViewController(add, true);
 }
 

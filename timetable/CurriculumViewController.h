@@ -40,6 +40,9 @@ public:
     // Whether a week is the current one: the real instant against the two
     // server dates, days compared in the device's calendar and time zone.
     static bool checkIfCurrentWeekWithBeginDate(const QVariant& beginDate, const QVariant& endDate);
+    // A server date ("/Date(ms+0800)/") in the zone its offset names, so that
+    // its day is the server's day; without an offset, in the device's zone.
+    static QDateTime serverDay(const QString& serverDate);
     static QString intergerdate2StringWeek(qint64 day);
 
     KXPopoverViewController* popoverVc();

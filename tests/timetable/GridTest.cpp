@@ -1,3 +1,4 @@
+#include "platform/foundation/Clock.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TestDriver.h"
@@ -8,6 +9,7 @@
 #include "timetable/KXPopoverViewController.h"
 
 #include <QImage>
+#include <QTimeZone>
 
 using platform::TestDriver;
 
@@ -67,6 +69,19 @@ TEST_F(TimetableTest, CurrentWeekByTheRealInstant)
         EXPECT_EQ(screen->popoverVc()->selected(), c.week);
         EXPECT_EQ(screen->popoverVc()->entries().value(c.week), marked);
         EXPECT_EQ(screen->popoverVc()->entries().filter("(本周)").size(), 1);
+        nav()->popViewControllerAnimated(false);
+        TestDriver::processEvents();
+    }
+
+    // A device in another zone marks the university's week: Sunday 18:00 at
+    // UTC+8 is 10:00 on the same Sunday in UTC, when week 2 already begins
+    // on that UTC day (its Monday midnight at UTC+8 is Sunday 16:00 UTC).
+    platform::Clock::setTimeZone(QTimeZone::utc());
+    platform::Clock::setManual(QDateTime(QDate(2026, 9, 13), QTime(10, 0), QTimeZone::utc()).toMSecsSinceEpoch());
+    {
+        CurriculumViewController* screen = openTimetable();
+        ASSERT_TRUE(waitForFetch(screen));
+        EXPECT_EQ(titleText(screen), "第1周(本周)");
         nav()->popViewControllerAnimated(false);
         TestDriver::processEvents();
     }
