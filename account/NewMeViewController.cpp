@@ -7,7 +7,6 @@
 #include "core/GVGlobalConfig.h"
 #include "core/KXAPIManager.h"
 #include "core/KXDataCacheManager.h"
-#include "core/KXWebJsbridgeQzWebViewController.h"
 #include "core/MBProgressHUDAdd.h"
 #include "core/UIColorUtil.h"
 #include "platform/foundation/Values.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/WebViewLoader.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -110,7 +110,9 @@ void NewMeViewController::scanSuccResult(const ScanResult& result)
         pushScreen(page);
         return;
     }
-    pushScreen(new KXWebJsbridgeQzWebViewController(QUrl(scanAddressForText(text))));
+    if (platform::ViewController* web = platform::WebViewLoader::createScreen(
+            QStringLiteral("KXWebJsbridgeQzWebViewController"), QUrl(scanAddressForText(text))))
+        pushScreen(web);
 }
 
 QString NewMeViewController::scanAddressForText(const QString& text)

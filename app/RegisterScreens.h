@@ -12,13 +12,13 @@
 #include "campus/KXSecondScreenCollectionViewController.h"
 #include "campus/KXDisplayTextViewController.h"
 #include "campus/SubZNPScanViewController.h"
-#include "core/KXWebJsBridgeViewController.h"
 #include "notices/ChatListViewController.h"
 #include "notices/KXFeedbackViewController.h"
 #include "notices/KXSearchViewController.h"
 #include "notices/QMDemoParloMessageTableViewController.h"
 #include "notices/UserCollectTableViewController.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/WebViewLoader.h"
 #include "timetable/CurriculumAddViewController.h"
 #include "timetable/CurriculumDetailViewController.h"
 #include "timetable/CurriculumSettingViewController.h"
@@ -43,7 +43,10 @@ inline void registerAppScreens()
     ViewController::registerClass<CurriculumDetailViewController>(QStringLiteral("CurriculumDetailViewController"));
     ViewController::registerClass<CurriculumSettingViewController>(QStringLiteral("CurriculumSettingViewController"));
     ViewController::registerClass<LoginViewController>(QStringLiteral("LoginViewController"));
-    ViewController::registerClass<KXWebJsBridgeViewController>(QStringLiteral("KXWebJsBridgeViewController"));
+    // The bridge screen lives in the web library, loaded when one is made.
+    ViewController::registerClass(QStringLiteral("KXWebJsBridgeViewController"), [] {
+        return platform::WebViewLoader::createScreen(QStringLiteral("KXWebJsBridgeViewController"));
+    });
     ViewController::registerClass<ForgetPasswordAcountViewController>(QStringLiteral("ForgetPasswordAcountViewController"));
     ViewController::registerClass<ForgetPasswordViewController>(QStringLiteral("ForgetPasswordViewController"));
     ViewController::registerClass<PhoneVerificationViewController>(QStringLiteral("PhoneVerificationViewController"));

@@ -81,7 +81,13 @@ int main(int argc, char** argv)
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
+    // The browser engine starts late, when the web library is loaded for the
+    // first web page: it needs shared OpenGL contexts and Qt Quick on OpenGL,
+    // both settled before the application object exists. The graphics API is
+    // named through the environment so that Qt Quick is not loaded at start.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND"))
+        qputenv("QSG_RHI_BACKEND", "opengl");
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("campus"));
     QCoreApplication::setApplicationName(QStringLiteral("campus-app"));

@@ -1,6 +1,8 @@
 // Cost of the cache archive: writing and reading a notice-list-sized value
 // graph through the archive, against writing and reading the same bytes with
-// a plain file, so the conversion overhead is visible on its own.
+// a plain file, so the conversion overhead is visible on its own; and the
+// archive's encoding and decoding in memory beside libplist's own write and
+// parse of the same bytes, in the same run (the yardstick for both).
 #include <benchmark/benchmark.h>
 
 #include "platform/foundation/Archive.h"
@@ -10,7 +12,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <plist/plist.h>
+
 #include <cstdio>
+#include <cstdlib>
 
 using namespace platform;
 
@@ -103,6 +108,63 @@ void BM_PlainRead(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * f.bytes.size());
 }
 
+void BM_ArchiveEncode(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(archivedData(f.graph));
+    state.SetBytesProcessed(state.iterations() * f.bytes.size());
+}
+
+void BM_ArchiveDecode(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        auto v = unarchiveData(f.bytes);
+        if (!v || v->toList().size() != 5000)
+            state.SkipWithError("archive did not read back");
+        benchmark::DoNotOptimize(v);
+    }
+    state.SetBytesProcessed(state.iterations() * f.bytes.size());
+}
+
+// libplist's parse of the same bytes into its node tree (and freeing it).
+void BM_LibplistParse(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        plist_t root = nullptr;
+        plist_from_bin(f.bytes.constData(), uint32_t(f.bytes.size()), &root);
+        if (!root || plist_array_get_size(root) != 5000)
+            state.SkipWithError("libplist did not parse the archive");
+        plist_free(root);
+    }
+    state.SetBytesProcessed(state.iterations() * f.bytes.size());
+}
+
+// libplist's write of that node tree (made once, outside the timing).
+void BM_LibplistWrite(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    plist_t root = nullptr;
+    plist_from_bin(f.bytes.constData(), uint32_t(f.bytes.size()), &root);
+    for (auto _ : state) {
+        char* out = nullptr;
+        uint32_t length = 0;
+        plist_to_bin(root, &out, &length);
+        if (!out || length != uint32_t(f.bytes.size()))
+            state.SkipWithError("libplist did not write the archive's bytes");
+        benchmark::DoNotOptimize(out);
+        plist_to_bin_free(out);
+    }
+    plist_free(root);
+    state.SetBytesProcessed(state.iterations() * f.bytes.size());
+}
+
+BENCHMARK(BM_ArchiveEncode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibplistWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArchiveDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibplistParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArchiveWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArchiveRead)->Unit(benchmark::kMillisecond);

@@ -8,7 +8,6 @@
 #include "campus/KXSpecialCollectionCell.h"
 #include "core/GVGlobalConfig.h"
 #include "core/KXAppMainConfigManager.h"
-#include "core/KXWebJsbridgeQzWebViewController.h"
 #include "core/ZiZavidadureAppConfigManager.h"
 #include "platform/foundation/Values.h"
 #include "platform/services/AnalyticsClient.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/SystemColors.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewFrame.h"
+#include "platform/ui/WebViewLoader.h"
 
 using namespace platform;
 
@@ -340,7 +340,9 @@ void KXCollectionViewController::openWebAddress(const QString& address)
     NavigationController* navigation = navigationController();
     if (!navigation || address.isEmpty())
         return;
-    navigation->pushViewController(new KXWebJsbridgeQzWebViewController(QUrl(address)), true);
+    if (ViewController* web = platform::WebViewLoader::createScreen(
+            QStringLiteral("KXWebJsbridgeQzWebViewController"), QUrl(address)))
+        navigation->pushViewController(web, true);
 }
 
 void KXCollectionViewController::openLeaf(const QVariantMap& item)

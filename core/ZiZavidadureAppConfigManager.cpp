@@ -3,7 +3,6 @@
 #include "core/GVGlobalConfig.h"
 #include "core/KXAPIManager.h"
 #include "core/KXDataCacheManager.h"
-#include "core/KXWebJsbridgeQzWebViewController.h"
 #include "core/MBProgressHUDAdd.h"
 #include "core/UserInfoManager.h"
 #include "platform/foundation/UserDefaults.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/WebViewLoader.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -384,7 +384,9 @@ void ZiZavidadureAppConfigManager::gotoActionForActionInfoItem(const QVariant& i
         fromViewController ? fromViewController->navigationController() : nullptr;
     if (address.isEmpty() || !navigation)
         return;
-    navigation->pushViewController(new KXWebJsbridgeQzWebViewController(QUrl(address)), true);
+    if (platform::ViewController* web =
+            platform::WebViewLoader::createScreen(QStringLiteral("KXWebJsbridgeQzWebViewController"), QUrl(address)))
+        navigation->pushViewController(web, true);
 }
 
 void ZiZavidadureAppConfigManager::gotoActionForActionName(const QString& actionName,

@@ -1,5 +1,7 @@
 #include "platform/foundation/PropertyList.h"
 
+#include "platform/foundation/PropertyListBinary.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -346,163 +348,6 @@ std::optional<QVariant> fromNode(plist_t node, int depth)
     }
 }
 
-// libplist aborts the process (an assertion) on a dictionary key holding a
-// NUL character, and runs out of stack on very deep nesting; a damaged or
-// crafted file can have either. So a binary list is checked for both before
-// it is handed over, and any structure that does not add up is refused.
-class BinaryListCheck {
-public:
-    explicit BinaryListCheck(const QByteArray& bytes)
-        : m_data(reinterpret_cast<const uchar*>(bytes.constData())), m_size(quint64(bytes.size()))
-    {
-    }
-
-    bool isSound()
-    {
-        if (m_size < 8 + 32)
-            return false;
-        const uchar* trailer = m_data + m_size - 32;
-        m_offsetSize = trailer[6];
-        m_refSize = trailer[7];
-        m_count = readBE(trailer + 8, 8);
-        const quint64 top = readBE(trailer + 16, 8);
-        const quint64 tableAt = readBE(trailer + 24, 8);
-        if (m_offsetSize < 1 || m_offsetSize > 8 || m_refSize < 1 || m_refSize > 8)
-            return false;
-        if (tableAt < 8 || tableAt >= m_size - 32 || m_count > (m_size - 32 - tableAt) / m_offsetSize
-            || top >= m_count)
-            return false;
-        m_table = m_data + tableAt;
-        m_state.assign(m_count, 0);
-        return walk(top);
-    }
-
-private:
-    struct Frame {
-        quint64 object;
-        quint64 refs;      // where its child references start
-        quint64 children;
-        quint64 next = 0;
-        bool dict;
-    };
-
-    static quint64 readBE(const uchar* p, unsigned n)
-    {
-        quint64 v = 0;
-        for (unsigned i = 0; i < n; ++i)
-            v = (v << 8) | p[i];
-        return v;
-    }
-
-    bool offsetOf(quint64 ref, quint64* at) const
-    {
-        if (ref >= m_count)
-            return false;
-        *at = readBE(m_table + ref * m_offsetSize, m_offsetSize);
-        return *at >= 8 && *at < m_size - 32;
-    }
-
-    // Element count of the object at `at` and where its contents start.
-    bool lengthOf(quint64 at, quint64* length, quint64* body) const
-    {
-        const unsigned low = m_data[at] & 0x0F;
-        if (low != 0x0F) {
-            *length = low;
-            *body = at + 1;
-            return true;
-        }
-        if (at + 2 > m_size)
-            return false;
-        const uchar marker = m_data[at + 1];
-        if ((marker >> 4) != 0x1 || (marker & 0x0F) > 3)
-            return false;
-        const unsigned n = 1u << (marker & 0x0F);
-        if (at + 2 + n > m_size)
-            return false;
-        *length = readBE(m_data + at + 2, n);
-        *body = at + 2 + n;
-        return true;
-    }
-
-    bool keyIsSound(quint64 ref) const
-    {
-        quint64 at = 0, length = 0, body = 0;
-        if (!offsetOf(ref, &at))
-            return false;
-        const unsigned type = m_data[at] >> 4;
-        if ((type != 0x5 && type != 0x6 && type != 0x7) || !lengthOf(at, &length, &body))
-            return false;
-        const quint64 unit = type == 0x6 ? 2 : 1;
-        if (length > (m_size - body) / unit)
-            return false;
-        for (quint64 i = 0; i < length; ++i) {
-            const uchar* c = m_data + body + i * unit;
-            if (c[0] == 0 && (unit == 1 || c[1] == 0))
-                return false;
-        }
-        return true;
-    }
-
-    // Depth-first over the containers, without recursion; each object is
-    // looked at once, and a cycle or too deep a nesting fails.
-    bool walk(quint64 top)
-    {
-        std::vector<Frame> stack;
-        if (!enter(top, &stack))
-            return false;
-        while (!stack.empty()) {
-            Frame& f = stack.back();
-            if (f.next == f.children) {
-                m_state[f.object] = 2;
-                stack.pop_back();
-                continue;
-            }
-            const quint64 i = f.next++;
-            const quint64 ref = readBE(m_data + f.refs + i * m_refSize, m_refSize);
-            if (f.dict && i < f.children / 2) {
-                if (!keyIsSound(ref))
-                    return false;
-                continue;
-            }
-            if (ref >= m_count || m_state[ref] == 1)
-                return false;
-            if (m_state[ref] == 2)
-                continue;
-            if (stack.size() >= size_t(kMaxFileDepth) || !enter(ref, &stack))
-                return false;
-        }
-        return true;
-    }
-
-    bool enter(quint64 ref, std::vector<Frame>* stack)
-    {
-        quint64 at = 0, length = 0, body = 0;
-        if (!offsetOf(ref, &at))
-            return false;
-        const unsigned type = m_data[at] >> 4;
-        if (type != 0xA && type != 0xC && type != 0xD) {
-            m_state[ref] = 2;
-            return true;
-        }
-        if (!lengthOf(at, &length, &body))
-            return false;
-        const quint64 children = type == 0xD ? length * 2 : length;
-        if (length > m_size || children > (m_size - body) / m_refSize)
-            return false;
-        m_state[ref] = 1;
-        stack->push_back(Frame{ref, body, children, 0, type == 0xD});
-        return true;
-    }
-
-    const uchar* m_data;
-    quint64 m_size;
-    const uchar* m_table = nullptr;
-    quint64 m_count = 0;
-    unsigned m_offsetSize = 0;
-    unsigned m_refSize = 0;
-    std::vector<uchar> m_state;   // 0 unseen, 1 open, 2 done
-};
-
 // The XML reader copes with any depth, but freeing the tree does not.
 bool xmlDepthIsSound(const QByteArray& bytes)
 {
@@ -534,7 +379,11 @@ std::optional<QVariant> plistFromBytes(const QByteArray& bytes)
 {
     if (bytes.isEmpty() || bytes.size() > qsizetype(std::numeric_limits<uint32_t>::max()))
         return std::nullopt;
-    if (bytes.startsWith("bplist00") ? !BinaryListCheck(bytes).isSound() : !xmlDepthIsSound(bytes))
+    // Binary lists are read without the library: its node tree in between
+    // cost several times the parse, and it aborts on some damaged lists.
+    if (bytes.startsWith("bplist00"))
+        return binaryplist::read(bytes, kMaxDepth);
+    if (!xmlDepthIsSound(bytes))
         return std::nullopt;
     plist_t root = nullptr;
     plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
@@ -546,23 +395,18 @@ std::optional<QVariant> plistFromBytes(const QByteArray& bytes)
 
 QByteArray plistToBytes(const QVariant& value, PlistFormat format)
 {
+    if (format == PlistFormat::Binary)
+        return binaryplist::write(value, kMaxDepth);
     PlistPtr root(toNode(value, 0));
     if (!root)
         return {};
     char* out = nullptr;
     uint32_t length = 0;
     QByteArray bytes;
-    if (format == PlistFormat::Xml) {
-        plist_to_xml(root.get(), &out, &length);
-        if (out)
-            bytes = QByteArray(out, qsizetype(length));
-        plist_to_xml_free(out);
-    } else {
-        plist_to_bin(root.get(), &out, &length);
-        if (out)
-            bytes = QByteArray(out, qsizetype(length));
-        plist_to_bin_free(out);
-    }
+    plist_to_xml(root.get(), &out, &length);
+    if (out)
+        bytes = QByteArray(out, qsizetype(length));
+    plist_to_xml_free(out);
     return bytes;
 }
 

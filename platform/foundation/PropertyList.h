@@ -5,7 +5,9 @@
 #include <QVariant>
 #include <optional>
 
-// Property lists (XML and binary) to and from QVariant, through libplist.
+// Property lists (XML and binary) to and from QVariant: XML through libplist,
+// binary in one pass of our own to the bytes libplist writes
+// (PropertyListBinary.h).
 // Dictionaries become QVariantMap, arrays QVariantList, strings QString,
 // integers qint64, reals double, Booleans bool, data QByteArray, dates QDateTime
 // (years 1 to 9999 in both directions; a list holding another date is refused).

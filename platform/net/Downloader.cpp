@@ -68,7 +68,7 @@ RequestHandle Downloader::download(const QString& url, const QVariantMap& query,
 
     QNetworkRequest request(state->url);
     request.setTransferTimeout(manager.timeoutMSecs());
-    request.setSslConfiguration(manager.sslConfiguration());
+    manager.applySslConfiguration(request);
     QNetworkAccessManager* nam = manager.networkAccessManager();
     QObject* context = &manager;   // lives as long as the process
     std::weak_ptr<detail::RequestState> weak = state;

@@ -38,8 +38,22 @@ RequestManager& RequestManager::sharedManager()
 
 RequestManager::RequestManager()
     : m_nam(new QNetworkAccessManager(this))
-    , m_ssl(QSslConfiguration::defaultConfiguration())
 {
+}
+
+QSslConfiguration RequestManager::sslConfiguration() const
+{
+    if (!m_ssl)
+        m_ssl = QSslConfiguration::defaultConfiguration();
+    return *m_ssl;
+}
+
+void RequestManager::applySslConfiguration(QNetworkRequest& request) const
+{
+    // Once made (or given a private CA) it goes on every request, which
+    // covers a redirect from http to https too.
+    if (m_ssl || request.url().scheme() == QLatin1String("https"))
+        request.setSslConfiguration(sslConfiguration());
 }
 
 bool RequestManager::addCaCertificatesFromFile(const QString& pemPath)
@@ -47,11 +61,13 @@ bool RequestManager::addCaCertificatesFromFile(const QString& pemPath)
     const QList<QSslCertificate> certs = QSslCertificate::fromPath(pemPath, QSsl::Pem);
     if (certs.isEmpty())
         return false;
-    QList<QSslCertificate> all = m_ssl.caCertificates();
+    QSslConfiguration ssl = sslConfiguration();
+    QList<QSslCertificate> all = ssl.caCertificates();
     if (all.isEmpty())
         all = QSslConfiguration::systemCaCertificates();
     all += certs;
-    m_ssl.setCaCertificates(all);
+    ssl.setCaCertificates(all);
+    m_ssl = ssl;
     return true;
 }
 
@@ -115,7 +131,7 @@ RequestHandle RequestManager::send(Method method, const QString& url, const QVar
 
     QNetworkRequest request(state->url);
     request.setTransferTimeout(m_timeoutMs);
-    request.setSslConfiguration(m_ssl);
+    applySslConfiguration(request);
     request.setRawHeader("Accept", "application/json");
     QByteArray body;
     if (isPost) {

@@ -10,9 +10,11 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QNetworkRequest;
 
 namespace platform {
 
@@ -52,7 +54,11 @@ public:
     // TLS: certificates are always validated. A private CA can be trusted in
     // addition to the system's (PEM file); false when the file gave none.
     bool addCaCertificatesFromFile(const QString& pemPath);
-    QSslConfiguration sslConfiguration() const { return m_ssl; }
+    QSslConfiguration sslConfiguration() const;
+    // Sets the TLS configuration on a request that needs it. Plain http
+    // requests leave it alone, so that a start without https never loads
+    // the TLS library.
+    void applySslConfiguration(QNetworkRequest& request) const;
 
     void setTimeoutSeconds(double seconds) { m_timeoutMs = int(seconds * 1000); }
     int timeoutMSecs() const { return m_timeoutMs; }
@@ -73,7 +79,7 @@ private:
                 Completion& completion);
 
     QNetworkAccessManager* m_nam = nullptr;
-    QSslConfiguration m_ssl;
+    mutable std::optional<QSslConfiguration> m_ssl;   // made on first use
     ReplyHook m_hook;
     int m_timeoutMs = 60000;
 };

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <qdrawutil.h>
 
@@ -33,8 +34,13 @@ Image Image::named(const QString& name)
 
 Image Image::fromFile(const QString& path)
 {
-    QPixmap p;
-    if (!p.load(path))
+    // Read as the kind its name says first: letting Qt guess asks every image
+    // plugin, which loads them all and their libraries, at start-up too. A
+    // file whose name misleads still gets the full guess.
+    QImageReader reader(path, QFileInfo(path).suffix().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    QPixmap p = QPixmap::fromImage(reader.read());
+    if (p.isNull() && !p.load(path))
         return {};
     return Image(p);
 }

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QVariant>
+#include <optional>
+
+// Binary property lists straight to and from QVariant, in one pass each way
+// (the library's node tree in between cost most of the time). The bytes are
+// those libplist writes; the values are those of PropertyList.h. Reading
+// refuses whatever does not add up: references out of range, cycles, keys
+// that are not text or hold a U+0000, nesting deeper than `maxDepth`, and
+// shared parts that would unfold into more values than the list has bytes.
+namespace platform::binaryplist {
+
+std::optional<QVariant> read(const QByteArray& bytes, int maxDepth);
+// Empty when the value cannot be written (see PropertyList.h).
+QByteArray write(const QVariant& value, int maxDepth);
+
+} // namespace platform::binaryplist
