@@ -30,9 +30,12 @@ Image chevron(const QColor& color)
 void configureItemButton(Button* b, BarButtonItem* item)
 {
     const Appearance& a = Appearance::shared();
+    const QColor tint = item->tintColor().isValid() ? item->tintColor() : a.navigationItemTint;
     b->setTitle(item->title());
-    b->setImage(item->image());
-    b->setTitleColor(item->tintColor().isValid() ? item->tintColor() : a.navigationItemTint);
+    // As on the phone, a bar item's picture is a shape drawn in the bar's
+    // tint, so one picture serves the bar and a list row.
+    b->setImage(item->image().tinted(tint));
+    b->setTitleColor(tint);
     b->setTitleFont(Font::systemFont(16));
     b->setEnabled(item->isEnabled());
     b->setAccessibleName(item->accessibilityLabel());

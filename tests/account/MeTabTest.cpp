@@ -368,6 +368,30 @@ TEST_F(MeTabTest, AvatarThroughThePicker)
     platform::CameraService::setShared(nullptr);
 }
 
+// The scan picture is one shape, drawn in the bar's tint on the bar and as it
+// is on the white row, where it must show.
+TEST_F(MeTabTest, ScanPictureShowsOnTheRow)
+{
+    NewMeViewController* tab = openTab();
+    ASSERT_NE(tab, nullptr);
+    QWidget* window = tab->view()->window();
+    const QImage shot = window->grab().toImage();
+    auto shows = [&](const QRect& area, const QColor& colour) {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QRgb p = shot.pixel(x, y);
+                if (qAbs(qRed(p) - colour.red()) < 8 && qAbs(qGreen(p) - colour.green()) < 8
+                    && qAbs(qBlue(p) - colour.blue()) < 8)
+                    return true;
+            }
+        return false;
+    };
+    QWidget* title = TestDriver::findByText(QStringLiteral("扫一扫"), tab->view());
+    ASSERT_NE(title, nullptr);
+    const QPoint left = title->mapTo(window, QPoint(0, title->height() / 2));
+    EXPECT_TRUE(shows(QRect(0, left.y() - 10, left.x(), 20), QColor(0x42, 0xa5, 0xf5)));
+}
+
 // The scan button opens the scanner with the tab as its delegate, both
 // flags and the tab's style; its result comes back to the tab.
 TEST_F(MeTabTest, ScanRowOpensTheScannerWithTheTabsStyle)
