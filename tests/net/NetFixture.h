@@ -31,11 +31,6 @@ struct Outcome {
 // A completion that records into `outcome` (kept alive by the caller).
 platform::Completion recordInto(std::shared_ptr<Outcome> outcome);
 
-// Writes a configuration list naming the given hosts (and CA file) and points
-// CAMPUS_CONFIG at it; must run before the configuration is first read.
-void writeConfiguration(const QString& dir, const QString& host1, const QString& host2,
-                        const QString& extraCaFile = QString());
-
 // The stand-in servers on loopback and the app configured for them. Each test
 // runs in its own process, so the app's singletons start fresh every time.
 class StandInTest : public ::testing::Test {

@@ -5,6 +5,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DeviceId.h"
 #include "tests/net/NetFixture.h"
+#include "tests/support/TestSupport.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
@@ -36,7 +37,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        writeConfiguration(m_dir.path(), kHost1, kHost2);
+        testsupport::writeTestConfiguration(m_dir.path(), kHost1, kHost2);
         platform::Clock::setManual(1700000000900LL);   // 0.9 s past a whole second
     }
     void TearDown() override { platform::Clock::reset(); }

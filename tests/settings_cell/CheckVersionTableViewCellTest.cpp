@@ -80,20 +80,7 @@ protected:
 
     void writeConfiguration(const QString& host)
     {
-        const QString path = QDir(testsupport::scratchDir()).filePath(QStringLiteral("KXAppMainConfig.plist"));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                  "<plist version=\"1.0\"><dict>"
-                                  "<key>KX_App_Main_Is_Publish</key><false/>"
-                                  "<key>KX_App_Main_Host</key><dict><key>KX_App_Main_Host_Test</key><dict>"
-                                  "<key>KX_App_Main_Host_1</key><string>%1</string>"
-                                  "<key>KX_App_Main_Host_2</key><string>%1</string>"
-                                  "</dict></dict></dict></plist>\n")
-                       .arg(host)
-                       .toUtf8());
-        file.close();
-        qputenv("CAMPUS_CONFIG", path.toUtf8());
+        testsupport::writeTestConfiguration(testsupport::scratchDir(), host, host);
         m_window = std::make_unique<platform::Window>();
         m_window->makeKeyAndVisible();
     }

@@ -138,4 +138,30 @@ QString saveFailureScreenshot(const QString& name)
     return window->grab().save(path, "PNG") ? path : QString();
 }
 
+void writeTestConfiguration(const QString& dir, const QString& host1, const QString& host2,
+                            const QString& extraCaFile)
+{
+    const QString path = dir + QStringLiteral("/KXAppMainConfig.plist");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    QString ca;
+    if (!extraCaFile.isEmpty())
+        ca = QStringLiteral("<key>KX_App_Extra_CA_File</key><string>%1</string>").arg(extraCaFile);
+    file.write(QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\"><dict>"
+        "<key>KX_App_Main_Is_Publish</key><false/>"
+        "<key>KX_App_School_Name</key><string>测试大学</string>%3"
+        "<key>KX_App_Main_Host</key><dict><key>KX_App_Main_Host_Test</key><dict>"
+        "<key>KX_App_Main_Host_1</key><string>%1</string>"
+        "<key>KX_App_Main_Host_2</key><string>%2</string>"
+        "</dict></dict></dict></plist>\n")
+                   .arg(host1, host2, ca)
+                   .toUtf8());
+    file.close();
+    qputenv("CAMPUS_CONFIG", path.toUtf8());
+}
+
 } // namespace testsupport

@@ -25,6 +25,12 @@ QString scratchDir();
 // entries, which outlive it as a keyring outlives a run of the app.
 std::shared_ptr<QHash<QString, QString>> useSlowCredentialStore(
     double seconds, std::function<void(const QString& job, const QString& key)> onJob = {});
+// Writes a configuration list for a test university ("测试大学") whose two
+// hosts are the given addresses into `dir`, with an extra trusted
+// certificate when one is named, and points the app at it (CAMPUS_CONFIG).
+void writeTestConfiguration(const QString& dir, const QString& host1, const QString& host2,
+                            const QString& extraCaFile = QString());
+
 // build/screens: pictures of screens for a person to look at.
 QString screensDir();
 

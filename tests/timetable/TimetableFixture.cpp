@@ -32,29 +32,6 @@ public:
     using platform::ViewController::ViewController;
 };
 
-void writeConfiguration(const QString& dir, const QString& host1, const QString& host2)
-{
-    const QString path = dir + QStringLiteral("/KXAppMainConfig.plist");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(QStringLiteral(
-                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                   "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-                   "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-                   "<plist version=\"1.0\"><dict>"
-                   "<key>KX_App_Main_Is_Publish</key><false/>"
-                   "<key>KX_App_School_Name</key><string>测试大学</string>"
-                   "<key>KX_App_Main_Host</key><dict><key>KX_App_Main_Host_Test</key><dict>"
-                   "<key>KX_App_Main_Host_1</key><string>%1</string>"
-                   "<key>KX_App_Main_Host_2</key><string>%2</string>"
-                   "</dict></dict></dict></plist>\n")
-                   .arg(host1, host2)
-                   .toUtf8());
-    file.close();
-    qputenv("CAMPUS_CONFIG", path.toUtf8());
-}
-
 QString shotsDir()
 {
     const QString dir = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../screens"));
@@ -109,7 +86,7 @@ void TimetableTest::SetUp()
 {
     ASSERT_TRUE(m_dir.isValid());
     ASSERT_TRUE(m_servers.start());
-    writeConfiguration(m_dir.path(), m_servers.campusBaseUrl(), m_servers.noticeBaseUrl());
+    testsupport::writeTestConfiguration(m_dir.path(), m_servers.campusBaseUrl(), m_servers.noticeBaseUrl());
     // Wednesday of the stand-in's first week.
     setLocalNow(QDate(2026, 9, 9), 12);
     platform::ViewController::registerClass<CurriculumViewController>(QStringLiteral("CurriculumViewController"));
