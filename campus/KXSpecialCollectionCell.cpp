@@ -48,7 +48,8 @@ void KXSpecialCollectionCell::layoutSubviews()
     KXCardCell::layoutSubviews();
     const double width = bounds().width();
     const double height = bounds().height();
-    const double icon = height - height * 0.2481731697228733;
+    // The icon keeps the margin the card artwork has: 18 points in 72.53.
+    const double icon = height - height * (18 / 72.53);
     ddCardImageView()->setFrame(QRectF((width - icon) / 2, (height - icon) / 2, icon, icon));
     ddCardTitleLabel()->hide();
     m_top->setFrame(QRectF(0, 0, width, 2));

@@ -6,8 +6,9 @@ namespace platform {
 class View;
 }
 
-// A card of the server's second list: a large icon without title, framed by
-// hairlines; the side lines depend on the column.
+// A card of the home's middle section ("KeltoMenuList"): a large icon without
+// title between hairlines. Side lines face only the inner columns, so none
+// runs along the grid's outer edges.
 class KXSpecialCollectionCell : public KXCardCell {
     Q_OBJECT
 public:
