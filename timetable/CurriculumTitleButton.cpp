@@ -25,8 +25,8 @@ void CurriculumTitleButton::setTitleInsets(const QMarginsF& insets)
     update();
 }
 
-// The Part's 100-point box, centred in the button: a marked title is wider
-// than that box and would be cut off at its edges.
+// The insets are measured in a 100-point box centred in the button, which is
+// wider: a marked title is wider than the box and would be cut off at its edges.
 QRectF CurriculumTitleButton::contentBox() const
 {
     return QRectF((width() - kBoxWidth) / 2, 0, kBoxWidth, height());
