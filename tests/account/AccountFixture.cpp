@@ -66,26 +66,7 @@ void AccountTest::advance(double seconds)
 
 bool AccountTest::login(const QString& name, const QString& password)
 {
-    // Shared with the reply, which may still come after a wait that gave up.
-    struct State {
-        bool done = false;
-        QVariant reply;
-    };
-    auto state = std::make_shared<State>();
-    KXAPIManager::apiUserLonginWithLoginName(
-        name, password,
-        [state](const platform::RequestError& error, const QVariant& r, bool, const platform::RequestHandle&) {
-            state->done = true;
-            if (!error)
-                state->reply = r;
-        });
-    if (!testsupport::waitUntil([state] { return state->done; }, 5000))
-        return false;
-    const QVariantMap envelope = state->reply.toMap();
-    if (!platform::boolValue(envelope.value(QStringLiteral("Success"))))
-        return false;
-    UserInfoManager::sharedInstance().setUserWithInfo(envelope.value(QStringLiteral("ReturnObj")));
-    return UserInfoManager::sharedInstance().isUserLoginning();
+    return testsupport::logInThroughApi(name, password);
 }
 
 bool AccountTest::loginDemoStudent()

@@ -114,19 +114,8 @@ QString AppFixture::rootScreenClass() const
 
 bool AppFixture::loginThroughApi()
 {
-    // Shared with the reply, which may still come after a wait that gave up.
-    auto ok = std::make_shared<std::optional<bool>>();
-    KXAPIManager::apiUserLonginWithLoginName(
-        standin::StandInServers::demoLoginName(), standin::StandInServers::demoPassword(),
-        [ok](const platform::RequestError& error, const QVariant& reply, bool, const platform::RequestHandle&) {
-            const QVariantMap map = reply.toMap();
-            const bool success = !error && platform::boolValue(map.value(QStringLiteral("Success")));
-            if (success)
-                UserInfoManager::sharedInstance().setUserWithInfo(map.value(QStringLiteral("ReturnObj")));
-            *ok = success;
-        });
-    testsupport::waitUntil([ok] { return ok->has_value(); });
-    return ok->value_or(false) && UserInfoManager::sharedInstance().isUserLoginning();
+    return testsupport::logInThroughApi(standin::StandInServers::demoLoginName(),
+                                        standin::StandInServers::demoPassword());
 }
 
 bool AppFixture::logInByTyping()

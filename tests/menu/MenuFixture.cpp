@@ -48,22 +48,7 @@ void MenuTest::SetUp()
 
 bool MenuTest::login(const QString& name, const QString& password)
 {
-    bool done = false;
-    QVariant reply;
-    KXAPIManager::apiUserLonginWithLoginName(
-        name, password,
-        [&](const platform::RequestError& error, const QVariant& r, bool, const platform::RequestHandle&) {
-            done = true;
-            if (!error)
-                reply = r;
-        });
-    if (!testsupport::waitUntil([&] { return done; }, 5000))
-        return false;
-    const QVariantMap envelope = reply.toMap();
-    if (!envelope.value("Success").toBool())
-        return false;
-    UserInfoManager::sharedInstance().setUserWithInfo(envelope.value("ReturnObj"));
-    return UserInfoManager::sharedInstance().user() != nullptr;
+    return testsupport::logInThroughApi(name, password);
 }
 
 bool MenuTest::loginDemoStudent()

@@ -39,23 +39,11 @@ void NoticeTest::TearDown()
 
 bool NoticeTest::loginDemoStudent()
 {
-    bool done = false;
-    QVariant reply;
-    KXAPIManager::apiUserLonginWithLoginName(
-        standin::StandInServers::demoLoginName(), standin::StandInServers::demoPassword(),
-        [&](const platform::RequestError& error, const QVariant& r, bool, const platform::RequestHandle&) {
-            done = true;
-            if (!error)
-                reply = r;
-        });
-    if (!testsupport::waitUntil([&] { return done; }))
+    if (!testsupport::logInThroughApi(standin::StandInServers::demoLoginName(),
+                                      standin::StandInServers::demoPassword()))
         return false;
-    const QVariantMap envelope = reply.toMap();
-    if (!envelope.value("Success").toBool())
-        return false;
-    UserInfoManager::sharedInstance().setUserWithInfo(envelope.value("ReturnObj"));
     UserInfoManager::setCurrentLoginedUserTelephone(standin::StandInServers::demoLoginName());
-    return UserInfoManager::sharedInstance().isUserLoginning();
+    return true;
 }
 
 ChatListViewController* NoticeTest::openList()

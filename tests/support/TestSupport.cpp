@@ -1,6 +1,9 @@
 #include "tests/support/TestSupport.h"
 
+#include "core/KXAPIManager.h"
+#include "core/UserInfoManager.h"
 #include "platform/foundation/CredentialStore.h"
+#include "platform/foundation/Values.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/Window.h"
@@ -12,6 +15,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
+#include <optional>
 
 namespace testsupport {
 
@@ -162,6 +166,23 @@ void writeTestConfiguration(const QString& dir, const QString& host1, const QStr
                    .toUtf8());
     file.close();
     qputenv("CAMPUS_CONFIG", path.toUtf8());
+}
+
+bool logInThroughApi(const QString& name, const QString& password)
+{
+    // Shared with the reply, which may still come after a wait that gave up.
+    auto reply = std::make_shared<std::optional<QVariant>>();
+    KXAPIManager::apiUserLonginWithLoginName(
+        name, password, [reply](const platform::RequestError& error, const QVariant& r, bool, const platform::RequestHandle&) {
+            *reply = error ? QVariant() : r;
+        });
+    if (!waitUntil([reply] { return reply->has_value(); }, 5000))
+        return false;
+    const QVariantMap envelope = (*reply)->toMap();
+    if (!platform::boolValue(envelope.value(QStringLiteral("Success"))))
+        return false;
+    UserInfoManager::sharedInstance().setUserWithInfo(envelope.value(QStringLiteral("ReturnObj")));
+    return UserInfoManager::sharedInstance().isUserLoginning();
 }
 
 } // namespace testsupport

@@ -31,6 +31,11 @@ std::shared_ptr<QHash<QString, QString>> useSlowCredentialStore(
 void writeTestConfiguration(const QString& dir, const QString& host1, const QString& host2,
                             const QString& extraCaFile = QString());
 
+// Logs the student in through the campus server's login call and keeps the
+// returned record as the app does; true once a user is logged in. A reply
+// that comes after the wait gave up changes nothing.
+bool logInThroughApi(const QString& name, const QString& password);
+
 // build/screens: pictures of screens for a person to look at.
 QString screensDir();
 

@@ -124,35 +124,14 @@ void TimetableTest::setLocalNow(const QDate& date, int hour, int minute)
     platform::Clock::setManual(QDateTime(date, QTime(hour, minute), kUtc8).toMSecsSinceEpoch());
 }
 
-namespace {
-bool loginAs(const QString& name, const QString& password)
-{
-    bool done = false;
-    QVariant reply;
-    KXAPIManager::apiUserLonginWithLoginName(
-        name, password, [&](const platform::RequestError& error, const QVariant& r, bool, const platform::RequestHandle&) {
-            done = true;
-            if (!error)
-                reply = r;
-        });
-    if (!testsupport::waitUntil([&] { return done; }, 5000))
-        return false;
-    const QVariantMap envelope = reply.toMap();
-    if (!platform::boolValue(envelope.value(QStringLiteral("Success"))))
-        return false;
-    UserInfoManager::sharedInstance().setUserWithInfo(envelope.value(QStringLiteral("ReturnObj")));
-    return UserInfoManager::sharedInstance().isUserLoginning();
-}
-} // namespace
-
 bool TimetableTest::loginDemoStudent()
 {
-    return loginAs(standin::StandInServers::demoLoginName(), standin::StandInServers::demoPassword());
+    return testsupport::logInThroughApi(standin::StandInServers::demoLoginName(), standin::StandInServers::demoPassword());
 }
 
 bool TimetableTest::loginSecondStudent()
 {
-    return loginAs(QStringLiteral("20260002"), QStringLiteral("campus456"));
+    return testsupport::logInThroughApi(QStringLiteral("20260002"), QStringLiteral("campus456"));
 }
 
 void TimetableTest::cacheTimetable(const QJsonObject& timetable)
