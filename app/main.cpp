@@ -26,6 +26,10 @@ public:
     enum Target { Launch, Shell };
     FirstFrameWatch(Target target, QElapsedTimer* sinceStart) : m_target(target), m_sinceStart(sinceStart) {}
 
+    // How long the start waited for the keyring's answer (reported with the
+    // launch frame: it is the largest single part of the start).
+    void setKeyringWait(qint64 ms) { m_keyringWaitMs = ms; }
+
     void watch(platform::Window* window)
     {
         m_window = window;
@@ -41,7 +45,8 @@ protected:
             QTimer::singleShot(0, qApp, [this] {
                 const qint64 total = m_sinceStart->elapsed();
                 if (m_target == Launch)
-                    std::fprintf(stderr, "first-frame launch ms=%lld\n", static_cast<long long>(total));
+                    std::fprintf(stderr, "first-frame launch ms=%lld keyring-wait-ms=%lld\n",
+                                 static_cast<long long>(total), static_cast<long long>(m_keyringWaitMs));
                 else
                     std::fprintf(stderr, "first-frame shell ms=%lld since-switch-ms=%lld\n",
                                  static_cast<long long>(total), static_cast<long long>(m_sinceSwitch.elapsed()));
@@ -71,6 +76,7 @@ private:
     QElapsedTimer* m_sinceStart;
     QElapsedTimer m_sinceSwitch;
     QPointer<platform::Window> m_window;
+    qint64 m_keyringWaitMs = -1;
     bool m_done = false;
     bool m_switchSeen = false;
 };
@@ -110,7 +116,11 @@ int main(int argc, char** argv)
     QPointer<platform::Timer> slowNote = platform::after(kSlowKeyringSeconds, nullptr, [] {
         std::fputs("campus-app: waiting for the keyring to answer (it may be asking for its password)\n", stderr);
     });
+    QElapsedTimer keyringWait;
+    keyringWait.start();
     UserInfoManager::loadStoredSecrets([&] {
+        if (watch)
+            watch->setKeyringWait(keyringWait.elapsed());
         if (slowNote)
             slowNote->invalidate();
         application->setDelegate(&delegate);

@@ -2,7 +2,9 @@
 # Cold start to the first frame, as whole processes on the offscreen platform:
 # the app (to its launch screen) and the reference window (one label), run
 # alternately so that both see the same machine. Prints the median wall time
-# of each, their ratio, and the median peak memory (/usr/bin/time -v).
+# of each, their ratio, and the median peak memory (/usr/bin/time -v); also
+# the median time the app's start waited for the keyring's answer (the window
+# opens only after it, so the whole of it is in the app's time).
 # Usage: bench/app_start_side_by_side.sh [runs, default 9]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,13 +23,15 @@ dbus-run-session -- bash -c '
   set -euo pipefail
   echo -n "throwaway-keyring" | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || true
   build=$1 runs=$2 out=$3
-  # One run: wall milliseconds and peak resident kilobytes.
+  # One run: wall milliseconds, peak resident kilobytes and the reported
+  # keyring wait (0 for the reference).
   measure() {
     local start end
     start=$(date +%s%N)
     /usr/bin/time -v -o "$out/time" "$@" >/dev/null 2>"$out/err" || { cat "$out/err" >&2; return 1; }
     end=$(date +%s%N)
-    echo "$(( (end - start) / 1000 )) $(sed -n "s/.*Maximum resident set size (kbytes): //p" "$out/time")"
+    echo "$(( (end - start) / 1000 )) $(sed -n "s/.*Maximum resident set size (kbytes): //p" "$out/time")" \
+         "$(sed -n "s/.*keyring-wait-ms=\([0-9]*\).*/\1/p" "$out/err" | grep . || echo 0)"
   }
   # One unmeasured run each first: files into the page cache, the data folder made.
   measure "$build/campus-app" --quit-after-first-frame=launch >/dev/null
@@ -39,9 +43,11 @@ dbus-run-session -- bash -c '
   median() { sort -n | awk "{ v[NR] = \$1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }"; }
   app_us=$(cut -d" " -f1 "$out/app" | median); ref_us=$(cut -d" " -f1 "$out/ref" | median)
   app_kb=$(cut -d" " -f2 "$out/app" | median); ref_kb=$(cut -d" " -f2 "$out/ref" | median)
-  awk -v runs="$runs" -v a="$app_us" -v r="$ref_us" -v am="$app_kb" -v rm="$ref_kb" "BEGIN {
+  keyring_ms=$(cut -d" " -f3 "$out/app" | median)
+  awk -v runs="$runs" -v a="$app_us" -v r="$ref_us" -v am="$app_kb" -v rm="$ref_kb" -v k="$keyring_ms" "BEGIN {
     printf \"runs: %d each, alternating (medians)\n\", runs
     printf \"app, cold start to the launch screen first frame: %.1f ms, peak memory %.1f MB\n\", a / 1000, am / 1024
+    printf \"  of which waiting for the keyring before the window opens: %.0f ms\n\", k
     printf \"reference, one-label window to its first frame:   %.1f ms, peak memory %.1f MB\n\", r / 1000, rm / 1024
     printf \"ratio app / reference: %.2f\n\", a / r
   }"

@@ -1,10 +1,6 @@
 #include "platform/services/CameraService.h"
 
-#include <QCamera>
-#include <QImageCapture>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
-#include <QPointer>
+#include "platform/services/MediaLibrary.h"
 
 namespace platform {
 
@@ -14,44 +10,14 @@ CameraService* g_override = nullptr;
 
 bool CameraService::isAvailable() const
 {
-    return !QMediaDevices::videoInputs().isEmpty();
+    MediaBackend* media = MediaLibrary::backend();
+    return media && media->hasCamera();
 }
 
 void CameraService::captureStill(QObject* context, Completion completion)
 {
-    if (!isAvailable())
-        return;
-    // One capture session per still, gone once it has answered.
-    auto* holder = new QObject;
-    auto* camera = new QCamera(holder);
-    auto* capture = new QImageCapture(holder);
-    auto* session = new QMediaCaptureSession(holder);
-    session->setCamera(camera);
-    session->setImageCapture(capture);
-    QPointer<QObject> guard(context);
-    auto answered = std::make_shared<bool>(false);
-    auto finish = [holder, guard, completion, answered](const QImage& still) {
-        if (*answered)
-            return;
-        *answered = true;
-        holder->deleteLater();
-        if (guard && completion)
-            completion(still);
-    };
-    QObject::connect(capture, &QImageCapture::readyForCaptureChanged, holder, [capture](bool ready) {
-        if (ready)
-            capture->capture();
-    });
-    QObject::connect(capture, &QImageCapture::imageCaptured, holder,
-                     [finish](int, const QImage& still) { finish(still); });
-    QObject::connect(capture, &QImageCapture::errorOccurred, holder,
-                     [finish](int, QImageCapture::Error, const QString&) { finish(QImage()); });
-    QObject::connect(camera, &QCamera::errorOccurred, holder,
-                     [finish](QCamera::Error error, const QString&) {
-                         if (error != QCamera::NoError)
-                             finish(QImage());
-                     });
-    camera->start();
+    if (isAvailable())
+        MediaLibrary::backend()->captureStill(context, std::move(completion));
 }
 
 CameraService* CameraService::shared()

@@ -1,11 +1,7 @@
 #include "platform/services/SystemSound.h"
 
 #include "platform/foundation/Bundle.h"
-
-#include <QAudioDevice>
-#include <QMediaDevices>
-#include <QSoundEffect>
-#include <QUrl>
+#include "platform/services/MediaLibrary.h"
 
 namespace platform {
 
@@ -22,31 +18,15 @@ QString SystemSound::soundFilePath(int soundId)
     return {};
 }
 
-QSoundEffect* SystemSound::effectFor(int soundId)
-{
-    if (QSoundEffect* effect = m_effects.value(soundId))
-        return effect;
-    const QString path = soundFilePath(soundId);
-    if (path.isEmpty())
-        return nullptr;
-    auto* effect = new QSoundEffect(this);
-    effect->setSource(QUrl::fromLocalFile(path));
-    m_effects.insert(soundId, effect);
-    return effect;
-}
-
 void SystemSound::play(int soundId)
 {
     ++m_requests[soundId];
     emit playRequested(soundId);
-    // Asked each time: an output may come and go (headphones, a remote session).
-    const QAudioDevice output = QMediaDevices::defaultAudioOutput();
-    if (output.isNull())
+    const QString path = soundFilePath(soundId);
+    if (path.isEmpty())
         return;
-    if (QSoundEffect* effect = effectFor(soundId)) {
-        effect->setAudioDevice(output);
-        effect->play();
-    }
+    if (MediaBackend* media = MediaLibrary::backend())
+        media->playSound(path);
 }
 
 } // namespace platform

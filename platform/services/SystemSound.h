@@ -2,15 +2,12 @@
 
 #include <QHash>
 #include <QObject>
-#include <QPointer>
-
-class QSoundEffect;
 
 // System sounds by the phone's ids. The one the app asks for, 1007 (a new
 // message's tri-tone), ships as a short sound in the bundle and plays through
-// Qt Multimedia where an audio output exists; with none (headless tests, a
-// machine without sound) it is silent. Every request is counted, so tests can
-// see that a sound was asked for.
+// the media library where an audio output exists; with none (headless tests,
+// a machine without sound) it is silent. Every request is counted, so tests
+// can see that a sound was asked for.
 namespace platform {
 
 class SystemSound : public QObject {
@@ -28,10 +25,8 @@ signals:
 
 private:
     SystemSound() = default;
-    QSoundEffect* effectFor(int soundId);
 
     QHash<int, int> m_requests;
-    QHash<int, QPointer<QSoundEffect>> m_effects;
 };
 
 // The phone's call, kept by its name for the screens that use it.

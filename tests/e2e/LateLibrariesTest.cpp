@@ -2,7 +2,9 @@
 
 #include "account/NewMeViewController.h"
 #include "core/MainViewController.h"
+#include "platform/services/MediaLibrary.h"
 #include "platform/services/ScanResult.h"
+#include "platform/services/SystemSound.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TestDriver.h"
@@ -18,20 +20,32 @@ using platform::TestDriver;
 
 namespace {
 
-// Whether the browser engine's library is mapped into this process.
-bool webEngineMapped()
+// Whether a library is mapped into this process.
+bool mapped(const char* library)
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
     if (!maps.open(QIODevice::ReadOnly))
         return true;   // cannot tell: fail the checks below rather than pass them
-    return maps.readAll().contains("libQt6WebEngineCore");
+    return maps.readAll().contains(library);
+}
+
+bool webEngineMapped()
+{
+    return mapped("libQt6WebEngineCore");
+}
+
+bool multimediaMapped()
+{
+    return mapped("libQt6Multimedia");
 }
 
 } // namespace
 
-// The launch screen and the tab shell come up without the browser engine;
-// it is loaded with the web library when the first web page opens.
-TEST(WebEngineOnDemand, LoadedOnlyOnceAWebPageOpens)
+// The launch screen, the tab shell and the me tab come up without the browser
+// engine and without Qt Multimedia; the engine is loaded with the web library
+// when the first web page opens, Qt Multimedia with the media library when
+// the first sound plays.
+TEST(LateLibraries, LoadedOnlyWhenFirstUsed)
 {
     AppFixture f;
     ASSERT_TRUE(f.loginThroughApi());
@@ -39,13 +53,16 @@ TEST(WebEngineOnDemand, LoadedOnlyOnceAWebPageOpens)
     ASSERT_TRUE(f.window());
     TestDriver::processEvents();
     EXPECT_FALSE(webEngineMapped()) << "after the launch screen";
+    EXPECT_FALSE(multimediaMapped()) << "after the launch screen";
 
     f.advance(4.0);
     auto* shell = qobject_cast<MainViewController*>(f.rootScreen());
     ASSERT_TRUE(shell);
     TestDriver::processEvents();
     EXPECT_FALSE(webEngineMapped()) << "after the tab shell";
+    EXPECT_FALSE(multimediaMapped()) << "after the tab shell";
     EXPECT_FALSE(platform::WebViewLoader::isLoaded());
+    EXPECT_FALSE(platform::MediaLibrary::isLoaded());
 
     // The me tab, chosen through the tab bar.
     QWidget* bar = shell->tabBar();
@@ -54,6 +71,7 @@ TEST(WebEngineOnDemand, LoadedOnlyOnceAWebPageOpens)
     auto* tab = qobject_cast<NewMeViewController*>(shell->viewControllers().value(3));
     ASSERT_TRUE(tab);
     EXPECT_FALSE(webEngineMapped()) << "after the me tab";
+    EXPECT_FALSE(multimediaMapped()) << "after the me tab";
 
     // A scanned web address (the scanner's answer given directly: no camera
     // here) opens the web screen.
@@ -68,4 +86,11 @@ TEST(WebEngineOnDemand, LoadedOnlyOnceAWebPageOpens)
     EXPECT_TRUE(webEngineMapped());
     // And the page it shows loads.
     EXPECT_TRUE(TestDriver::waitUntil([&] { return !web->title().isEmpty(); }, 30000)) << "no page title";
+
+    EXPECT_FALSE(multimediaMapped()) << "after the web page";
+
+    // The new-notice sound (silent here: no audio output).
+    platform::AudioServicesPlaySystemSound(1007);
+    EXPECT_TRUE(platform::MediaLibrary::isLoaded()) << platform::MediaLibrary::errorString().toStdString();
+    EXPECT_TRUE(multimediaMapped());
 }

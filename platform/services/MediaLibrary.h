@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Sound and the camera go through Qt Multimedia, which with its audio and
+// codec libraries is a noticeable part of start-up. It lives in a library of
+// its own (libcampus_media.so) that is loaded the first time a sound plays or
+// the camera is asked for. The library needs nothing from the program: it
+// hands back one MediaBackend.
+namespace platform {
+
+class MediaBackend {
+public:
+    virtual ~MediaBackend() = default;
+    // Plays a sound file on the default output; silent when there is none.
+    virtual void playSound(const QString& path) = 0;
+    virtual bool hasCamera() = 0;
+    // Calls `completion` once with the still (null when none was taken),
+    // unless `context` is gone by then.
+    virtual void captureStill(QObject* context, std::function<void(const QImage&)> completion) = 0;
+};
+
+class MediaLibrary {
+public:
+    // Loads the library on first use; null when it cannot be loaded (the
+    // reason is on the console and in errorString()).
+    static MediaBackend* backend();
+    static bool isLoaded();
+    static QString errorString();
+};
+
+} // namespace platform
