@@ -4,6 +4,7 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TestDriver.h"
+#include "tests/support/TestSupport.h"
 
 #include <QDir>
 
@@ -49,17 +50,9 @@ void GridFixture::press(const QPoint& at)
     ASSERT_TRUE(pressed);
 }
 
-void GridFixture::hold(double seconds)
-{
-    Clock::advance(qint64(seconds * 1000));
-    TestDriver::processEvents();
-}
-
 void GridFixture::moveTo(const QPoint& to, int steps)
 {
-    const QPoint from = pointer;
-    for (int i = 1; i <= steps; ++i)
-        TestDriver::mouseMove(window.get(), from + (to - from) * i / steps);
+    testsupport::moveInSteps(window.get(), pointer, to, steps);
     pointer = to;
 }
 

@@ -3,6 +3,7 @@
 #include "NumberGrid.h"
 
 #include "platform/ui/Window.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -26,7 +27,7 @@ struct GridFixture : testing::Test {
 
     // Press, hold for the long press, move in steps, release: as a student does.
     void press(const QPoint& at);
-    void hold(double seconds = 0.5);
+    void hold(double seconds = 0.5) { testsupport::advanceClock(seconds); }
     void moveTo(const QPoint& to, int steps = 6);
     void release();
     void lift(const QString& number) { press(grid->centreOf(grid->find(number))); hold(); }

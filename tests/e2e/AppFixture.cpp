@@ -88,8 +88,7 @@ void AppFixture::restart(const QVariantMap& options)
 
 void AppFixture::advance(double seconds)
 {
-    platform::Clock::advance(qint64(seconds * 1000));
-    platform::TestDriver::processEvents();
+    testsupport::advanceClock(seconds);
 }
 
 platform::NavigationController* AppFixture::rootNavigation() const

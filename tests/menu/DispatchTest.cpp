@@ -192,7 +192,7 @@ TEST_F(DispatchTest, FailedFetchHidesTheOverlayAndOpensNothing)
         EXPECT_TRUE(testsupport::waitUntil(
             [&] { return platform::ProgressHUD::allHUDsForView(nav()->view()).isEmpty(); }, 8000))
             << c.path;
-        EXPECT_TRUE(toastTexts().contains(QString::fromUtf8(c.toast))) << c.toast;
+        EXPECT_TRUE(hudTexts().contains(QString::fromUtf8(c.toast))) << c.toast;
         EXPECT_EQ(nav()->viewControllers().size(), 1);
         EXPECT_FALSE(manager().ziZavidadureDataInfo().isValid());
     }

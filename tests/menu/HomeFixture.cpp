@@ -37,13 +37,11 @@ void HomeTest::TearDown()
 
 KXCollectionViewController* HomeTest::openHome(const QSize& size)
 {
-    m_window.reset();
-    TestDriver::processEvents();
+    closeWindow();
     // What a relaunch reads again: the cached configuration and stored picks.
     ZiZavidadureAppConfigManager::sharedInstance().setZiZavidadureDataInfo(QVariant());
     Window::setDefaultSize(size);
-    m_window = std::make_unique<Window>(size);
-    m_window->makeKeyAndVisible();
+    openWindow(size);
     m_home = new KXCollectionViewController;
     m_nav = new NavigationController(m_home);
     m_root = m_home;
@@ -140,27 +138,13 @@ void HomeTest::press(const QPoint& at)
     ASSERT_TRUE(TestDriver::mousePress(m_window.get(), at));
 }
 
-void HomeTest::hold(double seconds)
-{
-    Clock::advance(qint64(seconds * 1000));
-    TestDriver::processEvents();
-}
-
 void HomeTest::moveTo(const QPoint& to, int steps)
 {
-    const QPoint from = m_pointer;
-    for (int i = 1; i <= steps; ++i)
-        TestDriver::mouseMove(m_window.get(), from + (to - from) * i / steps);
+    testsupport::moveInSteps(m_window.get(), m_pointer, to, steps);
     m_pointer = to;
 }
 
 void HomeTest::release()
 {
     TestDriver::mouseRelease(m_window.get(), m_pointer);
-}
-
-void HomeTest::settle()
-{
-    Clock::advance(400);
-    TestDriver::processEvents();
 }

@@ -44,10 +44,10 @@ protected:
 
     // Press, hold, move in steps, release on the manual clock.
     void press(const QPoint& at);
-    void hold(double seconds = 0.5);
+    void hold(double seconds = 0.5) { testsupport::advanceClock(seconds); }
     void moveTo(const QPoint& to, int steps = 8);
     void release();
-    void settle();
+    void settle() { testsupport::advanceClock(0.4); }
 
     QPointer<KXCollectionViewController> m_home;
     QPoint m_pointer;

@@ -62,7 +62,7 @@ TEST_F(HomeTest, ACachedGridShowsAtOnceAndAFailedRefreshKeepsIt)
     TestDriver::processEvents();
     EXPECT_EQ(m_home->deck(), shown);
     EXPECT_EQ(grid()->visibleCells().size(), 3 + 5 + 4);
-    EXPECT_TRUE(toastTexts().contains("当前网络不可用，请检查您的网络设置")) << toastTexts().join('|').toStdString();
+    EXPECT_TRUE(hudTexts().contains("当前网络不可用，请检查您的网络设置")) << hudTexts().join('|').toStdString();
 }
 
 // Replies that leave parts out: the section or the banner is empty, the rest

@@ -113,7 +113,7 @@ TEST_F(MenuTest, FailedRefreshesLeaveTheConfigurationAndClearTheFlag)
     for (const auto& c : cases) {
         m_servers.scriptNextReplies(path, {c.reply});
         ASSERT_TRUE(refreshAndWait()) << c.toast.toStdString();
-        EXPECT_TRUE(toastTexts().contains(c.toast)) << c.toast.toStdString();
+        EXPECT_TRUE(hudTexts().contains(c.toast)) << c.toast.toStdString();
         EXPECT_EQ(manager().ziZavidadureDataInfo(), config);
     }
     EXPECT_EQ(published.count(), 0);

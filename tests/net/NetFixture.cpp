@@ -23,9 +23,7 @@ platform::Completion recordInto(std::shared_ptr<Outcome> outcome)
 
 void StandInTest::SetUp()
 {
-    ASSERT_TRUE(m_dir.isValid());
-    ASSERT_TRUE(m_servers.start(serverOptions()));
-    testsupport::writeTestConfiguration(m_dir.path(), m_servers.campusBaseUrl(), m_servers.noticeBaseUrl(), extraCaFile());
+    ASSERT_TRUE(startStandIns(serverOptions(), extraCaFile()));
 }
 
 std::shared_ptr<Outcome> StandInTest::wait(const std::shared_ptr<Outcome>& outcome, int timeoutMs)
@@ -45,13 +43,4 @@ void StandInTest::loginDemoStudent()
     ASSERT_TRUE(login->envelope().value("Success").toBool());
     UserInfoManager::sharedInstance().setUserWithInfo(login->envelope().value("ReturnObj"));
     ASSERT_TRUE(UserInfoManager::sharedInstance().user());
-}
-
-QList<standin::RecordedRequest> StandInTest::requestsTo(const QString& path) const
-{
-    QList<standin::RecordedRequest> matching;
-    for (const auto& r : m_servers.requests())
-        if (r.path == path)
-            matching << r;
-    return matching;
 }

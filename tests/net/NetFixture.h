@@ -1,13 +1,12 @@
 #pragma once
 
 #include "platform/net/RequestManager.h"
-#include "server/StandInServers.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WithStandIns.h"
 
 #include <gtest/gtest.h>
 
 #include <QString>
-#include <QTemporaryDir>
 #include <QVariant>
 #include <memory>
 
@@ -33,7 +32,7 @@ platform::Completion recordInto(std::shared_ptr<Outcome> outcome);
 
 // The stand-in servers on loopback and the app configured for them. Each test
 // runs in its own process, so the app's singletons start fresh every time.
-class StandInTest : public ::testing::Test {
+class StandInTest : public ::testing::Test, public testsupport::WithStandIns {
 protected:
     void SetUp() override;
     virtual standin::ServerOptions serverOptions() const { return {}; }
@@ -41,11 +40,7 @@ protected:
 
     // Waits (bounded) for the completion and returns what it got.
     static std::shared_ptr<Outcome> wait(const std::shared_ptr<Outcome>& outcome, int timeoutMs = 5000);
-    // Logs the demo student in through the login operation.
+    // Logs the demo student in through the login operation, checking on the
+    // way that its completion ran once, without an error.
     void loginDemoStudent();
-    // Requests the server saw for a path.
-    QList<standin::RecordedRequest> requestsTo(const QString& path) const;
-
-    QTemporaryDir m_dir;
-    standin::StandInServers m_servers;
 };

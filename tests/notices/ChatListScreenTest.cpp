@@ -138,13 +138,13 @@ TEST_F(ChatListScreen, SwipeTogglesThePinOnTheServer)
         ASSERT_TRUE(button);
         ASSERT_TRUE(TestDriver::tap(button));
         ASSERT_TRUE(waitForRequests("/notice/group2top", pins + 1));
-        ASSERT_TRUE(testsupport::waitUntil([&] { return toastTexts().contains(toast); }));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return hudTexts().contains(toast); }));
         testsupport::processEventsFor(100);
         EXPECT_EQ(requestCount("/notice/group"), fetches);
         EXPECT_EQ(rowNames(), before);
         EXPECT_FALSE(cellNamed("系统消息")->isTop());
         platform::Clock::advance(2000);
-        EXPECT_TRUE(toastTexts().isEmpty());
+        EXPECT_TRUE(hudTexts().isEmpty());
     }
     platform::Clock::reset();
 }
@@ -190,7 +190,7 @@ TEST_F(ChatListScreen, RefreshFailuresLogOutOrKeepTheList)
             ASSERT_TRUE(testsupport::waitUntil([&] { return loggedOut(); }));
             EXPECT_EQ(logouts, 1);
         } else {
-            ASSERT_TRUE(testsupport::waitUntil([&] { return toastTexts().contains(c.toast); }));
+            ASSERT_TRUE(testsupport::waitUntil([&] { return hudTexts().contains(c.toast); }));
             EXPECT_FALSE(loggedOut());
             EXPECT_EQ(logouts, 0);
             EXPECT_EQ(rowNames(), before);
@@ -300,7 +300,7 @@ TEST_F(ChatListScreen, BrokenRepliesAndCacheFilesChangeNothing)
     const int fetches = requestCount("/notice/group");
     pullToRefresh();
     ASSERT_TRUE(waitForRequests("/notice/group", fetches + 1));
-    ASSERT_TRUE(testsupport::waitUntil([] { return toastTexts().contains(kNetworkText); }));
+    ASSERT_TRUE(testsupport::waitUntil([] { return hudTexts().contains(kNetworkText); }));
     EXPECT_EQ(rowNames().size(), 5);
     ASSERT_TRUE(waitForCacheWrites());
     EXPECT_EQ(fileBytes(cachePath()), cache);

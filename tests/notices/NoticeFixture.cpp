@@ -2,7 +2,6 @@
 
 #include "app/RegisterScreens.h"
 #include "core/AppDelegate.h"
-#include "core/KXAPIManager.h"
 #include "core/KXDataCacheManager.h"
 #include "core/UserInfoManager.h"
 #include "notices/ChatListCacheWriter.h"
@@ -10,7 +9,6 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/PushClient.h"
 #include "platform/ui/Animation.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TestDriver.h"
 
@@ -20,27 +18,22 @@
 
 void NoticeTest::SetUp()
 {
-    ASSERT_TRUE(m_dir.isValid());
-    ASSERT_TRUE(m_servers.start());
-    testsupport::writeTestConfiguration(m_dir.path(), m_servers.campusBaseUrl(), m_servers.noticeBaseUrl());
+    ASSERT_TRUE(startStandIns());
     registerAppScreens();
     // Screens lie between the bars, as in the app.
     AppDelegate::installViewControllerHooks();
     platform::Animation::setEnabled(false);
-    m_window = std::make_unique<platform::Window>();
-    m_window->makeKeyAndVisible();
+    openWindow();
 }
 
 void NoticeTest::TearDown()
 {
-    m_window.reset();
-    platform::TestDriver::processEvents();
+    closeWindow();
 }
 
 bool NoticeTest::loginDemoStudent()
 {
-    if (!testsupport::logInThroughApi(standin::StandInServers::demoLoginName(),
-                                      standin::StandInServers::demoPassword()))
+    if (!WithStandIns::loginDemoStudent())
         return false;
     UserInfoManager::setCurrentLoginedUserTelephone(standin::StandInServers::demoLoginName());
     return true;
@@ -49,9 +42,7 @@ bool NoticeTest::loginDemoStudent()
 ChatListViewController* NoticeTest::openList()
 {
     m_list = new ChatListViewController;
-    m_nav = new platform::NavigationController(m_list);
-    m_window->setRootViewController(m_nav);
-    platform::TestDriver::processEvents();
+    showRoot(m_list);
     return m_list;
 }
 
@@ -105,12 +96,6 @@ void NoticeTest::deliverLogoutPush()
         {{"title", ""}, {"content", "action:logout"}, {"extras", QVariantMap()}});
 }
 
-int NoticeTest::requestCount(const QString& path) const
-{
-    const auto requests = m_servers.requests();
-    return int(std::count_if(requests.begin(), requests.end(), [&](const auto& r) { return r.path == path; }));
-}
-
 bool NoticeTest::waitForRequests(const QString& path, int count)
 {
     return testsupport::waitUntil([&] { return requestCount(path) >= count; });
@@ -141,15 +126,6 @@ ChatListCell* NoticeTest::cellNamed(const QString& name) const
         if (auto* row = static_cast<ChatListCell*>(cell); row->name() == name)
             return row;
     return nullptr;
-}
-
-QStringList NoticeTest::toastTexts()
-{
-    QStringList texts;
-    for (platform::ProgressHUD* hud : platform::ProgressHUD::allHUDsForView(nullptr))
-        texts << hud->labelText() << hud->detailsLabelText();
-    texts.removeAll(QString());
-    return texts;
 }
 
 bool NoticeTest::waitForCacheWrites()

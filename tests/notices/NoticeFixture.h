@@ -1,10 +1,9 @@
 #pragma once
 
 #include "notices/ChatListViewController.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Window.h"
-#include "server/StandInServers.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WithStandIns.h"
+#include "tests/support/WithWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +12,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QVariantMap>
-#include <memory>
 #include <ostream>
 
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
@@ -25,7 +22,7 @@ class ChatListCell;
 // The notice tab in a window, inside a navigation controller, against the
 // stand-in servers on loopback, with the demo student logged in (and
 // remembered, as the login screen does). Animations are off.
-class NoticeTest : public ::testing::Test {
+class NoticeTest : public ::testing::Test, public testsupport::WithStandIns, public testsupport::WithWindow {
 public:
     // A notice-group record as the server sends it.
     static QJsonObject group(const QString& fromId, const QString& name, qint64 newestTime, int unread,
@@ -35,7 +32,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    bool loginDemoStudent();
+    // The demo student, remembered as the login screen does.
+    static bool loginDemoStudent();
     // Shows the tab; its view loads, shows the cache and fetches the groups.
     ChatListViewController* openList();
     // Opens the list and waits until the fetched groups are shown.
@@ -48,20 +46,13 @@ protected:
     static void deliverPush(const QString& fromId, const QVariant& newestTime, const QString& content);
     static void deliverLogoutPush();
 
-    int requestCount(const QString& path) const;
     bool waitForRequests(const QString& path, int count);
     // The rows as the student sees them, top to bottom.
     QStringList rowNames() const;
     ChatListCell* cellNamed(const QString& name) const;
-    QWidget* window() const { return m_window.get(); }
-    static QStringList toastTexts();
     static QString cachePath();
     // The cache is written on a worker thread; waits until it has finished.
     static bool waitForCacheWrites();
 
-    QTemporaryDir m_dir;
-    standin::StandInServers m_servers;
-    std::unique_ptr<platform::Window> m_window;
-    QPointer<platform::NavigationController> m_nav;
     QPointer<ChatListViewController> m_list;
 };

@@ -2,6 +2,7 @@
 
 #include "core/KXAPIManager.h"
 #include "core/UserInfoManager.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/CredentialStore.h"
 #include "platform/foundation/Values.h"
 #include "platform/foundation/Timer.h"
@@ -101,6 +102,18 @@ void processEventsFor(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
     }
+}
+
+void advanceClock(double seconds)
+{
+    platform::Clock::advance(qRound64(seconds * 1000));
+    platform::TestDriver::processEvents();
+}
+
+void moveInSteps(QWidget* window, const QPoint& from, const QPoint& to, int steps)
+{
+    for (int i = 1; i <= steps; ++i)
+        platform::TestDriver::mouseMove(window, from + (to - from) * i / steps);
 }
 
 QString scratchDir()

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QHash>
+#include <QPoint>
 #include <QString>
 #include <functional>
 #include <memory>
+
+class QWidget;
 
 namespace testsupport {
 
@@ -14,6 +17,13 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 
 // Spins the event loop for the given real milliseconds.
 void processEventsFor(int ms);
+
+// Moves the app's manual clock on by `seconds` and handles what falls due.
+void advanceClock(double seconds);
+
+// Moves the pressed mouse over `window` from `from` to `to` in `steps` even
+// steps, as a finger drags.
+void moveInSteps(QWidget* window, const QPoint& from, const QPoint& to, int steps);
 
 // A folder of this test process that nothing else uses.
 QString scratchDir();

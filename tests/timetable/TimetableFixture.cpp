@@ -2,14 +2,9 @@
 
 #include "core/AppDelegate.h"
 #include "core/GVGlobalConfig.h"
-#include "core/KXAPIManager.h"
-#include "core/UserInfoManager.h"
 #include "platform/foundation/Clock.h"
-#include "platform/foundation/Values.h"
 #include "platform/ui/Animation.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/View.h"
 #include "timetable/CurriculumDataManager.h"
@@ -19,9 +14,6 @@
 #include "timetable/CurriculumViewController.h"
 #include "platform/ui/Label.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QJsonDocument>
 #include <QTimeZone>
 
@@ -31,13 +23,6 @@ class FirstScreen : public platform::ViewController {
 public:
     using platform::ViewController::ViewController;
 };
-
-QString shotsDir()
-{
-    const QString dir = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../screens"));
-    QDir().mkpath(dir);
-    return dir;
-}
 
 const QTimeZone kUtc8(8 * 3600);
 
@@ -84,54 +69,33 @@ QJsonObject termTimetable(const QDate& start, int weeks, const QJsonArray& cours
 
 void TimetableTest::SetUp()
 {
-    ASSERT_TRUE(m_dir.isValid());
-    ASSERT_TRUE(m_servers.start());
-    testsupport::writeTestConfiguration(m_dir.path(), m_servers.campusBaseUrl(), m_servers.noticeBaseUrl());
+    ASSERT_TRUE(startStandIns());
     // Wednesday of the stand-in's first week.
     setLocalNow(QDate(2026, 9, 9), 12);
     platform::ViewController::registerClass<CurriculumViewController>(QStringLiteral("CurriculumViewController"));
     platform::Animation::setEnabled(false);
     AppDelegate::installViewControllerHooks();
     AppDelegate::initialNavigationBar();
-    m_window = std::make_unique<platform::Window>();
-    m_window->makeKeyAndVisible();
-    m_nav = new platform::NavigationController(new FirstScreen);
-    m_window->setRootViewController(m_nav);
-    platform::TestDriver::processEvents();
+    openWindow();
+    showRoot(new FirstScreen);
 }
 
 void TimetableTest::TearDown()
 {
-    if (HasFailure() && m_window) {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        platform::TestDriver::render(m_window.get(), shotsDir() + QStringLiteral("/failed-%1.%2.png")
-                                                                     .arg(QString::fromLatin1(info->test_suite_name()),
-                                                                          QString::fromLatin1(info->name())));
-    }
-    m_window.reset();
-    platform::TestDriver::processEvents();
+    saveWindowIfTestFailed();
+    closeWindow();
     platform::Clock::reset();
 }
 
 QString TimetableTest::shot(const QString& name) const
 {
-    return shotsDir() + QStringLiteral("/timetable-") + name + QStringLiteral(".png");
+    return testsupport::screensDir() + QStringLiteral("/timetable-") + name + QStringLiteral(".png");
 }
 
 void TimetableTest::setLocalNow(const QDate& date, int hour, int minute)
 {
     platform::Clock::setTimeZone(kUtc8);
     platform::Clock::setManual(QDateTime(date, QTime(hour, minute), kUtc8).toMSecsSinceEpoch());
-}
-
-bool TimetableTest::loginDemoStudent()
-{
-    return testsupport::logInThroughApi(standin::StandInServers::demoLoginName(), standin::StandInServers::demoPassword());
-}
-
-bool TimetableTest::loginSecondStudent()
-{
-    return testsupport::logInThroughApi(QStringLiteral("20260002"), QStringLiteral("campus456"));
 }
 
 void TimetableTest::cacheTimetable(const QJsonObject& timetable)
@@ -161,37 +125,6 @@ bool TimetableTest::waitForFetch(CurriculumViewController* screen)
 {
     const QPointer<CurriculumViewController> weak(screen);
     return testsupport::waitUntil([&] { return !weak || (!weak->loading() && busyOverlays(weak) == 0); }, 8000);
-}
-
-QList<standin::RecordedRequest> TimetableTest::requestsTo(const QString& path) const
-{
-    QList<standin::RecordedRequest> matching;
-    for (const auto& r : m_servers.requests())
-        if (r.path == path)
-            matching << r;
-    return matching;
-}
-
-QStringList TimetableTest::toastTexts()
-{
-    QStringList texts;
-    for (platform::ProgressHUD* hud : platform::ProgressHUD::allHUDsForView(nullptr))
-        if (hud->mode() == platform::ProgressHUD::ModeText)
-            texts << hud->detailsLabelText();
-    return texts;
-}
-
-int TimetableTest::busyOverlays(platform::ViewController* screen)
-{
-    return screen ? int(platform::ProgressHUD::allHUDsForView(screen->view()).size()) : 0;
-}
-
-platform::AlertView* TimetableTest::shownAlert()
-{
-    for (platform::AlertView* alert : platform::Window::keyWindow()->findChildren<platform::AlertView*>())
-        if (alert->isVisible())
-            return alert;
-    return nullptr;
 }
 
 QStringList TimetableTest::courseTitles(CurriculumViewController* screen)

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Window.h"
-#include "server/StandInServers.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WithStandIns.h"
+#include "tests/support/WithWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +10,12 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
-#include <memory>
 #include <ostream>
 
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
-namespace platform { class AlertView; }
 class CurriculumViewController;
 class CurriculumItemButton;
 
@@ -39,19 +34,14 @@ QJsonObject termTimetable(const QDate& start, int weeks, const QJsonArray& cours
 // app's clock standing still at a fixed instant at UTC+8, and a phone-sized
 // window with a navigation controller around a plain first screen. A failing
 // test leaves a screenshot under the build folder.
-class TimetableTest : public ::testing::Test {
+class TimetableTest : public ::testing::Test, public testsupport::WithStandIns, public testsupport::WithWindow {
 public:
     void SetUp() override;
     void TearDown() override;
 
-    platform::NavigationController* nav() const { return m_nav; }
-    platform::Window* window() const { return m_window.get(); }
-
     // The app clock at this wall-clock time of UTC+8.
     static void setLocalNow(const QDate& date, int hour, int minute = 0);
 
-    bool loginDemoStudent();
-    bool loginSecondStudent();
     // The student's cached timetable, as an earlier visit left it.
     void cacheTimetable(const QJsonObject& timetable);
     // The next timetable answer carries this "ReturnObj".
@@ -62,11 +52,6 @@ public:
     // Waits (bounded) until the timetable's request has been answered.
     bool waitForFetch(CurriculumViewController* screen);
 
-    QList<standin::RecordedRequest> requestsTo(const QString& path) const;
-    static QStringList toastTexts();
-    static int busyOverlays(platform::ViewController* screen);
-    static platform::AlertView* shownAlert();
-
     // What the grid shows.
     static QStringList courseTitles(CurriculumViewController* screen);
     static CurriculumItemButton* courseButton(CurriculumViewController* screen, const QString& title);
@@ -76,9 +61,4 @@ public:
     static QPoint windowPoint(QWidget* view, const QPointF& local);
 
     QString shot(const QString& name) const;
-
-    QTemporaryDir m_dir;
-    standin::StandInServers m_servers;
-    std::unique_ptr<platform::Window> m_window;
-    QPointer<platform::NavigationController> m_nav;
 };
