@@ -44,18 +44,7 @@ CollectionView::CollectionView(CollectionViewLayout* layout, QWidget* parent) : 
 {
     contentView()->setObjectName(QStringLiteral("collectionContent"));
     setBackgroundColor(Qt::black);
-    connect(this, &ScrollView::didScroll, this, [this] {
-        if (CollectionViewDelegate* d = delegate())
-            d->scrollViewDidScroll(this);
-    });
-    connect(this, &ScrollView::willBeginDragging, this, [this] {
-        if (CollectionViewDelegate* d = delegate())
-            d->scrollViewWillBeginDragging(this);
-    });
-    connect(this, &ScrollView::didEndDragging, this, [this](bool decelerate) {
-        if (CollectionViewDelegate* d = delegate())
-            d->scrollViewDidEndDragging(this, decelerate);
-    });
+    forwardScrollingToDelegate(this);
     setCollectionViewLayout(layout);
 }
 

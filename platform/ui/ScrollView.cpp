@@ -52,12 +52,22 @@ double rubberBand(double v, double lo, double hi)
 
 ScrollView::ScrollView(QWidget* parent) : QAbstractScrollArea(parent)
 {
+    setUp();
+    setStyleSheet(QStringLiteral("QAbstractScrollArea { background: transparent; }"));
+}
+
+ScrollView::ScrollView(OpaqueBackground, QWidget* parent) : QAbstractScrollArea(parent)
+{
+    setUp();
+}
+
+void ScrollView::setUp()
+{
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QAbstractScrollArea { background: transparent; }"));
     m_content = new QWidget(viewport());
     m_content->setObjectName(QStringLiteral("scrollContent"));
     m_content->setAttribute(Qt::WA_TranslucentBackground);
@@ -204,45 +214,56 @@ void ScrollView::handlePan()
 {
     switch (m_pan->state()) {
     case GestureRecognizerState::Began:
-        // The pointer takes over from any scroll animation.
-        ++m_scrollGeneration;
-        if (m_scrollAnimation)
-            m_scrollAnimation->deleteLater();
-        m_scrollAnimation = nullptr;
-        m_pressOffset = m_offset;
-        m_dragging = true;
-        emit willBeginDragging();
+        beginDragging();
         [[fallthrough]];
     case GestureRecognizerState::Changed: {
         const QPointF t = m_pan->translationInView();
-        const QPointF lo = minimumContentOffset();
-        const QPointF hi = maximumContentOffset();
-        m_dragOffset = m_pressOffset - QPointF(scrollsHorizontally() ? t.x() : 0, scrollsVertically() ? t.y() : 0);
-        QPointF next;
-        if (m_bounces) {
-            next = QPointF(rubberBand(m_dragOffset.x(), lo.x(), hi.x()), rubberBand(m_dragOffset.y(), lo.y(), hi.y()));
-        } else {
-            next = QPointF(qBound(lo.x(), m_dragOffset.x(), hi.x()), qBound(lo.y(), m_dragOffset.y(), hi.y()));
-        }
-        applyOffset(next);
-        updateIndicator();
+        dragTo(m_pressOffset - QPointF(scrollsHorizontally() ? t.x() : 0, scrollsVertically() ? t.y() : 0));
         break;
     }
     case GestureRecognizerState::Ended:
     case GestureRecognizerState::Cancelled:
-        endDrag();
+        endDragging();
         break;
     default:
         break;
     }
 }
 
-void ScrollView::endDrag()
+void ScrollView::beginDragging()
+{
+    // The pointer takes over from any scroll animation.
+    ++m_scrollGeneration;
+    if (m_scrollAnimation)
+        m_scrollAnimation->deleteLater();
+    m_scrollAnimation = nullptr;
+    m_pressOffset = m_offset;
+    m_dragging = true;
+    emit willBeginDragging();
+}
+
+void ScrollView::dragTo(const QPointF& offset)
+{
+    const QPointF lo = minimumContentOffset();
+    const QPointF hi = maximumContentOffset();
+    m_dragOffset = offset;
+    QPointF next;
+    if (m_bounces) {
+        next = QPointF(rubberBand(m_dragOffset.x(), lo.x(), hi.x()), rubberBand(m_dragOffset.y(), lo.y(), hi.y()));
+    } else {
+        next = QPointF(qBound(lo.x(), m_dragOffset.x(), hi.x()), qBound(lo.y(), m_dragOffset.y(), hi.y()));
+    }
+    applyOffset(next);
+    updateIndicator();
+}
+
+void ScrollView::endDragging()
 {
     if (!m_dragging)
         return;
     m_dragging = false;
     emit didEndDragging(m_paging);
+    // Read after the signal: a listener may have changed the insets (a refresh header does).
     const QPointF lo = minimumContentOffset();
     const QPointF hi = maximumContentOffset();
     if (m_paging) {
@@ -378,6 +399,11 @@ void ScrollView::setShowsVerticalScrollIndicator(bool shows)
     updateIndicator();
 }
 
+void ScrollView::setScrollIndicatorInsets(const QMarginsF& inset)
+{
+    m_indicatorInset = inset;
+}
+
 bool ScrollView::isScrollIndicatorVisible() const
 {
     return m_indicator->isVisible();
@@ -386,16 +412,18 @@ bool ScrollView::isScrollIndicatorVisible() const
 void ScrollView::updateIndicator()
 {
     const double vh = viewport()->height();
+    const double track = vh - m_indicatorInset.top() - m_indicatorInset.bottom();
     const double total = m_contentSize.height() + m_inset.top() + m_inset.bottom();
-    if (!m_showsVerticalIndicator || !(m_dragging || m_wheelActive) || total <= vh || vh <= 0) {
+    if (!m_showsVerticalIndicator || !(m_dragging || m_wheelActive) || total <= vh || track <= 0) {
         m_indicator->hide();
         return;
     }
     const double lo = minimumContentOffset().y();
     const double hi = maximumContentOffset().y();
-    const double len = qMax(36.0, vh * vh / total);
+    const double len = qMax(36.0, track * vh / total);
     const double progress = qBound(0.0, (m_offset.y() - lo) / qMax(1.0, hi - lo), 1.0);
-    m_indicator->setGeometry(viewport()->width() - 5, qRound((vh - len) * progress), 3, qRound(len));
+    const double y = m_indicatorInset.top() + (track - len) * progress;
+    m_indicator->setGeometry(viewport()->width() - 5 - int(m_indicatorInset.right()), qRound(y), 3, qRound(len));
     m_indicator->show();
     m_indicator->raise();
 }

@@ -12,7 +12,8 @@
 // paging, bounce and the scroll callbacks as signals. Its own pan recogniser
 // drags the content (past either end at half speed while it bounces, then
 // back); the wheel and the touchpad scroll within the same bounds, and with
-// paging a wheel notch or a touchpad stroke turns one page. Other
+// paging a wheel notch or a touchpad stroke turns one page. A subclass may
+// start drags itself instead (beginDragging() and the rest). Other
 // recognisers added to it share touches with that pan; touches that no
 // recogniser takes go to touchesBegan() and the rest, for subclasses.
 // Subviews of contentView() are placed in content coordinates.
@@ -31,9 +32,12 @@ public:
     void setContentSize(const QSizeF& size);
     QSizeF contentSize() const { return m_contentSize; }
     QPointF contentOffset() const { return m_offset; }
-    void setContentOffset(const QPointF& offset, bool animated = false);
+    virtual void setContentOffset(const QPointF& offset, bool animated = false);
     void setContentInset(const QMarginsF& inset);
     QMarginsF contentInset() const { return m_inset; }
+    // Where the indicator runs, inside the view's edges.
+    void setScrollIndicatorInsets(const QMarginsF& inset);
+    QMarginsF scrollIndicatorInsets() const { return m_indicatorInset; }
     // The visible area in content coordinates.
     QRectF bounds() const;
     QPointF minimumContentOffset() const;
@@ -70,11 +74,27 @@ signals:
     void didEndDecelerating();
 
 protected:
+    // A view that paints its own background: without the transparent style
+    // the plain scroll view takes on (which would reach its subviews too).
+    struct OpaqueBackground {};
+    ScrollView(OpaqueBackground, QWidget* parent);
+
     // Runs after every change of the offset and of the view's size, before
     // didScroll; subclasses place their subviews here.
     virtual void layoutSubviews() {}
-    // The offset a drag or wheel asks for, before it is applied.
-    void applyOffset(const QPointF& offset);
+    // Every offset a drag, the wheel or an animation reaches goes through here.
+    virtual void applyOffset(const QPointF& offset);
+
+    // Dragging, for a subclass that decides itself when a touch drags the
+    // content. dragTo() takes the offset the pointer asks for, past the ends
+    // included; endDragging() settles back within them.
+    void beginDragging();
+    void dragTo(const QPointF& offset);
+    void endDragging();
+
+    // Passes the scroll signals on to view->delegate(), whose scroll
+    // callbacks have the same names (tables and collections have one).
+    template <class View> void forwardScrollingToDelegate(View* view);
 
     void resizeEvent(QResizeEvent* event) override;
     bool viewportEvent(QEvent* event) override;
@@ -82,10 +102,10 @@ protected:
     bool gestureRecognizerShouldBegin(GestureRecognizer* recognizer) override;
 
 private:
+    void setUp();
     void handlePan();
     QPointF settledPage(const QPointF& start, const QPointF& moved) const;
     void wheelTurnsPage(const QPointF& distance, Qt::ScrollPhase phase);
-    void endDrag();
     bool scrollsVertically() const;
     bool scrollsHorizontally() const;
     void placeContent();
@@ -97,6 +117,7 @@ private:
     QSizeF m_contentSize;
     QPointF m_offset;
     QMarginsF m_inset;
+    QMarginsF m_indicatorInset;
     bool m_paging = false;
     bool m_bounces = true;
     bool m_alwaysBounceVertical = false;
@@ -112,11 +133,27 @@ private:
     QPointF m_wheelStart;
     QPointF m_wheelMoved;
     qint64 m_wheelQuietUntil = 0;
-    QPointF m_pressOffset;
+    QPointF m_pressOffset;  // where the drag began
     QPointF m_dragOffset;   // may run past the ends while dragging
     QPointer<Animation> m_scrollAnimation;
     quint64 m_scrollGeneration = 0;
     QPointer<QObject> m_indicatorTimer;
 };
+
+template <class View> void ScrollView::forwardScrollingToDelegate(View* view)
+{
+    connect(this, &ScrollView::didScroll, this, [view] {
+        if (auto* d = view->delegate())
+            d->scrollViewDidScroll(view);
+    });
+    connect(this, &ScrollView::willBeginDragging, this, [view] {
+        if (auto* d = view->delegate())
+            d->scrollViewWillBeginDragging(view);
+    });
+    connect(this, &ScrollView::didEndDragging, this, [view](bool willDecelerate) {
+        if (auto* d = view->delegate())
+            d->scrollViewDidEndDragging(view, willDecelerate);
+    });
+}
 
 } // namespace platform

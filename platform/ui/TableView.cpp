@@ -5,13 +5,11 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageLoader.h"
+#include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/WheelScroll.h"
 
 #include <QFontMetricsF>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QResizeEvent>
-#include <QScrollBar>
 #include <QWheelEvent>
 #include <QtMath>
 #include <algorithm>
@@ -39,24 +37,6 @@ double sane(double v)
     return std::isfinite(v) && v > 0 ? v : 0;
 }
 
-class ScrollIndicator : public QWidget {
-public:
-    explicit ScrollIndicator(QWidget* parent) : QWidget(parent)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        hide();
-    }
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 90));
-        p.drawRoundedRect(rect(), width() / 2.0, width() / 2.0);
-    }
-};
-
 }
 
 // Default answers of the protocols.
@@ -76,18 +56,11 @@ void TableViewDelegate::scrollViewWillBeginDragging(TableView*) {}
 void TableViewDelegate::scrollViewDidEndDragging(TableView*, bool) {}
 
 TableView::TableView(TableViewStyle style, QWidget* parent)
-    : QAbstractScrollArea(parent), m_style(style)
+    : ScrollView(OpaqueBackground{}, parent), m_style(style)
 {
-    setFrameShape(QFrame::NoFrame);
-    setFocusPolicy(Qt::NoFocus);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    viewport()->setAutoFillBackground(true);
-    m_content = new QWidget(viewport());
-    m_content->setObjectName(QStringLiteral("tableContent"));
-    m_indicator = new ScrollIndicator(viewport());
+    contentView()->setObjectName(QStringLiteral("tableContent"));
     setBackgroundColor(style == TableViewStyle::Grouped ? kGroupedBackground : QColor(Qt::white));
-    m_sections.clear();
+    forwardScrollingToDelegate(this);
 }
 
 TableView::~TableView() = default;
@@ -158,6 +131,7 @@ void TableView::recomputeTops()
         y += s.height();
     }
     m_contentHeight = y + m_tableFooterHeight;
+    setContentSize(QSizeF(viewport()->width(), m_contentHeight));
 }
 
 void TableView::ensureLoaded()
@@ -394,9 +368,9 @@ TableViewCell* TableView::dequeueReusableCell(const QString& identifier, const I
 
 TableViewCell* TableView::adopt(TableViewCell* cell)
 {
-    if (cell && cell->parentWidget() != m_content) {
+    if (cell && cell->parentWidget() != contentView()) {
         cell->hide();
-        cell->setParent(m_content);
+        cell->setParent(contentView());
     }
     return cell;
 }
@@ -432,11 +406,6 @@ QSizeF TableView::contentSize()
 {
     ensureLoaded();
     return QSizeF(viewport()->width(), m_contentHeight);
-}
-
-double TableView::maxOffsetY() const
-{
-    return qMax(minOffsetY(), m_contentHeight + m_inset.bottom() - viewport()->height());
 }
 
 QRectF TableView::rectForRowAtIndexPath(const IndexPath& ip)
@@ -508,7 +477,7 @@ QList<IndexPath> TableView::indexPathsForVisibleRows()
 {
     ensureLoaded();
     QList<IndexPath> out;
-    const double top = m_offset.y();
+    const double top = contentOffset().y();
     const double bottom = top + viewport()->height();
     for (const auto& [ip, cell] : m_live) {
         const QRectF r = rectForRowAtIndexPath(ip);
@@ -528,18 +497,14 @@ QList<TableViewCell*> TableView::visibleCells()
 
 // ---- layout --------------------------------------------------------------
 
+// The views outside the rows; the content view itself is placed by the scroll view.
 void TableView::updateContentGeometry()
 {
-    const int w = viewport()->width();
-    const double bottom = qMax(m_contentHeight, m_offset.y() + viewport()->height()) + 1;
-    const int h = int(qMin<double>(std::ceil(bottom), QWIDGETSIZE_MAX));
-    m_content->setGeometry(0, -qRound(m_offset.y()), w, h);
     if (m_topOverscroll) {
         const int th = m_topOverscroll->height();
-        m_topOverscroll->setGeometry(0, -qRound(m_offset.y()) - th, w, th);
+        m_topOverscroll->setGeometry(0, -qRound(contentOffset().y()) - th, viewport()->width(), th);
     }
     placeTableHeaderFooter();
-    updateIndicator();
 }
 
 void TableView::placeTableHeaderFooter()
@@ -597,8 +562,8 @@ void TableView::layoutCells(bool repositionAll)
     repositionAll = repositionAll || m_layoutPending;
     m_layoutPending = false;
     TableViewDataSource* source = ds();
-    const double top = m_offset.y() - kPrefetchMargin;
-    const double bottom = m_offset.y() + viewport()->height() + kPrefetchMargin;
+    const double top = contentOffset().y() - kPrefetchMargin;
+    const double bottom = contentOffset().y() + viewport()->height() + kPrefetchMargin;
 
     // Wanted rows: sections overlapping [top, bottom), rows by binary search.
     std::vector<IndexPath> wanted;
@@ -663,7 +628,6 @@ void TableView::layoutCells(bool repositionAll)
         placeCell(cell, ip);
     }
     placeSectionViews(firstSection, lastSection);
-    m_indicator->raise();
 }
 
 void TableView::placeSectionViews(int first, int last)
@@ -680,8 +644,8 @@ void TableView::placeSectionViews(int first, int last)
                 v = header ? d->viewForHeaderInSection(this, s) : d->viewForFooterInSection(this, s);
             if (v) {
                 m_staleSectionViews.removeAll(v);
-                if (v->parentWidget() != m_content)
-                    v->setParent(m_content);
+                if (v->parentWidget() != contentView())
+                    v->setParent(contentView());
                 views.insert(s, v);
             }
         }
@@ -737,19 +701,28 @@ void TableView::layoutIfNeeded()
 
 void TableView::resizeEvent(QResizeEvent* event)
 {
-    QAbstractScrollArea::resizeEvent(event);
+    setContentSize(QSizeF(viewport()->width(), m_contentHeight));
+    m_resizing = true;
+    ScrollView::resizeEvent(event);
+    m_resizing = false;
+}
+
+void TableView::layoutSubviews()
+{
     if (m_needsReload) {
-        if (ds())
+        // The reload lays everything out; until then there is nothing to place.
+        if (m_resizing && ds())
             reloadData();
         return;
     }
     updateContentGeometry();
-    layoutCells(true);
+    // A new size places every row again (at the new width).
+    layoutCells(m_resizing);
 }
 
 void TableView::showEvent(QShowEvent* event)
 {
-    QAbstractScrollArea::showEvent(event);
+    ScrollView::showEvent(event);
     if (m_needsReload && ds())
         reloadData();
 }
@@ -765,7 +738,7 @@ bool TableView::eventFilter(QObject* watched, QEvent* event)
             layoutCells(true);
         }
     }
-    return QAbstractScrollArea::eventFilter(watched, event);
+    return ScrollView::eventFilter(watched, event);
 }
 
 // ---- header, footer and extra views --------------------------------------
@@ -792,8 +765,8 @@ void TableView::replaceEdgeView(QPointer<QWidget>& slot, QWidget* view)
     }
     slot = view;
     if (view) {
-        if (view->parentWidget() != m_content)
-            view->setParent(m_content);
+        if (view->parentWidget() != contentView())
+            view->setParent(contentView());
         view->installEventFilter(this);
         view->show();
     }
@@ -806,7 +779,7 @@ void TableView::addSubview(QWidget* view)
 {
     if (!view)
         return;
-    view->setParent(m_content);
+    view->setParent(contentView());
     view->show();
     view->raise();
 }
@@ -856,55 +829,16 @@ void TableView::setBackgroundColor(const QColor& color)
     viewport()->setAutoFillBackground(color.isValid() && color.alpha() > 0);
 }
 
-void TableView::setShowsVerticalScrollIndicator(bool shows)
-{
-    m_showsIndicator = shows;
-    updateIndicator();
-}
-
-bool TableView::isScrollIndicatorVisible() const
-{
-    return m_indicator->isVisible();
-}
-
-void TableView::updateIndicator()
-{
-    const double vh = viewport()->height() - m_indicatorInset.top() - m_indicatorInset.bottom();
-    const double total = m_contentHeight + m_inset.top() + m_inset.bottom();
-    const bool active = m_dragging || (m_indicatorTimer && qobject_cast<Timer*>(m_indicatorTimer.data()));
-    if (!m_showsIndicator || !active || total <= viewport()->height() || vh <= 0) {
-        m_indicator->hide();
-        return;
-    }
-    const double len = qMax(36.0, vh * viewport()->height() / total);
-    const double progress = qBound(0.0, (m_offset.y() - minOffsetY()) / qMax(1.0, maxOffsetY() - minOffsetY()), 1.0);
-    const double y = m_indicatorInset.top() + (vh - len) * progress;
-    m_indicator->setGeometry(viewport()->width() - 5 - int(m_indicatorInset.right()), qRound(y), 3, qRound(len));
-    m_indicator->show();
-    m_indicator->raise();
-}
-
 // ---- scrolling -----------------------------------------------------------
-
-void TableView::setContentInset(const QMarginsF& inset)
-{
-    m_inset = inset;
-    updateIndicator();
-}
 
 void TableView::applyOffset(const QPointF& offset)
 {
-    if (offset == m_offset) {
+    if (offset == contentOffset()) {
         if (m_layoutPending)
             layoutCells(true);
         return;
     }
-    m_offset = offset;
-    updateContentGeometry();
-    layoutCells(false);
-    if (TableViewDelegate* d = dg())
-        d->scrollViewDidScroll(this);
-    emit didScroll();
+    ScrollView::applyOffset(offset);
 }
 
 void TableView::setContentOffset(const QPointF& offset, bool animated)
@@ -912,23 +846,7 @@ void TableView::setContentOffset(const QPointF& offset, bool animated)
     // Not ensureLoaded(): pending row changes are laid out at the new offset.
     if (m_needsReload)
         reloadData();
-    // A newer offset wins over a scroll animation still running.
-    const quint64 generation = ++m_scrollGeneration;
-    if (m_scrollAnimation)
-        m_scrollAnimation->deleteLater();
-    m_scrollAnimation = nullptr;
-    if (!animated || !Animation::enabled()) {
-        applyOffset(offset);
-        return;
-    }
-    const QPointF from = m_offset;
-    QPointer<TableView> self(this);
-    m_scrollAnimation = Animation::run(this, 0.3, [self, from, offset, generation](double t) {
-        if (!self || self->m_scrollGeneration != generation)
-            return;
-        const double e = 1 - (1 - t) * (1 - t);   // ease out
-        self->applyOffset(from + (offset - from) * e);
-    }, {});
+    ScrollView::setContentOffset(offset, animated);
 }
 
 void TableView::scrollToRowAtIndexPath(const IndexPath& ip, TableViewScrollPosition position,
@@ -938,30 +856,32 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& ip, TableViewScrollPosit
     const QRectF r = rectForRowAtIndexPath(ip);
     if (r.isNull() && !(ip.isValid() && ip.section < int(m_sections.size())))
         return;
+    const QMarginsF inset = contentInset();
+    const QPointF offset = contentOffset();
     const double vh = viewport()->height();
-    const double visible = vh - m_inset.top() - m_inset.bottom();
-    double y = m_offset.y();
+    const double visible = vh - inset.top() - inset.bottom();
+    double y = offset.y();
     switch (position) {
     case TableViewScrollPosition::Top:
-        y = r.top() - m_inset.top();
+        y = r.top() - inset.top();
         break;
     case TableViewScrollPosition::Middle:
-        y = r.center().y() - m_inset.top() - visible / 2;
+        y = r.center().y() - inset.top() - visible / 2;
         break;
     case TableViewScrollPosition::Bottom:
-        y = r.bottom() - vh + m_inset.bottom();
+        y = r.bottom() - vh + inset.bottom();
         break;
     case TableViewScrollPosition::None: {
         // Only as far as needed to show the whole row.
-        if (r.top() < m_offset.y() + m_inset.top())
-            y = r.top() - m_inset.top();
-        else if (r.bottom() > m_offset.y() + vh - m_inset.bottom())
-            y = r.bottom() - vh + m_inset.bottom();
+        if (r.top() < offset.y() + inset.top())
+            y = r.top() - inset.top();
+        else if (r.bottom() > offset.y() + vh - inset.bottom())
+            y = r.bottom() - vh + inset.bottom();
         break;
     }
     }
     y = qBound(minOffsetY(), y, maxOffsetY());
-    setContentOffset(QPointF(m_offset.x(), y), animated);
+    setContentOffset(QPointF(offset.x(), y), animated);
 }
 
 // ---- selection -----------------------------------------------------------
@@ -1001,65 +921,76 @@ void TableView::deselectRowAtIndexPath(const IndexPath& ip, bool animated)
 
 bool TableView::viewportEvent(QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        auto* me = static_cast<QMouseEvent*>(event);
-        if (me->button() != Qt::LeftButton)
-            break;
-        pressAt(me->position(), me->globalPosition());
+    if (event->type() != QEvent::Wheel)
+        return ScrollView::viewportEvent(event);
+    // The wheel moves the rows only up and down, and not while a finger is down.
+    if (!isScrollEnabled())
         return true;
-    }
-    case QEvent::MouseMove: {
-        auto* me = static_cast<QMouseEvent*>(event);
-        if (m_pressed)
-            moveTo(me->globalPosition());
+    const double dy = wheelScrollDistance(static_cast<QWheelEvent*>(event)).y();
+    if (qFuzzyIsNull(dy) || m_pressed)
         return true;
+    ensureLoaded();
+    return ScrollView::viewportEvent(event);
+}
+
+// The table's own pan never begins: which way a touch first moves decides
+// between scrolling (dragging, below) and swiping a row.
+bool TableView::gestureRecognizerShouldBegin(GestureRecognizer* recognizer)
+{
+    return recognizer != panGestureRecognizer() && ScrollView::gestureRecognizerShouldBegin(recognizer);
+}
+
+void TableView::touchesBegan(const QPointF& global)
+{
+    pressAt(viewport()->mapFromGlobal(global), global);
+}
+
+void TableView::touchesMoved(const QPointF& global)
+{
+    if (m_pressed)
+        moveTo(global);
+}
+
+void TableView::touchesEnded(const QPointF&)
+{
+    if (m_pressed)
+        release();
+}
+
+// The window system took the touch back: nothing is chosen, a drag settles.
+void TableView::touchesCancelled()
+{
+    if (!m_pressed)
+        return;
+    m_pressed = false;
+    stopLongPress();
+    if (TableViewCell* cell = m_pressIndex.isValid() ? cellForRowAtIndexPath(m_pressIndex) : nullptr) {
+        cell->setHighlighted(false);
+        if (m_swiping)
+            openSwipe(cell, m_pressIndex, cell->swipeOffset(), true);
     }
-    case QEvent::MouseButtonRelease:
-        if (m_pressed)
-            release();
-        return true;
-    case QEvent::Wheel: {
-        if (!m_scrollEnabled)
-            return true;
-        // The wheel moves the content as far as a drag of that length, but
-        // never past the ends, where a drag would bounce back.
-        const double dy = wheelScrollDistance(static_cast<QWheelEvent*>(event)).y();
-        if (qFuzzyIsNull(dy) || m_pressed)
-            return true;
-        ensureLoaded();
-        ++m_scrollGeneration;
-        const double y = qBound(minOffsetY(), m_offset.y() - dy, maxOffsetY());
-        applyOffset(QPointF(m_offset.x(), y));
-        if (auto* t = qobject_cast<Timer*>(m_indicatorTimer.data()))
-            t->invalidate();
-        m_indicatorTimer = after(0.6, this, [this] {
-                               m_indicatorTimer = nullptr;
-                               updateIndicator();
-                           }).data();
-        updateIndicator();
-        return true;
-    }
-    default:
-        break;
-    }
-    return QAbstractScrollArea::viewportEvent(event);
+    m_swiping = false;
+    endDragging();
+}
+
+void TableView::stopLongPress()
+{
+    if (auto* t = qobject_cast<Timer*>(m_longPressTimer.data()))
+        t->invalidate();
+    m_longPressTimer = nullptr;
 }
 
 void TableView::pressAt(const QPointF& pos, const QPointF& global)
 {
     ensureLoaded();
     m_pressed = true;
-    m_dragging = false;
     m_swiping = false;
     m_longPressFired = false;
     m_moved = false;
     m_pressGlobal = global;
-    m_pressOffset = m_offset;
-    m_pressIndex = indexPathForRowAtPoint(pos + QPointF(0, m_offset.y()));
-    if (auto* t = qobject_cast<Timer*>(m_longPressTimer.data()))
-        t->invalidate();
-    m_longPressTimer = nullptr;
+    m_pressOffset = contentOffset();
+    m_pressIndex = indexPathForRowAtPoint(pos + QPointF(0, contentOffset().y()));
+    stopLongPress();
     if (m_swipeCell && indexPathForCell(m_swipeCell) == m_pressIndex)
         m_swipeStart = m_swipeCell->swipeOffset();
     else
@@ -1074,7 +1005,7 @@ void TableView::pressAt(const QPointF& pos, const QPointF& global)
         const IndexPath ip = m_pressIndex;
         m_longPressTimer = after(cell->minimumPressDuration(), this, [this, target, ip] {
                                m_longPressTimer = nullptr;
-                               if (!m_pressed || m_dragging || m_swiping || !target)
+                               if (!m_pressed || isDragging() || m_swiping || !target)
                                    return;
                                m_longPressFired = true;
                                target->setHighlighted(false);
@@ -1090,14 +1021,12 @@ void TableView::moveTo(const QPointF& global)
     const QPointF delta = global - m_pressGlobal;
     if (m_longPressFired)
         return;
-    if (!m_dragging && !m_swiping) {
+    if (!isDragging() && !m_swiping) {
         const bool horizontal = std::abs(delta.x()) > std::abs(delta.y());
         if (std::abs(delta.x()) < kDragSlop && std::abs(delta.y()) < kDragSlop)
             return;
         m_moved = true;
-        if (auto* t = qobject_cast<Timer*>(m_longPressTimer.data()))
-            t->invalidate();
-        m_longPressTimer = nullptr;
+        stopLongPress();
         if (TableViewCell* cell = cellForRowAtIndexPath(m_pressIndex))
             cell->setHighlighted(false);
         if (horizontal && m_pressIndex.isValid() && (delta.x() < 0 || m_swipeStart > 0)) {
@@ -1112,13 +1041,9 @@ void TableView::moveTo(const QPointF& global)
             }
         }
         if (!m_swiping) {
-            if (!horizontal && m_scrollEnabled) {
+            if (!horizontal && isScrollEnabled()) {
                 closeSwipe();
-                ++m_scrollGeneration;     // the finger takes over from any scroll animation
-                m_dragging = true;
-                if (TableViewDelegate* d = dg())
-                    d->scrollViewWillBeginDragging(this);
-                emit willBeginDragging();
+                beginDragging();
             } else {
                 return;
             }
@@ -1130,24 +1055,13 @@ void TableView::moveTo(const QPointF& global)
             openSwipe(cell, m_pressIndex, m_swipeStart - delta.x(), false);
         return;
     }
-    // Past either end the content follows the finger at half speed.
-    double y = m_pressOffset.y() - delta.y();
-    const double lo = minOffsetY();
-    const double hi = maxOffsetY();
-    if (y < lo)
-        y = lo - (lo - y) / 2;
-    else if (y > hi)
-        y = hi + (y - hi) / 2;
-    applyOffset(QPointF(m_offset.x(), y));
-    updateIndicator();
+    dragTo(QPointF(contentOffset().x(), m_pressOffset.y() - delta.y()));
 }
 
 void TableView::release()
 {
     m_pressed = false;
-    if (auto* t = qobject_cast<Timer*>(m_longPressTimer.data()))
-        t->invalidate();
-    m_longPressTimer = nullptr;
+    stopLongPress();
     TableViewCell* pressedCell = m_pressIndex.isValid() ? cellForRowAtIndexPath(m_pressIndex) : nullptr;
     if (pressedCell)
         pressedCell->setHighlighted(false);
@@ -1159,16 +1073,8 @@ void TableView::release()
             openSwipe(pressedCell, m_pressIndex, pressedCell->swipeOffset(), true);
         return;
     }
-    if (m_dragging) {
-        m_dragging = false;
-        if (TableViewDelegate* d = dg())
-            d->scrollViewDidEndDragging(this, false);
-        emit didEndDragging(false);
-        // The delegate may have changed the insets (a refresh header does).
-        const double y = qBound(minOffsetY(), m_offset.y(), maxOffsetY());
-        if (!qFuzzyCompare(y + 1, m_offset.y() + 1))
-            setContentOffset(QPointF(m_offset.x(), y), true);
-        updateIndicator();
+    if (isDragging()) {
+        endDragging();
         return;
     }
     if (m_swipeCell) {

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 
-#include <QAbstractScrollArea>
 #include <QHash>
 #include <QList>
 #include <QMarginsF>
@@ -19,12 +19,12 @@
 // cells; cells leaving the screen wait in a queue per reuse identifier.
 // Row heights are asked of the delegate once per reload (and for inserted
 // or reloaded rows) and kept as prefix sums, so finding the rows at an
-// offset is a binary search. Geometry is in points; the content offset is
-// fractional and not clamped when set (as on the phone), while drags bounce
-// back between -contentInset.top and the end of the content.
+// offset is a binary search. Geometry is in points. It scrolls as a
+// ScrollView, up and down only, but starts drags itself (short lists drag
+// too): a touch that first moves sideways over a row with an action swipes
+// the row instead.
 namespace platform {
 
-class Animation;
 class Button;
 
 enum class TableViewStyle { Plain, Grouped };
@@ -32,7 +32,7 @@ enum class TableViewCellSeparatorStyle { None, SingleLine };
 enum class TableViewScrollPosition { None, Top, Middle, Bottom };
 enum class TableViewRowAnimation { None, Automatic, Fade };
 
-class TableView : public QAbstractScrollArea {
+class TableView : public ScrollView {
     Q_OBJECT
 public:
     explicit TableView(TableViewStyle style = TableViewStyle::Plain, QWidget* parent = nullptr);
@@ -89,22 +89,12 @@ public:
     IndexPath indexPathForSelectedRow() const { return m_selected; }
     void setAllowsSelection(bool allows) { m_allowsSelection = allows; }
 
-    // Scrolling.
-    QPointF contentOffset() const { return m_offset; }
-    void setContentOffset(const QPointF& offset, bool animated = false);
-    QSizeF contentSize();
-    void setContentInset(const QMarginsF& inset);
-    QMarginsF contentInset() const { return m_inset; }
-    void setScrollIndicatorInsets(const QMarginsF& inset) { m_indicatorInset = inset; }
-    QMarginsF scrollIndicatorInsets() const { return m_indicatorInset; }
+    // Scrolling. The offset is not clamped when set (as on the phone); a
+    // pending reload is done first, so the rows are laid out at the new offset.
+    void setContentOffset(const QPointF& offset, bool animated = false) override;
+    QSizeF contentSize();     // after any pending reload
     void scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScrollPosition position,
                                 bool animated);
-    void setScrollEnabled(bool enabled) { m_scrollEnabled = enabled; }
-    bool isScrollEnabled() const { return m_scrollEnabled; }
-    bool isDragging() const { return m_dragging; }
-    void setShowsVerticalScrollIndicator(bool shows);
-    bool showsVerticalScrollIndicator() const { return m_showsIndicator; }
-    bool isScrollIndicatorVisible() const;
 
     // Look.
     void setRowHeight(double height) { m_rowHeight = height; }
@@ -121,7 +111,6 @@ public:
     QMarginsF separatorInset() const { return m_separatorInset; }
     void setBackgroundColor(const QColor& color);
     QColor backgroundColor() const { return m_background; }
-    void setFrame(const QRectF& frame) { setGeometry(frame.toRect()); }
 
     // Header and footer of the whole table; their height is their own. A
     // replaced view stays hidden with the table and can be set again.
@@ -130,8 +119,7 @@ public:
     void setTableFooterView(QWidget* view);
     QWidget* tableFooterView() const { return m_tableFooter; }
 
-    // Views placed here scroll with the rows (content coordinates).
-    QWidget* contentView() const { return m_content; }
+    // Views placed here scroll with the rows (content coordinates, in contentView()).
     void addSubview(QWidget* view);
 
     // A view kept just above the top of the content, seen when the content
@@ -146,17 +134,18 @@ public:
     Button* swipeActionButton() const;
     void closeSwipe();
 
-signals:
-    void didScroll();
-    void willBeginDragging();
-    void didEndDragging(bool willDecelerate);
-
 protected:
+    void layoutSubviews() override;
+    void applyOffset(const QPointF& offset) override;
     bool viewportEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void scrollContentsBy(int, int) override {}
+    bool gestureRecognizerShouldBegin(GestureRecognizer* recognizer) override;
+    void touchesBegan(const QPointF& global) override;
+    void touchesMoved(const QPointF& global) override;
+    void touchesEnded(const QPointF& global) override;
+    void touchesCancelled() override;
 
 private:
     void replaceEdgeView(QPointer<QWidget>& slot, QWidget* view);
@@ -174,11 +163,10 @@ private:
     double askRowHeight(const IndexPath& ip);
     void rebuildPrefix(Section& s);
     void recomputeTops();
-    double minOffsetY() const { return -m_inset.top(); }
-    double maxOffsetY() const;
+    double minOffsetY() const { return minimumContentOffset().y(); }
+    double maxOffsetY() const { return maximumContentOffset().y(); }
     void ensureLoaded();
     void setNeedsLayout();
-    void applyOffset(const QPointF& offset);
     void layoutCells(bool repositionAll);
     void placeCell(TableViewCell* cell, const IndexPath& ip);
     void recycle(TableViewCell* cell);
@@ -187,7 +175,6 @@ private:
     void dropSectionViews();
     void placeTableHeaderFooter();
     void updateContentGeometry();
-    void updateIndicator();
     TableViewCell::Separator separatorFor(const IndexPath& ip) const;
     void remapLiveCells(const std::function<IndexPath(const IndexPath&)>& map);
 
@@ -195,6 +182,7 @@ private:
     void pressAt(const QPointF& pos, const QPointF& global);
     void moveTo(const QPointF& global);
     void release();
+    void stopLongPress();
     void openSwipe(TableViewCell* cell, const IndexPath& ip, qreal offset, bool settle);
     void tapAt(const IndexPath& ip);
 
@@ -206,8 +194,6 @@ private:
     bool m_dsIsObject = false;
     bool m_dgIsObject = false;
 
-    QWidget* m_content = nullptr;
-    QWidget* m_indicator = nullptr;
     QPointer<QWidget> m_topOverscroll;
     QPointer<QWidget> m_tableHeader;
     QPointer<QWidget> m_tableFooter;
@@ -218,6 +204,7 @@ private:
     double m_contentHeight = 0;
     bool m_needsReload = true;
     bool m_layoutPending = false;
+    bool m_resizing = false;
 
     std::map<IndexPath, TableViewCell*> m_live;
     QHash<QString, QList<TableViewCell*>> m_queues;
@@ -230,13 +217,6 @@ private:
     std::vector<char> m_footerAsked;
     QList<QPointer<QWidget>> m_staleSectionViews;
 
-    QPointF m_offset;
-    QMarginsF m_inset;
-    QMarginsF m_indicatorInset;
-    QPointer<Animation> m_scrollAnimation;
-    quint64 m_scrollGeneration = 0;
-    bool m_scrollEnabled = true;
-    bool m_showsIndicator = true;
     bool m_allowsSelection = true;
 
     double m_rowHeight = 44;
@@ -251,7 +231,6 @@ private:
 
     // Touch state.
     bool m_pressed = false;
-    bool m_dragging = false;
     bool m_swiping = false;
     bool m_longPressFired = false;
     bool m_moved = false;
@@ -264,8 +243,6 @@ private:
     TableViewRowAction m_swipeAction;
     qreal m_swipeStart = 0;
     qreal m_swipeWidth = 0;
-    QPointer<QObject> m_indicatorTimer;
-
 };
 
 } // namespace platform
