@@ -92,6 +92,7 @@ void ScrollView::setContentSize(const QSizeF& size)
         return;
     m_contentSize = size;
     placeContent();
+    updateIndicator();
 }
 
 QRectF ScrollView::bounds() const
@@ -397,11 +398,6 @@ void ScrollView::setShowsVerticalScrollIndicator(bool shows)
 {
     m_showsVerticalIndicator = shows;
     updateIndicator();
-}
-
-void ScrollView::setScrollIndicatorInsets(const QMarginsF& inset)
-{
-    m_indicatorInset = inset;
 }
 
 bool ScrollView::isScrollIndicatorVisible() const

@@ -36,7 +36,7 @@ public:
     void setContentInset(const QMarginsF& inset);
     QMarginsF contentInset() const { return m_inset; }
     // Where the indicator runs, inside the view's edges.
-    void setScrollIndicatorInsets(const QMarginsF& inset);
+    void setScrollIndicatorInsets(const QMarginsF& inset) { m_indicatorInset = inset; }
     QMarginsF scrollIndicatorInsets() const { return m_indicatorInset; }
     // The visible area in content coordinates.
     QRectF bounds() const;

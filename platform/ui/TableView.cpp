@@ -186,7 +186,7 @@ void TableView::reloadData()
         && (m_selected.section >= sections || m_selected.row >= int(m_sections[m_selected.section].heights.size())))
         m_selected = IndexPath::invalid();
     recomputeTops();
-    updateContentGeometry();
+    placeEdgeViews();
     layoutCells(true);
 }
 
@@ -254,7 +254,7 @@ void TableView::insertRowsAtIndexPaths(const QList<IndexPath>& indexPaths, Table
         rebuildPrefix(sec);
     }
     recomputeTops();
-    updateContentGeometry();
+    placeEdgeViews();
     setNeedsLayout();
 }
 
@@ -295,7 +295,7 @@ void TableView::deleteRowsAtIndexPaths(const QList<IndexPath>& indexPaths, Table
         rebuildPrefix(sec);
     }
     recomputeTops();
-    updateContentGeometry();
+    placeEdgeViews();
     setNeedsLayout();
 }
 
@@ -323,7 +323,7 @@ void TableView::reloadRowsAtIndexPaths(const QList<IndexPath>& indexPaths, Table
     for (int s : touched)
         rebuildPrefix(m_sections[s]);
     recomputeTops();
-    updateContentGeometry();
+    placeEdgeViews();
     setNeedsLayout();
 }
 
@@ -405,7 +405,7 @@ int TableView::liveCellCount() const
 QSizeF TableView::contentSize()
 {
     ensureLoaded();
-    return QSizeF(viewport()->width(), m_contentHeight);
+    return ScrollView::contentSize();
 }
 
 QRectF TableView::rectForRowAtIndexPath(const IndexPath& ip)
@@ -497,8 +497,8 @@ QList<TableViewCell*> TableView::visibleCells()
 
 // ---- layout --------------------------------------------------------------
 
-// The views outside the rows; the content view itself is placed by the scroll view.
-void TableView::updateContentGeometry()
+// The views above and below the rows (the content view itself is the scroll view's).
+void TableView::placeEdgeViews()
 {
     if (m_topOverscroll) {
         const int th = m_topOverscroll->height();
@@ -695,7 +695,7 @@ void TableView::dropSectionViews()
 void TableView::layoutIfNeeded()
 {
     ensureLoaded();
-    updateContentGeometry();
+    placeEdgeViews();
     layoutCells(true);
 }
 
@@ -715,7 +715,7 @@ void TableView::layoutSubviews()
             reloadData();
         return;
     }
-    updateContentGeometry();
+    placeEdgeViews();
     // A new size places every row again (at the new width).
     layoutCells(m_resizing);
 }
@@ -734,7 +734,7 @@ bool TableView::eventFilter(QObject* watched, QEvent* event)
         const double known = watched == m_tableHeader ? m_tableHeaderHeight : m_tableFooterHeight;
         if (!qFuzzyCompare(h + 1, known + 1)) {
             recomputeTops();
-            updateContentGeometry();
+            placeEdgeViews();
             layoutCells(true);
         }
     }
@@ -771,7 +771,7 @@ void TableView::replaceEdgeView(QPointer<QWidget>& slot, QWidget* view)
         view->show();
     }
     recomputeTops();
-    updateContentGeometry();
+    placeEdgeViews();
     layoutCells(true);
 }
 
@@ -792,7 +792,7 @@ void TableView::setTopOverscrollView(QWidget* view)
         view->show();
         view->lower();
     }
-    updateContentGeometry();
+    placeEdgeViews();
 }
 
 // ---- look ----------------------------------------------------------------

@@ -174,7 +174,7 @@ private:
     void placeSectionViews(int firstSection, int lastSection);
     void dropSectionViews();
     void placeTableHeaderFooter();
-    void updateContentGeometry();
+    void placeEdgeViews();
     TableViewCell::Separator separatorFor(const IndexPath& ip) const;
     void remapLiveCells(const std::function<IndexPath(const IndexPath&)>& map);
 
