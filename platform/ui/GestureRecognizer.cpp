@@ -259,7 +259,9 @@ void GestureArena::release(const QPointF& global)
         return;
     if (m_responder && !m_viewTouchesCancelled)
         m_responder->touchesEnded(global);
-    finish();
+    // The view (and this arena with it) may be gone by now.
+    if (self)
+        finish();
 }
 
 void GestureArena::finish()
@@ -299,7 +301,8 @@ void GestureArena::cancelTouch()
     if (!m_tracking)
         return;
     cancelViewTouches();
-    finish();
+    if (self)
+        finish();
 }
 
 void GestureArena::leave(GestureRecognizer* r)

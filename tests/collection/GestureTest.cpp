@@ -7,6 +7,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
+#include <QPointer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -189,6 +190,28 @@ TEST_F(GestureFixture, TheViewKeepsTheTouchWhenTheChildItBeganOnHides)
     TestDriver::mouseMove(window.get(), at(100, 200));
     TestDriver::mouseRelease(window.get(), at(100, 200));
     EXPECT_EQ(log, QStringList({"pan began", "pan ended"}));
+}
+
+// A view may go away in the handler that ends its touch (a row that removes
+// its table): nothing of it is touched afterwards.
+TEST_F(GestureFixture, AViewMayDeleteItselfWhenItsTouchEnds)
+{
+    struct SelfDeleting : TouchResponder {
+        QPointer<View> view;
+        void touchesEnded(const QPointF&) override { delete view.data(); }
+    };
+    auto* view = new View(pad);
+    view->setGeometry(0, 0, 200, 200);
+    view->show();
+    SelfDeleting responder;
+    responder.view = view;
+    GestureRecognizer::setTouchResponder(view, &responder);
+    EXPECT_TRUE(TestDriver::tapAt(window.get(), at(100, 100)));
+    EXPECT_TRUE(responder.view.isNull());
+    // Touches still work after it.
+    add<TapGestureRecognizer>("tap");
+    EXPECT_TRUE(TestDriver::tapAt(window.get(), at(300, 300)));
+    EXPECT_EQ(log, QStringList({"tap ended"}));
 }
 
 TEST(DisplayLinkTest, StepsSixtyFramesASecondOnTheAppClockUntilInvalidated)
