@@ -2,17 +2,10 @@
 
 #include "platform/foundation/PropertyListBinary.h"
 
-#include <QDate>
 #include <QDateTime>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonValue>
 #include <QSaveFile>
-#include <QStringList>
 #include <QTimeZone>
-#include <QUrl>
 #include <QtEndian>
 
 #include <plist/plist.h>
@@ -188,40 +181,19 @@ plist_t toNode(const QVariant& value, int depth)
         return plist_new_real(value.toDouble());
     case QMetaType::QString:
         return stringNode(value.toString());
-    case QMetaType::QUrl:
-        return stringNode(value.toUrl().toString());
     case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();
         return plist_new_data(bytes.constData(), uint64_t(bytes.size()));
     }
     case QMetaType::QDateTime:
         return dateNode(value.toDateTime());
-    case QMetaType::QDate:
-        return dateNode(value.toDate().startOfDay(QTimeZone::utc()));
     case QMetaType::QVariantMap:
         return dictNode(value.toMap(), depth);
-    case QMetaType::QVariantHash: {
-        const QVariantHash hash = value.toHash();
-        QVariantMap map;
-        for (auto it = hash.cbegin(); it != hash.cend(); ++it)
-            map.insert(it.key(), it.value());
-        return dictNode(map, depth);
-    }
     case QMetaType::QVariantList:
-    case QMetaType::QStringList:
         return arrayNode(value.toList(), depth);
-    case QMetaType::QJsonValue:
-        return toNode(value.toJsonValue().toVariant(), depth);
-    case QMetaType::QJsonObject:
-        return dictNode(value.toJsonObject().toVariantMap(), depth);
-    case QMetaType::QJsonArray:
-        return arrayNode(value.toJsonArray().toVariantList(), depth);
-    case QMetaType::QJsonDocument: {
-        const QJsonDocument doc = value.toJsonDocument();
-        return doc.isArray() ? arrayNode(doc.array().toVariantList(), depth)
-                             : dictNode(doc.object().toVariantMap(), depth);
-    }
     default:
+        if (const std::optional<QVariant> plain = binaryplist::plainForm(value))
+            return toNode(*plain, depth);
         return nullptr;
     }
 }

@@ -753,39 +753,17 @@ private:
             return realObject(value.toDouble());
         case QMetaType::QString:
             return textObject(*static_cast<const QString*>(value.constData()), SharedLeaf);
-        case QMetaType::QUrl:
-            return textObject(value.toUrl().toString(), SharedLeaf);
         case QMetaType::QByteArray:
             return dataObject(*static_cast<const QByteArray*>(value.constData()));
         case QMetaType::QDateTime:
             return dateObject(value.toDateTime());
-        case QMetaType::QDate:
-            return dateObject(value.toDate().startOfDay(QTimeZone::utc()));
         case QMetaType::QVariantMap:
             return dictObject(*static_cast<const QVariantMap*>(value.constData()), depth);
-        case QMetaType::QVariantHash: {
-            const QVariantHash hash = value.toHash();
-            QVariantMap map;
-            for (auto it = hash.cbegin(); it != hash.cend(); ++it)
-                map.insert(it.key(), it.value());
-            return dictObject(map, depth);
-        }
         case QMetaType::QVariantList:
             return arrayObject(*static_cast<const QVariantList*>(value.constData()), depth);
-        case QMetaType::QStringList:
-            return arrayObject(value.toList(), depth);
-        case QMetaType::QJsonValue:
-            return visit(value.toJsonValue().toVariant(), depth);
-        case QMetaType::QJsonObject:
-            return dictObject(value.toJsonObject().toVariantMap(), depth);
-        case QMetaType::QJsonArray:
-            return arrayObject(value.toJsonArray().toVariantList(), depth);
-        case QMetaType::QJsonDocument: {
-            const QJsonDocument doc = value.toJsonDocument();
-            return doc.isArray() ? arrayObject(doc.array().toVariantList(), depth)
-                                 : dictObject(doc.object().toVariantMap(), depth);
-        }
         default:
+            if (const std::optional<QVariant> plain = plainForm(value))
+                return visit(*plain, depth);
             return -1;
         }
     }
@@ -886,6 +864,37 @@ private:
 };
 
 } // namespace
+
+std::optional<QVariant> plainForm(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QUrl:
+        return value.toUrl().toString();
+    case QMetaType::QDate:
+        return value.toDate().startOfDay(QTimeZone::utc());
+    case QMetaType::QVariantHash: {
+        const QVariantHash hash = value.toHash();
+        QVariantMap map;
+        for (auto it = hash.cbegin(); it != hash.cend(); ++it)
+            map.insert(it.key(), it.value());
+        return map;
+    }
+    case QMetaType::QStringList:
+        return value.toList();
+    case QMetaType::QJsonValue:
+        return value.toJsonValue().toVariant();
+    case QMetaType::QJsonObject:
+        return value.toJsonObject().toVariantMap();
+    case QMetaType::QJsonArray:
+        return value.toJsonArray().toVariantList();
+    case QMetaType::QJsonDocument: {
+        const QJsonDocument doc = value.toJsonDocument();
+        return doc.isArray() ? QVariant(doc.array().toVariantList()) : QVariant(doc.object().toVariantMap());
+    }
+    default:
+        return std::nullopt;
+    }
+}
 
 std::optional<QVariant> read(const QByteArray& bytes, int maxDepth)
 {

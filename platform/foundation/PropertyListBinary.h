@@ -12,6 +12,13 @@
 // shared parts that would unfold into more values than the list has bytes.
 namespace platform::binaryplist {
 
+// The property-list form of a value of a kind that a list stores as another
+// one: a URL as its text, a date as its midnight in UTC, a hash as a map, a
+// string list as a list, JSON as maps, lists and plain values. Nothing for
+// the kinds a list stores as they are, and for those it cannot store. Both
+// writers (binary here, XML through libplist) go through it.
+std::optional<QVariant> plainForm(const QVariant& value);
+
 std::optional<QVariant> read(const QByteArray& bytes, int maxDepth);
 // Empty when the value cannot be written (see PropertyList.h).
 QByteArray write(const QVariant& value, int maxDepth);

@@ -10,9 +10,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QPoint>
 #include <QStandardPaths>
 #include <QTimeZone>
+#include <QUrl>
 #include <QtEndian>
 
 #include <cmath>
@@ -136,6 +141,36 @@ TEST(PropertyList, RoundTripsEveryKindInBothFormats)
     const auto fromXml = plistFromBytes(xml);
     ASSERT_TRUE(fromXml);
     EXPECT_TRUE(sameValue(forXml, *fromXml));
+}
+
+// Kinds a list has no type of its own for go in as their plain form, the
+// same in both formats.
+TEST(PropertyList, OtherKindsAreWrittenInTheirPlainForm)
+{
+    const QJsonObject object{{"a", 1}, {"b", QJsonArray{true, "x"}}};
+    const QVariantMap plainObject{{"a", 1}, {"b", QVariantList{true, "x"}}};
+    const struct {
+        const char* name;
+        QVariant value;
+        QVariant plain;
+    } cases[] = {
+        {"url", QUrl("https://example.edu/a?b=1"), QString("https://example.edu/a?b=1")},
+        {"date", QDate(2024, 3, 5), QDateTime(QDate(2024, 3, 5), QTime(0, 0), QTimeZone::utc())},
+        {"hash", QVariantHash{{"k", 2}}, QVariantMap{{"k", 2}}},
+        {"string list", QStringList{"p", "q"}, QVariantList{"p", "q"}},
+        {"json value", QJsonValue(3.5), 3.5},
+        {"json object", object, plainObject},
+        {"json array", QJsonArray{1, "two"}, QVariantList{1, "two"}},
+        {"json document", QJsonDocument(object), plainObject},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const PlistFormat format : {PlistFormat::Binary, PlistFormat::Xml}) {
+            const auto back = plistFromBytes(plistToBytes(QVariantMap{{"v", c.value}}, format));
+            ASSERT_TRUE(back);
+            EXPECT_TRUE(sameValue(QVariantMap{{"v", c.plain}}, *back)) << (format == PlistFormat::Xml ? "xml" : "binary");
+        }
+    }
 }
 
 TEST(PropertyList, ReadsAHandWrittenXmlList)
