@@ -32,7 +32,7 @@ QStringList LateLibrary::candidatePaths() const
     return paths;
 }
 
-void* LateLibrary::entry()
+QFunctionPointer LateLibrary::entry()
 {
     if (m_entry || m_failed)
         return m_entry;
@@ -48,7 +48,7 @@ void* LateLibrary::entry()
             errors << library.errorString();
             continue;
         }
-        if (void* found = reinterpret_cast<void*>(library.resolve(m_entryPoint))) {
+        if (QFunctionPointer found = library.resolve(m_entryPoint)) {
             m_entry = found;
             return m_entry;
         }

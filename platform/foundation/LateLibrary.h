@@ -22,7 +22,7 @@ public:
     // cannot be loaded or lacks it (the reason is on the console and in
     // errorString()). A failed load is not retried: the same files give the
     // same answer.
-    void* entry();
+    QFunctionPointer entry();
 
     bool isLoaded() const { return m_entry != nullptr; }
     QString errorString() const { return m_error; }
@@ -34,7 +34,7 @@ private:
     const char* m_environmentVariable;
     const char* m_builtPath;
     const char* m_entryPoint;
-    void* m_entry = nullptr;
+    QFunctionPointer m_entry = nullptr;
     bool m_failed = false;
     QString m_error;
 };
