@@ -1,13 +1,7 @@
 #pragma once
 
-#include "platform/ui/View.h"
+#include "account/AccountAlertCard.h"
 
-#include <QPointer>
-
-namespace platform {
-class Button;
-class Label;
-}
 class ForgetPasswordVCAlertView;
 
 class ForgetPasswordVCAlertViewDelegate {
@@ -21,32 +15,21 @@ public:
 
 // A pop-up card of the recovery with a text, "前往登录" and a close button.
 // Nothing shows it today.
-class ForgetPasswordVCAlertView : public platform::View {
+class ForgetPasswordVCAlertView : public AccountAlertCard {
     Q_OBJECT
 public:
     explicit ForgetPasswordVCAlertView(const QRectF& frame, QWidget* parent = nullptr);
 
     // Not owned; a delegate that is a QObject is forgotten once destroyed.
-    void setDelegate(ForgetPasswordVCAlertViewDelegate* delegate);
-    ForgetPasswordVCAlertViewDelegate* delegate() const;
-
-    platform::Label* titleLabel() const { return m_titleLabel; }
-    platform::Button* actionButton() const { return m_actionButton; }
-    platform::Button* closeBtn() const { return m_closeBtn; }
+    void setDelegate(ForgetPasswordVCAlertViewDelegate* delegate) { m_delegate.set(delegate); }
+    ForgetPasswordVCAlertViewDelegate* delegate() const { return m_delegate.get(); }
 
     void actionButtonTouched();
     void closeBtnTouched();
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    void layoutSubviews() override;
 
 private:
-    void layoutSubviews();
-
-    platform::Label* m_titleLabel = nullptr;
-    platform::Button* m_actionButton = nullptr;
-    platform::Button* m_closeBtn = nullptr;
-    ForgetPasswordVCAlertViewDelegate* m_delegate = nullptr;
-    QPointer<QObject> m_delegateObject;
-    bool m_delegateIsObject = false;
+    WeakDelegate<ForgetPasswordVCAlertViewDelegate> m_delegate;
 };

@@ -4,7 +4,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/PopupPresenter.h"
 
 namespace {
 
@@ -24,36 +23,14 @@ platform::Button* makeAnswerButton(const QString& title, QWidget* parent)
 
 } // namespace
 
-PhoneVerificationAlertView::PhoneVerificationAlertView(const QRectF& frame, QWidget* parent) : platform::View(parent)
+PhoneVerificationAlertView::PhoneVerificationAlertView(const QRectF& frame, QWidget* parent)
+    : AccountAlertCard(frame, Qt::AlignLeft, parent)
 {
-    setFrame(frame);
-    setBackgroundColor(Qt::white);
-    setCornerRadius(this, 8);
-
-    m_titleLabel = new platform::Label(this);
-    m_titleLabel->setFont(platform::Font::boldSystemFont(18));
-    m_titleLabel->setTextColor(Qt::black);
-    m_titleLabel->setNumberOfLines(0);
-    m_titleLabel->setTextAlignment(Qt::AlignLeft);
-
-    m_actionButton = makeAnswerButton(QStringLiteral("我没绑定过该账号，继续绑定"), this);
-    m_actionButton->addTarget([this] { actionButtonTouched(); });
-    m_closeBtn = makeAnswerButton(QStringLiteral("我绑定过该账号，换个手机进行绑定"), this);
-    m_closeBtn->addTarget([this] { closeBtnTouched(); });
-
-    layoutSubviews();
-}
-
-void PhoneVerificationAlertView::setDelegate(PhoneVerificationAlertViewDelegate* delegate)
-{
-    m_delegate = delegate;
-    m_delegateObject = dynamic_cast<QObject*>(delegate);
-    m_delegateIsObject = m_delegateObject != nullptr;
-}
-
-PhoneVerificationAlertViewDelegate* PhoneVerificationAlertView::delegate() const
-{
-    return m_delegateIsObject && !m_delegateObject ? nullptr : m_delegate;
+    auto* action = makeAnswerButton(QStringLiteral("我没绑定过该账号，继续绑定"), this);
+    action->addTarget([this] { actionButtonTouched(); });
+    auto* close = makeAnswerButton(QStringLiteral("我绑定过该账号，换个手机进行绑定"), this);
+    close->addTarget([this] { closeBtnTouched(); });
+    setButtons(action, close);
 }
 
 void PhoneVerificationAlertView::actionButtonTouched()
@@ -68,23 +45,17 @@ void PhoneVerificationAlertView::closeBtnTouched()
 
 void PhoneVerificationAlertView::answer(int index)
 {
-    platform::PopupPresenter::dismissPopupContaining(this);
+    dismiss();
     if (PhoneVerificationAlertViewDelegate* d = delegate())
         d->PhoneVerificationAlertViewActionBtnTouched(this, index);
-}
-
-void PhoneVerificationAlertView::resizeEvent(QResizeEvent* event)
-{
-    platform::View::resizeEvent(event);
-    layoutSubviews();
 }
 
 void PhoneVerificationAlertView::layoutSubviews()
 {
     const qreal C = width();
     const qreal H = height();
-    m_titleLabel->setFrame(QRectF(20, 40, C - 40, 70));
+    titleLabel()->setFrame(QRectF(20, 40, C - 40, 70));
     const QRectF close(20, H - 30 - 45, C - 40, 45);
-    m_closeBtn->setFrame(close);
-    m_actionButton->setFrame(QRectF(20, close.top() - 15 - 45, C - 40, 45));
+    closeBtn()->setFrame(close);
+    actionButton()->setFrame(QRectF(20, close.top() - 15 - 45, C - 40, 45));
 }

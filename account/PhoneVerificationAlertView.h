@@ -1,13 +1,7 @@
 #pragma once
 
-#include "platform/ui/View.h"
+#include "account/AccountAlertCard.h"
 
-#include <QPointer>
-
-namespace platform {
-class Button;
-class Label;
-}
 class PhoneVerificationAlertView;
 
 class PhoneVerificationAlertViewDelegate {
@@ -19,33 +13,23 @@ public:
 
 // The card that asks whether a number another student's account holds was
 // the student's own: two answers, each closing the card first.
-class PhoneVerificationAlertView : public platform::View {
+class PhoneVerificationAlertView : public AccountAlertCard {
     Q_OBJECT
 public:
     explicit PhoneVerificationAlertView(const QRectF& frame, QWidget* parent = nullptr);
 
     // Not owned; a delegate that is a QObject is forgotten once destroyed.
-    void setDelegate(PhoneVerificationAlertViewDelegate* delegate);
-    PhoneVerificationAlertViewDelegate* delegate() const;
-
-    platform::Label* titleLabel() const { return m_titleLabel; }
-    platform::Button* actionButton() const { return m_actionButton; }
-    platform::Button* closeBtn() const { return m_closeBtn; }
+    void setDelegate(PhoneVerificationAlertViewDelegate* delegate) { m_delegate.set(delegate); }
+    PhoneVerificationAlertViewDelegate* delegate() const { return m_delegate.get(); }
 
     void actionButtonTouched();
     void closeBtnTouched();
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    void layoutSubviews() override;
 
 private:
-    void layoutSubviews();
     void answer(int index);
 
-    platform::Label* m_titleLabel = nullptr;
-    platform::Button* m_actionButton = nullptr;
-    platform::Button* m_closeBtn = nullptr;
-    PhoneVerificationAlertViewDelegate* m_delegate = nullptr;
-    QPointer<QObject> m_delegateObject;
-    bool m_delegateIsObject = false;
+    WeakDelegate<PhoneVerificationAlertViewDelegate> m_delegate;
 };
