@@ -1,5 +1,6 @@
 #include "account/AccountNumberBindViewController.h"
 
+#include "account/AccountReply.h"
 #include "account/BindingViewController.h"
 #include "core/KXAPIManager.h"
 #include "core/MBProgressHUDAdd.h"
@@ -100,18 +101,12 @@ void AccountNumberBindViewController::doApiGetBindAccountInfo()
     KXAPIManager::apiGetBindAccountInfoCompletionHandler(
         [self, busy](const platform::RequestError& error, const QVariant& reply, bool, const platform::RequestHandle&) {
             busy.hide();
-            if (error) {
-                showToastMessag(kNetworkUnavailableMessage);
+            const std::optional<QVariantMap> envelope = account::succeededEnvelope(error, reply);
+            if (!envelope)
                 return;
-            }
-            const QVariantMap envelope = reply.toMap();
-            if (!platform::boolValue(envelope.value(QStringLiteral("Success")))) {
-                showToastMessag(platform::availableStringValue(envelope.value(QStringLiteral("Msg"))));
-                return;
-            }
             if (!self)
                 return;
-            self->m_dataInfo = envelope.value(QStringLiteral("ReturnObj")).toMap();
+            self->m_dataInfo = envelope->value(QStringLiteral("ReturnObj")).toMap();
             self->m_hasDataInfo = true;
             self->tableView()->reloadData();
             if (self->m_delegate)
@@ -127,15 +122,9 @@ void AccountNumberBindViewController::doApiBindAccountWithFormEntry(const QVaria
         formEntry,
         [self, busy](const platform::RequestError& error, const QVariant& reply, bool, const platform::RequestHandle&) {
             busy.hide();
-            if (error) {
-                showToastMessag(kNetworkUnavailableMessage);
+            const std::optional<QVariantMap> envelope = account::succeededEnvelope(error, reply);
+            if (!envelope)
                 return;
-            }
-            const QVariantMap envelope = reply.toMap();
-            if (!platform::boolValue(envelope.value(QStringLiteral("Success")))) {
-                showToastMessag(platform::availableStringValue(envelope.value(QStringLiteral("Msg"))));
-                return;
-            }
             if (self)
                 self->doApiGetBindAccountInfo();
         });

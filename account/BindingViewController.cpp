@@ -1,8 +1,8 @@
 #include "account/BindingViewController.h"
 
+#include "account/AccountReply.h"
 #include "core/KXAPIManager.h"
 #include "core/MBProgressHUDAdd.h"
-#include "platform/foundation/Values.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
@@ -109,13 +109,7 @@ void BindingViewController::doApiBindAccountWithFormEntry(const QVariantMap& for
         formEntry,
         [self, busy](const platform::RequestError& error, const QVariant& reply, bool, const platform::RequestHandle&) {
             busy.hide();
-            if (error) {
-                showToastMessag(kNetworkUnavailableMessage);
-                return;
-            }
-            const QVariantMap envelope = reply.toMap();
-            showToastMessag(platform::availableStringValue(envelope.value(QStringLiteral("Msg"))));
-            if (!self || !platform::boolValue(envelope.value(QStringLiteral("Success"))))
+            if (!account::toastReply(error, reply) || !self)
                 return;
             if (self->m_delegate)
                 self->m_delegate->bindingSuccess();

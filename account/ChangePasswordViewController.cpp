@@ -1,9 +1,9 @@
 #include "account/ChangePasswordViewController.h"
 
+#include "account/AccountReply.h"
 #include "account/PasswordTextFieldTableViewCell.h"
 #include "core/KXAPIManager.h"
 #include "core/MBProgressHUDAdd.h"
-#include "platform/foundation/Values.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
@@ -62,13 +62,7 @@ void ChangePasswordViewController::doApiChangePasswordWithFormEntry(const QVaria
         formEntry,
         [self, busy](const platform::RequestError& error, const QVariant& reply, bool, const platform::RequestHandle&) {
             busy.hide();
-            if (error) {
-                showToastMessag(kNetworkUnavailableMessage);
-                return;
-            }
-            const QVariantMap envelope = reply.toMap();
-            showToastMessag(platform::availableStringValue(envelope.value(QStringLiteral("Msg"))));
-            if (!self || !platform::boolValue(envelope.value(QStringLiteral("Success"))))
+            if (!account::toastReply(error, reply) || !self)
                 return;
             if (platform::NavigationController* nav = self->navigationController())
                 nav->popViewControllerAnimated(true);

@@ -1,5 +1,6 @@
 #include "account/ForgetPasswordAcountViewController.h"
 
+#include "account/AccountReply.h"
 #include "account/ForgetPasswordViewController.h"
 #include "core/GVGlobalConfig.h"
 #include "core/KXAPIManager.h"
@@ -147,17 +148,11 @@ void ForgetPasswordAcountViewController::doApiAjaxSystemForgetPwCheckAcount()
             busy.hide();
             if (!self)
                 return;
-            if (error) {
-                showToastMessag(kNetworkUnavailableMessage);
+            const std::optional<QVariantMap> envelope = account::succeededEnvelope(error, reply);
+            if (!envelope)
                 return;
-            }
-            const QVariantMap envelope = reply.toMap();
-            const QString msg = platform::availableStringValue(envelope.value(QStringLiteral("Msg")));
-            if (!platform::boolValue(envelope.value(QStringLiteral("Success")))) {
-                showToastMessag(msg);
-                return;
-            }
-            const QString number = platform::availableStringValue(envelope.value(QStringLiteral("ReturnObj")));
+            const QString msg = account::replyMessage(*envelope);
+            const QString number = platform::availableStringValue(envelope->value(QStringLiteral("ReturnObj")));
             if (msg == QStringLiteral("验证通过"))
                 self->retievePasswordWithPhoneNumber(number);
             else if (msg == QStringLiteral("未绑定手机号"))

@@ -1,11 +1,11 @@
 #include "account/ForgetPasswordViewController.h"
 
+#include "account/AccountReply.h"
 #include "account/AccountStyle.h"
 #include "core/GVGlobalConfig.h"
 #include "core/KXAPIManager.h"
 #include "core/MBProgressHUDAdd.h"
 #include "core/UIViewNIB.h"
-#include "platform/foundation/Values.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ButtonEnabler.h"
 #include "platform/ui/CountdownButton.h"
@@ -279,11 +279,7 @@ void ForgetPasswordViewController::doApiAjaxSystemForgetPwSendCode()
         m_username, [busy](const platform::RequestError& error, const QVariant& reply, bool,
                            const platform::RequestHandle&) {
             busy.hide();
-            if (error) {
-                showToastMessag(kNetworkUnavailableMessage);
-                return;
-            }
-            showToastMessag(platform::availableStringValue(reply.toMap().value(QStringLiteral("Msg"))));
+            account::toastReply(error, reply);
         });
 }
 
@@ -317,13 +313,7 @@ void ForgetPasswordViewController::doApiAjaxSystemForgetPwCheckCode()
         m_username, codeTextField()->text(), passwordTextField()->text(),
         [self, busy](const platform::RequestError& error, const QVariant& reply, bool, const platform::RequestHandle&) {
             busy.hide();
-            if (error) {
-                showToastMessag(kNetworkUnavailableMessage);
-                return;
-            }
-            const QVariantMap envelope = reply.toMap();
-            showToastMessag(platform::availableStringValue(envelope.value(QStringLiteral("Msg"))));
-            if (!self || !platform::boolValue(envelope.value(QStringLiteral("Success"))))
+            if (!account::toastReply(error, reply) || !self)
                 return;
             const QString account = self->m_username;
             const QString password = self->passwordTextField()->text();

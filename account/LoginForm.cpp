@@ -1,12 +1,12 @@
 #include "account/LoginForm.h"
 
+#include "account/AccountReply.h"
 #include "core/AppDelegate.h"
 #include "core/KXAPIManager.h"
 #include "core/MBProgressHUDAdd.h"
 #include "core/UIViewNIB.h"
 #include "core/UserInfoManager.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/Values.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ButtonEnabler.h"
@@ -60,20 +60,14 @@ void LoginForm::logIn(platform::ViewController* screen, platform::TextField* acc
             busy.hide();
             if (!weak)
                 return;
-            if (error) {
-                showToastMessag(kNetworkUnavailableMessage);
+            const std::optional<QVariantMap> map = account::succeededEnvelope(error, reply);
+            if (!map)
                 return;
-            }
-            const QVariantMap map = reply.toMap();
-            if (!platform::boolValue(map.value(QStringLiteral("Success")))) {
-                showToastMessag(platform::availableStringValue(map.value(QStringLiteral("Msg"))));
-                return;
-            }
             // Read before storing: storing may let other code run first, and
             // the screen can be gone by the time it returns. From here on
             // nothing touches the screen.
             const QString remembered = accountField ? accountField->text() : QString();
-            UserInfoManager::sharedInstance().setUserWithInfo(map.value(QStringLiteral("ReturnObj")));
+            UserInfoManager::sharedInstance().setUserWithInfo(map->value(QStringLiteral("ReturnObj")));
             UserInfoManager::setCurrentLoginedUserTelephone(remembered);
             // A logout that came in meanwhile took this screen along: it has the last word.
             if (!weak)

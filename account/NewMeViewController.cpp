@@ -1,5 +1,6 @@
 #include "account/NewMeViewController.h"
 
+#include "account/AccountReply.h"
 #include "account/AccountStyle.h"
 #include "account/PersonalInfoViewController.h"
 #include "account/SettingsViewController.h"
@@ -192,16 +193,10 @@ void NewMeViewController::doApiGetStudentSimpleInfoShowHud(bool showHud)
             if (!self)
                 return;
             self->m_loading = false;
-            if (error) {
-                showToastMessag(kNetworkUnavailableMessage);
+            const std::optional<QVariantMap> envelope = account::succeededEnvelope(error, reply);
+            if (!envelope)
                 return;
-            }
-            const QVariantMap envelope = reply.toMap();
-            if (!platform::boolValue(envelope.value(QStringLiteral("Success")))) {
-                showToastMessag(platform::availableStringValue(envelope.value(QStringLiteral("Msg"))));
-                return;
-            }
-            const QVariant info = envelope.value(QStringLiteral("ReturnObj"));
+            const QVariant info = envelope->value(QStringLiteral("ReturnObj"));
             // A summary that is no object would wipe the one held; keep that.
             if (info.typeId() == QMetaType::QVariantMap)
                 self->reloadStudentInfoData(info.toMap());
@@ -237,19 +232,17 @@ void NewMeViewController::uploadAvatarImage(const QImage& cropped)
         form, [self, handle](const platform::RequestError& error, const QVariant& reply, bool,
                              const platform::RequestHandle&) {
             handle.hide();
-            if (error) {
-                showToastMessag(kNetworkUnavailableMessage);
+            const std::optional<QVariantMap> envelope = account::receivedEnvelope(error, reply);
+            if (!envelope)
                 return;
-            }
-            const QVariantMap envelope = reply.toMap();
-            const QString message = platform::availableStringValue(envelope.value(QStringLiteral("Msg")));
-            if (self && platform::boolValue(envelope.value(QStringLiteral("Success")))) {
+            const QString message = account::replyMessage(*envelope);
+            if (self && account::replySucceeded(*envelope)) {
                 // With no summary held there is nothing to put the address in;
                 // the next appearance refetches it.
                 if (!self->m_studentInfo.isEmpty()) {
                     QVariantMap info = self->m_studentInfo;
                     info.insert(QStringLiteral("Photo"),
-                                platform::availableStringValue(envelope.value(QStringLiteral("ReturnObj"))));
+                                platform::availableStringValue(envelope->value(QStringLiteral("ReturnObj"))));
                     self->reloadStudentInfoData(info);
                 }
             }

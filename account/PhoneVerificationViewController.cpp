@@ -1,5 +1,6 @@
 #include "account/PhoneVerificationViewController.h"
 
+#include "account/AccountReply.h"
 #include "account/AccountStyle.h"
 #include "core/GVGlobalConfig.h"
 #include "core/KXAPIManager.h"
@@ -277,23 +278,17 @@ void PhoneVerificationViewController::doApiNewUsercenterBindMobileSendCodeWithBi
         number, bindType,
         [self, busy](const platform::RequestError& error, const QVariant& reply, bool, const platform::RequestHandle&) {
             busy.hide();
-            if (error) {
-                showToastMessag(kNetworkUnavailableMessage);
+            const std::optional<QVariantMap> envelope = account::succeededEnvelope(error, reply);
+            if (!envelope)
                 return;
-            }
-            const QVariantMap envelope = reply.toMap();
-            const QString msg = platform::availableStringValue(envelope.value(QStringLiteral("Msg")));
-            if (!platform::boolValue(envelope.value(QStringLiteral("Success")))) {
-                showToastMessag(msg);
-                return;
-            }
+            const QString msg = account::replyMessage(*envelope);
             const bool confirm = msg == kConfirmMarker;
             if (!confirm)
                 showToastMessag(msg);
             if (!self)
                 return;
             if (confirm)
-                self->alertViewWithInfo(envelope.value(QStringLiteral("ReturnObj")).toMap());
+                self->alertViewWithInfo(envelope->value(QStringLiteral("ReturnObj")).toMap());
             self->setVerificationBtnDisable(self->verificationBtn());
         });
 }
@@ -352,16 +347,10 @@ void PhoneVerificationViewController::doApiNewUsercenterBindMobile()
         [self, busy, revoke](const platform::RequestError& error, const QVariant& reply, bool,
                              const platform::RequestHandle&) {
             busy.hide();
-            if (error) {
-                showToastMessag(kNetworkUnavailableMessage);
+            const std::optional<QVariantMap> envelope = account::succeededEnvelope(error, reply);
+            if (!envelope)
                 return;
-            }
-            const QVariantMap envelope = reply.toMap();
-            const QString msg = platform::availableStringValue(envelope.value(QStringLiteral("Msg")));
-            if (!platform::boolValue(envelope.value(QStringLiteral("Success")))) {
-                showToastMessag(msg);
-                return;
-            }
+            const QString msg = account::replyMessage(*envelope);
             if (revoke) {
                 if (self)
                     self->gotoBindVC();
