@@ -14,7 +14,6 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
 #include "platform/ui/OpenUrl.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
@@ -22,7 +21,7 @@
 #include <QUrl>
 
 ForgetPasswordAcountViewController::ForgetPasswordAcountViewController(QObject* parent)
-    : platform::ViewController(parent)
+    : AccountStepViewController(parent)
 {
 }
 
@@ -100,19 +99,12 @@ void ForgetPasswordAcountViewController::initialSubViews()
 
 void ForgetPasswordAcountViewController::viewDidLoad()
 {
+    AccountStepViewController::viewDidLoad();
     setTitle(QStringLiteral("忘记密码"));
     view()->setBackgroundColor(GVGlobalConfig::colorWithHexString(QStringLiteral("#f8f8f8")));
     initialSubViews();
     setupForDismissKeyboard(this);
     platform::ButtonEnabler::bindAllNonEmpty(actionButton(), {usernameTextField()});
-    navigationItem()->setBackBarButtonItem(GVGlobalConfig::createBarButtonItemWithTitle(QString(), nullptr, {}));
-}
-
-void ForgetPasswordAcountViewController::viewWillAppear(bool animated)
-{
-    platform::ViewController::viewWillAppear(animated);
-    if (platform::NavigationController* nav = navigationController())
-        nav->setNavigationBarHidden(false, animated);
 }
 
 void ForgetPasswordAcountViewController::viewWillLayoutSubviews()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/ViewController.h"
+#include "account/AccountStepViewController.h"
 
 #include <QPointer>
 
@@ -13,7 +13,7 @@ class TextField;
 // Step 1 of the password recovery: the account, checked by the campus
 // server, which answers with the bound phone (step 2 follows) or with the
 // customer-service number to call when no phone is bound.
-class ForgetPasswordAcountViewController : public platform::ViewController {
+class ForgetPasswordAcountViewController : public AccountStepViewController {
     Q_OBJECT
     // The login screen sets itself here by name; step 2 gets it on.
     Q_PROPERTY(QObject* delegate READ delegate WRITE setDelegate)
@@ -39,7 +39,6 @@ public:
 
 protected:
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
     void viewWillLayoutSubviews() override;
 
 private:

@@ -1,6 +1,7 @@
 #include "account/ForgetPasswordViewController.h"
 
 #include "account/AccountReply.h"
+#include "account/CodeCountdown.h"
 #include "account/AccountStyle.h"
 #include "core/GVGlobalConfig.h"
 #include "core/KXAPIManager.h"
@@ -13,21 +14,19 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
 #include "platform/ui/PopupPresenter.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 
 namespace {
 
-const QString kGetCodeTitle = QStringLiteral("获取验证码");
 constexpr qreal kBoardHeight = 135;
 constexpr qreal kFieldHeight = 44;
 constexpr qreal kFieldInset = 59;   // icon and separator left of every field
 
 } // namespace
 
-ForgetPasswordViewController::ForgetPasswordViewController(QObject* parent) : platform::ViewController(parent) {}
+ForgetPasswordViewController::ForgetPasswordViewController(QObject* parent) : AccountStepViewController(parent) {}
 
 platform::TextField* ForgetPasswordViewController::makeField(const QString& placeholder)
 {
@@ -76,7 +75,7 @@ platform::CountdownButton* ForgetPasswordViewController::verificationBtn()
         auto* button = new platform::CountdownButton;
         button->setFrame(QRectF(0, 0, 80, 30));
         setCornerRadius(button, 4);
-        button->setTitle(kGetCodeTitle);
+        account::setUpCodeCountdown(button, this, [this] { countdownFinished(); });
         button->setTitleFont(platform::Font::systemFont(13));
         const QMarginsF caps(15, 15, 15, 15);
         button->setBackgroundImage(
@@ -87,11 +86,6 @@ platform::CountdownButton* ForgetPasswordViewController::verificationBtn()
         button->setBackgroundImage(
             platform::Image::named(QStringLiteral("user_button_gray30x30.png")).resizableWithCapInsets(caps),
             platform::Button::Disabled);
-        button->countDownChanging([](platform::CountdownButton*, int second) {
-            return QStringLiteral("%1秒").arg(second);
-        });
-        button->countDownFinished([](platform::CountdownButton*, int) { return kGetCodeTitle; });
-        connect(button, &platform::CountdownButton::finished, this, [this] { countdownFinished(); });
         button->addTarget([this, button] { verificationBtnTouched(button); });
         m_verificationBtn = button;
     }
@@ -213,6 +207,7 @@ void ForgetPasswordViewController::initialSubViews()
 
 void ForgetPasswordViewController::viewDidLoad()
 {
+    AccountStepViewController::viewDidLoad();
     setTitle(QStringLiteral("忘记密码"));
     view()->setBackgroundColor(GVGlobalConfig::colorWithHexString(QStringLiteral("#f8f8f8")));
     initialSubViews();
@@ -222,14 +217,6 @@ void ForgetPasswordViewController::viewDidLoad()
                                              {phoneTextField(), codeTextField(), passwordTextField()});
     platform::ButtonEnabler::bind(verificationBtn(), {phoneTextField()},
                                   [](const QStringList& texts) { return texts.first().size() == 11; });
-    navigationItem()->setBackBarButtonItem(GVGlobalConfig::createBarButtonItemWithTitle(QString(), nullptr, {}));
-}
-
-void ForgetPasswordViewController::viewWillAppear(bool animated)
-{
-    platform::ViewController::viewWillAppear(animated);
-    if (platform::NavigationController* nav = navigationController())
-        nav->setNavigationBarHidden(false, animated);
 }
 
 void ForgetPasswordViewController::viewWillLayoutSubviews()

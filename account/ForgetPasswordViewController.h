@@ -1,7 +1,7 @@
 #pragma once
 
 #include "account/ForgetPasswordVCAlertView.h"
-#include "platform/ui/ViewController.h"
+#include "account/AccountStepViewController.h"
 
 #include <QPointer>
 
@@ -35,7 +35,7 @@ public:
 // asked for the account of step 1 with a 60-second countdown, and the new
 // password. A reset hands account and new password to the delegate and
 // returns to the bottom of the stack.
-class ForgetPasswordViewController : public platform::ViewController, public ForgetPasswordVCAlertViewDelegate {
+class ForgetPasswordViewController : public AccountStepViewController, public ForgetPasswordVCAlertViewDelegate {
     Q_OBJECT
     // A QObject that adopts ForgetPasswordViewControllerDelegate; held weakly.
     Q_PROPERTY(QObject* delegate READ delegate WRITE setDelegate)
@@ -73,7 +73,6 @@ public:
 
 protected:
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
     void viewWillLayoutSubviews() override;
 
 private:

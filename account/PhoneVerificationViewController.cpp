@@ -1,6 +1,7 @@
 #include "account/PhoneVerificationViewController.h"
 
 #include "account/AccountReply.h"
+#include "account/CodeCountdown.h"
 #include "account/AccountStyle.h"
 #include "core/GVGlobalConfig.h"
 #include "core/KXAPIManager.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-const QString kGetCodeTitle = QStringLiteral("获取验证码");
 const QString kConfirmMarker = QStringLiteral("要求确认");
 constexpr int kPhoneLength = 11;
 
@@ -46,7 +46,7 @@ void addRange(QList<platform::Label::ColoredRange>& ranges, const QString& text,
 
 } // namespace
 
-PhoneVerificationViewController::PhoneVerificationViewController(QObject* parent) : platform::ViewController(parent) {}
+PhoneVerificationViewController::PhoneVerificationViewController(QObject* parent) : AccountStepViewController(parent) {}
 
 platform::Label* PhoneVerificationViewController::titleLabel()
 {
@@ -93,16 +93,11 @@ platform::CountdownButton* PhoneVerificationViewController::verificationBtn()
 {
     if (!m_verificationBtn) {
         auto* button = new platform::CountdownButton;
-        button->setTitle(kGetCodeTitle);
+        account::setUpCodeCountdown(button, this, [this] { countdownFinished(); });
         button->setTitleColor(Qt::white);
         button->setTitleFont(platform::Font::fontWithName(QStringLiteral("HelveticaNeue-thin"), 17));
         button->setAdjustsFontSizeToFitWidth(true);
         setButtonBackgrounds(button);
-        button->countDownChanging([](platform::CountdownButton*, int second) {
-            return QStringLiteral("%1秒").arg(second);
-        });
-        button->countDownFinished([](platform::CountdownButton*, int) { return kGetCodeTitle; });
-        connect(button, &platform::CountdownButton::finished, this, [this] { countdownFinished(); });
         button->addTarget([this] { verificationBtnTouched(); });
         m_verificationBtn = button;
     }
@@ -191,8 +186,8 @@ platform::ImageView* PhoneVerificationViewController::lineImageViewV2()
 
 void PhoneVerificationViewController::viewDidLoad()
 {
+    AccountStepViewController::viewDidLoad();
     view()->setBackgroundColor(account::kGroupTableViewBackground);
-    navigationItem()->setBackBarButtonItem(GVGlobalConfig::createBarButtonItemWithTitle(QString(), nullptr, {}));
     // Only the tab shell's mandatory screen can sign out: it has no other way out.
     if (m_isShowing)
         navigationItem()->setRightBarButtonItem(GVGlobalConfig::createBarButtonItemWithTitle(
@@ -222,13 +217,6 @@ void PhoneVerificationViewController::viewDidLoad()
 void PhoneVerificationViewController::evaluateVerificationBtn()
 {
     verificationBtn()->setEnabled(phoneTextField()->text().size() == kPhoneLength && !m_verificationBtnIsSecond);
-}
-
-void PhoneVerificationViewController::viewWillAppear(bool animated)
-{
-    platform::ViewController::viewWillAppear(animated);
-    if (platform::NavigationController* nav = navigationController())
-        nav->setNavigationBarHidden(false, animated);
 }
 
 void PhoneVerificationViewController::viewWillLayoutSubviews()

@@ -2,7 +2,7 @@
 
 #include "account/PhoneVerificationAlertView.h"
 #include "platform/ui/TextField.h"
-#include "platform/ui/ViewController.h"
+#include "account/AccountStepViewController.h"
 
 #include <QPointer>
 #include <QVariantMap>
@@ -17,7 +17,7 @@ class Label;
 // Verifies a mobile number by SMS code. Its opener picks the mode: binding a
 // number (the tab shell's mandatory screen, or the second step of a change
 // of number) or, with isForRevoke, proving the bound number before a change.
-class PhoneVerificationViewController : public platform::ViewController, public PhoneVerificationAlertViewDelegate {
+class PhoneVerificationViewController : public AccountStepViewController, public PhoneVerificationAlertViewDelegate {
     Q_OBJECT
     // Both used by the tab shell by name.
     Q_PROPERTY(bool isShowing READ isShowing WRITE setIsShowing)
@@ -66,7 +66,6 @@ public:
 
 protected:
     void viewDidLoad() override;
-    void viewWillAppear(bool animated) override;
     void viewWillLayoutSubviews() override;
 
 private:
