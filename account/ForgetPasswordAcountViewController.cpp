@@ -1,5 +1,6 @@
 #include "account/ForgetPasswordAcountViewController.h"
 
+#include "account/AccountFields.h"
 #include "account/AccountReply.h"
 #include "account/ForgetPasswordViewController.h"
 #include "core/GVGlobalConfig.h"
@@ -54,13 +55,8 @@ platform::ImageView* ForgetPasswordAcountViewController::lineImageViewV()
 platform::TextField* ForgetPasswordAcountViewController::usernameTextField()
 {
     if (!m_usernameTextField) {
-        auto* field = new platform::TextField;
-        field->setFrame(QRectF(0, 0, 211, 43));
-        field->setBackgroundColor(Qt::transparent);
-        field->setFont(platform::Font::systemFont(18));
-        field->setPlaceholderText(QStringLiteral("输入学号/身份证"));
-        field->setBorderStyle(platform::TextField::BorderNone);
-        field->setClearButtonMode(platform::TextField::ClearWhileEditing);
+        platform::TextField* field =
+            account::makeFormField(QStringLiteral("输入学号/身份证"), 43, platform::Font::systemFont(18));
         field->setObjectName(QStringLiteral("usernameTextField"));
         m_usernameTextField = field;
     }

@@ -1,8 +1,9 @@
 #include "account/ForgetPasswordViewController.h"
 
+#include "account/AccountFields.h"
 #include "account/AccountReply.h"
-#include "account/CodeCountdown.h"
 #include "account/AccountStyle.h"
+#include "account/CodeCountdown.h"
 #include "core/GVGlobalConfig.h"
 #include "core/KXAPIManager.h"
 #include "core/MBProgressHUDAdd.h"
@@ -30,14 +31,7 @@ ForgetPasswordViewController::ForgetPasswordViewController(QObject* parent) : Ac
 
 platform::TextField* ForgetPasswordViewController::makeField(const QString& placeholder)
 {
-    auto* field = new platform::TextField;
-    field->setFrame(QRectF(0, 0, 211, 56));
-    field->setBackgroundColor(Qt::transparent);
-    field->setFont(platform::Font::fontWithName(QStringLiteral("HelveticaNeue-thin"), 18));
-    field->setPlaceholderText(placeholder);
-    field->setBorderStyle(platform::TextField::BorderNone);
-    field->setClearButtonMode(platform::TextField::ClearWhileEditing);
-    return field;
+    return account::makeFormField(placeholder, 56, platform::Font::fontWithName(QStringLiteral("HelveticaNeue-thin"), 18));
 }
 
 platform::TextField* ForgetPasswordViewController::phoneTextField()
@@ -147,17 +141,12 @@ platform::View* ForgetPasswordViewController::vLine2()
 
 platform::ImageView* ForgetPasswordViewController::iconWithImageName(const QString& name)
 {
-    auto* icon = new platform::ImageView(platform::Image::named(name));
-    icon->setFrame(QRectF(13, 15, 25, 25));
-    return icon;
+    return account::makeFieldIcon(name);
 }
 
 platform::View* ForgetPasswordViewController::hLine()
 {
-    auto* line = new platform::View;
-    line->setFrame(QRectF(50, 16, 1, 24));
-    line->setBackgroundColor(account::kGroupTableViewBackground);
-    return line;
+    return account::makeFieldDivider(account::kGroupTableViewBackground);
 }
 
 platform::View* ForgetPasswordViewController::textFieldBoard()

@@ -75,3 +75,18 @@ void LoginForm::logIn(platform::ViewController* screen, platform::TextField* acc
             platform::NotificationCenter::defaultCenter().postNotificationName(kLoginStateChange, true);
         });
 }
+
+platform::Button* LoginForm::makeRecoveryButton(std::function<void()> touched)
+{
+    auto* button = new platform::Button(platform::Button::System);
+    button->setTitle(QStringLiteral("忘记密码"));
+    button->setFrame(QRectF(0, 0, 80, 27));
+    button->addTarget(std::move(touched));
+    return button;
+}
+
+void LoginForm::placeRecoveryButton(platform::Button* button, qreal right, qreal screenHeight)
+{
+    const QSizeF size = QSizeF(button->size());
+    button->setFrame(QRectF(right - size.width(), screenHeight - 20 - size.height(), size.width(), size.height()));
+}

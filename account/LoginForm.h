@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace platform {
 class Button;
 class TextField;
@@ -31,4 +33,9 @@ public:
     // record, remembers the account and announces the login.
     static void logIn(platform::ViewController* screen, platform::TextField* account,
                       platform::TextField* password);
+
+    // The "忘记密码" button, and its place: 20 points above the screen's
+    // bottom, its right edge at `right`.
+    static platform::Button* makeRecoveryButton(std::function<void()> touched);
+    static void placeRecoveryButton(platform::Button* button, qreal right, qreal screenHeight);
 };

@@ -1,5 +1,6 @@
 #include "account/LoginViewController.h"
 
+#include "account/AccountFields.h"
 #include "account/LoginForm.h"
 #include "core/GVGlobalConfig.h"
 #include "core/UIViewNIB.h"
@@ -36,14 +37,7 @@ platform::ImageView* LoginViewController::logoImageView()
 
 platform::TextField* LoginViewController::makeField(const QString& placeholder)
 {
-    auto* field = new platform::TextField;
-    field->setFrame(QRectF(0, 0, 211, kFieldHeight));
-    field->setBackgroundColor(Qt::transparent);
-    field->setFont(platform::Font::fontWithName(QStringLiteral("HelveticaNeue-thin"), 18));
-    field->setPlaceholderText(placeholder);
-    field->setBorderStyle(platform::TextField::BorderNone);
-    field->setClearButtonMode(platform::TextField::ClearWhileEditing);
-    return field;
+    return account::makeFormField(placeholder, kFieldHeight, platform::Font::fontWithName(QStringLiteral("HelveticaNeue-thin"), 18));
 }
 
 platform::TextField* LoginViewController::usernameTextField()
@@ -138,13 +132,8 @@ platform::Label* LoginViewController::tipsLabel()
 
 platform::Button* LoginViewController::retievePasswordBtn()
 {
-    if (!m_retievePasswordBtn) {
-        auto* button = new platform::Button(platform::Button::System);
-        button->setTitle(QStringLiteral("忘记密码"));
-        button->setFrame(QRectF(0, 0, 80, 27));
-        button->addTarget([this] { retievePasswordBtnTouched(); });
-        m_retievePasswordBtn = button;
-    }
+    if (!m_retievePasswordBtn)
+        m_retievePasswordBtn = LoginForm::makeRecoveryButton([this] { retievePasswordBtnTouched(); });
     return m_retievePasswordBtn;
 }
 
@@ -199,9 +188,7 @@ void LoginViewController::viewWillLayoutSubviews()
     logInButton()->setFrame(login);
     tipsLabel()->setFrame(QRectF((W - 300) / 2, login.bottom() + tipsLabelGap(), 300, 20));
 
-    const QSizeF recoverySize = QSizeF(retievePasswordBtn()->size());
-    retievePasswordBtn()->setFrame(QRectF(login.right() - recoverySize.width(), H - 20 - recoverySize.height(),
-                                          recoverySize.width(), recoverySize.height()));
+    LoginForm::placeRecoveryButton(retievePasswordBtn(), login.right(), H);
 }
 
 void LoginViewController::logInButtonTouched()

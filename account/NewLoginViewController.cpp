@@ -1,4 +1,5 @@
 #include "account/NewLoginViewController.h"
+#include "account/AccountFields.h"
 #include "account/ForgetPasswordAcountViewController.h"
 #include "account/LoginForm.h"
 #include "core/GVGlobalConfig.h"
@@ -34,9 +35,7 @@ platform::Label* NewLoginViewController::logoLabel()
 
 platform::ImageView* NewLoginViewController::iconWithImageName(const QString& name)
 {
-    auto* icon = new platform::ImageView(platform::Image::named(name));
-    icon->setFrame(QRectF(13, 15, 25, 25));
-    return icon;
+    return account::makeFieldIcon(name);
 }
 
 platform::ImageView* NewLoginViewController::textFieldBgWithImageName(const QString& name)
@@ -49,22 +48,12 @@ platform::ImageView* NewLoginViewController::textFieldBgWithImageName(const QStr
 
 platform::View* NewLoginViewController::hLine()
 {
-    auto* line = new platform::View;
-    line->setFrame(QRectF(50, 16, 1, 24));
-    line->setBackgroundColor(GVGlobalConfig::colorWithHexString(QStringLiteral("#c9c9c9")));
-    return line;
+    return account::makeFieldDivider(GVGlobalConfig::colorWithHexString(QStringLiteral("#c9c9c9")));
 }
 
 platform::TextField* NewLoginViewController::makeField(const QString& placeholder)
 {
-    auto* field = new platform::TextField;
-    field->setFrame(QRectF(0, 0, 211, 43));
-    field->setBackgroundColor(Qt::transparent);
-    field->setFont(platform::Font::systemFont(18));
-    field->setPlaceholderText(placeholder);
-    field->setBorderStyle(platform::TextField::BorderNone);
-    field->setClearButtonMode(platform::TextField::ClearWhileEditing);
-    return field;
+    return account::makeFormField(placeholder, 43, platform::Font::systemFont(18));
 }
 
 platform::ImageView* NewLoginViewController::usernameTextFieldBgImageView()
@@ -159,13 +148,8 @@ platform::Button* NewLoginViewController::logInButton()
 
 platform::Button* NewLoginViewController::retievePasswordBtn()
 {
-    if (!m_retievePasswordBtn) {
-        auto* button = new platform::Button(platform::Button::System);
-        button->setTitle(QStringLiteral("忘记密码"));
-        button->setFrame(QRectF(0, 0, 80, 27));
-        button->addTarget([this] { retievePasswordBtnTouched(); });
-        m_retievePasswordBtn = button;
-    }
+    if (!m_retievePasswordBtn)
+        m_retievePasswordBtn = LoginForm::makeRecoveryButton([this] { retievePasswordBtnTouched(); });
     return m_retievePasswordBtn;
 }
 
@@ -216,9 +200,7 @@ void NewLoginViewController::viewWillLayoutSubviews()
     }
     const QRectF login(W / 2 - boardWidth / 2, board->frame().bottom() + 30, boardWidth, 43);
     logInButton()->setFrame(login);
-    const QSizeF recoverySize = QSizeF(retievePasswordBtn()->size());
-    retievePasswordBtn()->setFrame(QRectF(login.right() - recoverySize.width(), H - 20 - recoverySize.height(),
-                                          recoverySize.width(), recoverySize.height()));
+    LoginForm::placeRecoveryButton(retievePasswordBtn(), login.right(), H);
 }
 
 void NewLoginViewController::logInButtonTouched()

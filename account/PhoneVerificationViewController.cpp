@@ -1,8 +1,8 @@
 #include "account/PhoneVerificationViewController.h"
 
 #include "account/AccountReply.h"
-#include "account/CodeCountdown.h"
 #include "account/AccountStyle.h"
+#include "account/CodeCountdown.h"
 #include "core/GVGlobalConfig.h"
 #include "core/KXAPIManager.h"
 #include "core/MBProgressHUDAdd.h"
