@@ -31,7 +31,8 @@ ForgetPasswordViewController::ForgetPasswordViewController(QObject* parent) : Ac
 
 platform::TextField* ForgetPasswordViewController::makeField(const QString& placeholder)
 {
-    return account::makeFormField(placeholder, 56, platform::Font::fontWithName(QStringLiteral("HelveticaNeue-thin"), 18));
+    return account::makeFormField(placeholder, 56,
+                                  platform::Font::fontWithName(QStringLiteral("HelveticaNeue-thin"), 18));
 }
 
 platform::TextField* ForgetPasswordViewController::phoneTextField()

@@ -37,7 +37,8 @@ platform::ImageView* LoginViewController::logoImageView()
 
 platform::TextField* LoginViewController::makeField(const QString& placeholder)
 {
-    return account::makeFormField(placeholder, kFieldHeight, platform::Font::fontWithName(QStringLiteral("HelveticaNeue-thin"), 18));
+    return account::makeFormField(placeholder, kFieldHeight,
+                                  platform::Font::fontWithName(QStringLiteral("HelveticaNeue-thin"), 18));
 }
 
 platform::TextField* LoginViewController::usernameTextField()
