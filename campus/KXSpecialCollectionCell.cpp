@@ -9,6 +9,10 @@ using namespace platform;
 
 namespace {
 
+// How much of the card's height is left around the picture: the card
+// artwork is 72.53 points high with 18 of them around its picture.
+constexpr double kPictureMarginShare = 18 / 72.53;
+
 View* hairline(QWidget* parent)
 {
     auto* line = new View(parent);
@@ -48,8 +52,7 @@ void KXSpecialCollectionCell::layoutSubviews()
     KXCardCell::layoutSubviews();
     const double width = bounds().width();
     const double height = bounds().height();
-    // The icon keeps the margin the card artwork has: 18 points in 72.53.
-    const double icon = height - height * (18 / 72.53);
+    const double icon = height - height * kPictureMarginShare;
     ddCardImageView()->setFrame(QRectF((width - icon) / 2, (height - icon) / 2, icon, icon));
     ddCardTitleLabel()->hide();
     m_top->setFrame(QRectF(0, 0, width, 2));

@@ -6,9 +6,9 @@ namespace platform {
 class View;
 }
 
-// A card of the home's middle section ("KeltoMenuList"): a large icon without
-// title between hairlines. Side lines face only the inner columns, so none
-// runs along the grid's outer edges.
+// The picture cards of the home's "KeltoMenuList" menus: the picture fills the
+// card and no name shows under it. Thin lines part the cards; the side lines
+// are drawn only where two cards meet, so the grid's outer edges stay open.
 class KXSpecialCollectionCell : public KXCardCell {
     Q_OBJECT
 public:
