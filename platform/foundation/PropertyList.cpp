@@ -5,12 +5,10 @@
 #include <QDateTime>
 #include <QFile>
 #include <QSaveFile>
-#include <QTimeZone>
 #include <QtEndian>
 
 #include <plist/plist.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -30,9 +28,6 @@ const char kNullKey[] = "$null";
 // are screened with a looser bound, so all that can be written can be read.
 constexpr int kMaxDepth = 512;
 constexpr int kMaxFileDepth = 2 * kMaxDepth;
-
-// Property-list dates count seconds from 2001-01-01 UTC.
-constexpr qint64 kPlistEpochMSecs = 978307200000LL;
 
 struct PlistDeleter {
     void operator()(plist_t node) const { plist_free(node); }
@@ -106,22 +101,15 @@ plist_t stringNode(const QString& text)
 // Dates travel through libplist as the binary format's double (seconds from
 // 2001-01-01): its own date calls take 32-bit seconds, which end in 2069 and
 // wrap around. So a date node is made from, and read through, a binary list
-// of that one object. Dates hold years 1 to 9999 (what an XML list can
-// write): the reader refuses what the writer would refuse, so whatever is
-// read can be written again.
-constexpr qint64 kMinDateMSecs = -62135596800000LL;   // 0001-01-01T00:00:00Z
-constexpr qint64 kMaxDateMSecs = 253402300799999LL;   // 9999-12-31T23:59:59.999Z
+// of that one object, within the range binaryplist::secondsOfDate keeps.
 
 plist_t dateNode(const QDateTime& dt)
 {
-    if (!dt.isValid())
+    const std::optional<double> seconds = binaryplist::secondsOfDate(dt);
+    if (!seconds)
         return nullptr;
-    const qint64 ms = dt.toMSecsSinceEpoch();
-    if (ms < kMinDateMSecs || ms > kMaxDateMSecs)
-        return nullptr;
-    const double seconds = double(ms - kPlistEpochMSecs) / 1000.0;
     quint64 bits = 0;
-    std::memcpy(&bits, &seconds, sizeof bits);
+    std::memcpy(&bits, &*seconds, sizeof bits);
     QByteArray object(9, '\0');
     object[0] = '\x33';             // a date: an 8-byte real follows
     qToBigEndian(bits, object.data() + 1);
@@ -139,14 +127,7 @@ std::optional<QDateTime> dateOfNode(plist_t node)
     const quint64 bits = qFromBigEndian<quint64>(out + 9);
     double seconds = 0;
     std::memcpy(&seconds, &bits, sizeof seconds);
-    // A loose bound first, so that the conversion below stays in range.
-    constexpr double kLimit = 1e13;
-    if (!std::isfinite(seconds) || std::abs(seconds) > kLimit)
-        return std::nullopt;
-    const qint64 ms = kPlistEpochMSecs + std::llround(seconds * 1000.0);
-    if (ms < kMinDateMSecs || ms > kMaxDateMSecs)
-        return std::nullopt;
-    return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
+    return binaryplist::dateFromSeconds(seconds);
 }
 
 plist_t toNode(const QVariant& value, int depth)

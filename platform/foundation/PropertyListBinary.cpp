@@ -73,18 +73,6 @@ inline unsigned neededBytes(quint64 v)
     return 8;
 }
 
-std::optional<QDateTime> dateFromSeconds(double seconds)
-{
-    // A loose bound first, so that the conversion below stays in range.
-    constexpr double kLimit = 1e13;
-    if (!std::isfinite(seconds) || std::abs(seconds) > kLimit)
-        return std::nullopt;
-    const qint64 ms = kPlistEpochMSecs + std::llround(seconds * 1000.0);
-    if (ms < kMinDateMSecs || ms > kMaxDateMSecs)
-        return std::nullopt;
-    return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
-}
-
 // ---------------------------------------------------------------- reading
 
 class Reader {
@@ -624,17 +612,13 @@ private:
         return leaf(start, SharedLeaf);
     }
 
-    // Years 1 to 9999, what an XML list can hold too.
     int dateObject(const QDateTime& dt)
     {
-        if (!dt.isValid())
+        const std::optional<double> seconds = secondsOfDate(dt);
+        if (!seconds)
             return -1;
-        const qint64 ms = dt.toMSecsSinceEpoch();
-        if (ms < kMinDateMSecs || ms > kMaxDateMSecs)
-            return -1;
-        const double seconds = double(ms - kPlistEpochMSecs) / 1000.0;
         quint64 bits = 0;
-        std::memcpy(&bits, &seconds, sizeof bits);
+        std::memcpy(&bits, &*seconds, sizeof bits);
         const size_t start = m_arena.size();
         m_arena.push_back(char(kDate));
         appendBE(&m_arena, bits, 8);
@@ -864,6 +848,28 @@ private:
 };
 
 } // namespace
+
+std::optional<double> secondsOfDate(const QDateTime& date)
+{
+    if (!date.isValid())
+        return std::nullopt;
+    const qint64 ms = date.toMSecsSinceEpoch();
+    if (ms < kMinDateMSecs || ms > kMaxDateMSecs)
+        return std::nullopt;
+    return double(ms - kPlistEpochMSecs) / 1000.0;
+}
+
+std::optional<QDateTime> dateFromSeconds(double seconds)
+{
+    // A loose bound first, so that the conversion below stays in range.
+    constexpr double kLimit = 1e13;
+    if (!std::isfinite(seconds) || std::abs(seconds) > kLimit)
+        return std::nullopt;
+    const qint64 ms = kPlistEpochMSecs + std::llround(seconds * 1000.0);
+    if (ms < kMinDateMSecs || ms > kMaxDateMSecs)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
+}
 
 std::optional<QVariant> plainForm(const QVariant& value)
 {

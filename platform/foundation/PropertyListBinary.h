@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QVariant>
 #include <optional>
 
@@ -18,6 +19,12 @@ namespace platform::binaryplist {
 // the kinds a list stores as they are, and for those it cannot store. Both
 // writers (binary here, XML through libplist) go through it.
 std::optional<QVariant> plainForm(const QVariant& value);
+
+// Dates in a list are seconds from 2001-01-01 UTC, held to years 1 to 9999
+// (what an XML list can write), so that whatever is read can be written
+// again. Nothing for an invalid date or one out of that range.
+std::optional<double> secondsOfDate(const QDateTime& date);
+std::optional<QDateTime> dateFromSeconds(double seconds);
 
 std::optional<QVariant> read(const QByteArray& bytes, int maxDepth);
 // Empty when the value cannot be written (see PropertyList.h).
