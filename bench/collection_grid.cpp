@@ -2,6 +2,7 @@
 // scroll step of one screen height including rendering, and one frame of a
 // drag that auto-scrolls (a pointer move, a display-link step and the
 // render). Input goes through the test driver on the manual clock.
+#include "bench/support/WidgetBenchmarks.h"
 #include "campus/RQReorderableCollectionViewFlowLayout.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/Label.h"
@@ -181,10 +182,5 @@ BENCHMARK(BM_DragFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterati
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv);
 }

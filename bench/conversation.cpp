@@ -2,6 +2,7 @@
 // opening to the first frame, each scroll step of one screen height
 // (rendering included), and inserting a page of 20 older messages (the
 // main-thread apply step and the whole change).
+#include "bench/support/WidgetBenchmarks.h"
 #include "notices/KXMessage.h"
 #include "notices/QMMessage.h"
 #include "notices/QMMessageTableViewController.h"
@@ -195,11 +196,5 @@ BENCHMARK(BM_InsertOlderPage)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    platform::Animation::setEnabled(false);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv, [] { platform::Animation::setEnabled(false); });
 }

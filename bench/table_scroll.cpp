@@ -1,6 +1,7 @@
 // Scrolling a table of 10,000 two-line rows of varying heights, offscreen:
 // the time to the first rendered frame, and the time of each scroll step of
 // one screen height including rendering the table.
+#include "bench/support/WidgetBenchmarks.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 
@@ -111,10 +112,5 @@ BENCHMARK(BM_ScrollStep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterat
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv);
 }

@@ -3,6 +3,7 @@
 // next rendered frame of the window, with the list opened before each
 // choice as the student opens it (course buttons rebuilt, colours taken,
 // grid painted). Goal: under 8 ms.
+#include "bench/support/WidgetBenchmarks.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/NavigationController.h"
@@ -134,10 +135,5 @@ BENCHMARK(BM_WeekSwitch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterat
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv);
 }

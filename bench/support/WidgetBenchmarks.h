@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include <functional>
+
+// main() of a benchmark that draws widgets: an application on the offscreen
+// platform, `setUp` once it exists, then the benchmarks.
+inline int runWidgetBenchmarks(int argc, char** argv, const std::function<void()>& setUp = {})
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (setUp)
+        setUp();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
