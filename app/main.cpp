@@ -2,6 +2,7 @@
 #include "core/AppDelegate.h"
 #include "core/MainViewController.h"
 #include "core/UserInfoManager.h"
+#include "platform/foundation/ApplicationScope.h"
 #include "platform/foundation/CredentialStore.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/Application.h"
@@ -95,6 +96,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND"))
         qputenv("QSG_RHI_BACKEND", "opengl");
     QApplication app(argc, argv);
+    platform::ApplicationScope scope;
     QCoreApplication::setOrganizationName(QStringLiteral("campus"));
     QCoreApplication::setApplicationName(QStringLiteral("campus-app"));
 

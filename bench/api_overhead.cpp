@@ -5,6 +5,7 @@
 #include "core/GVGlobalConfig.h"
 #include "core/KXAPIManager.h"
 #include "core/UserInfoManager.h"
+#include "platform/foundation/ApplicationScope.h"
 #include "server/StandInServers.h"
 
 #include <benchmark/benchmark.h>
@@ -112,6 +113,7 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
     qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
     QCoreApplication app(argc, argv);
+    platform::ApplicationScope scope;
     QCoreApplication::setApplicationName(QStringLiteral("campus-bench-api"));
 
     standin::StandInServers servers;

@@ -5,6 +5,7 @@
 // parse of the same bytes, in the same run (the yardstick for both).
 #include <benchmark/benchmark.h>
 
+#include "platform/foundation/ApplicationScope.h"
 #include "platform/foundation/Archive.h"
 
 #include <QCoreApplication>
@@ -175,6 +176,7 @@ BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    platform::ApplicationScope scope;
     std::printf("archive of 5000 notices: %lld bytes\n", (long long)fixture().bytes.size());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

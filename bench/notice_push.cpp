@@ -10,6 +10,7 @@
 #include "notices/ChatListCacheWriter.h"
 #include "core/UserInfoManager.h"
 #include "notices/ChatListViewController.h"
+#include "platform/foundation/ApplicationScope.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/PushClient.h"
 #include "platform/ui/NavigationController.h"
@@ -174,6 +175,7 @@ int main(int argc, char** argv)
     config.close();
     qputenv("CAMPUS_CONFIG", config.fileName().toUtf8());
     QApplication app(argc, argv);
+    platform::ApplicationScope scope;
     QCoreApplication::setApplicationName("campus-bench-notice-push");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -2,6 +2,7 @@
 #include "core/GVGlobalConfig.h"
 #include "core/KXAPIManager.h"
 #include "core/UserInfoManager.h"
+#include "platform/foundation/ApplicationScope.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,6 +40,7 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
     qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
     QCoreApplication app(argc, argv);
+    platform::ApplicationScope scope;
     QCoreApplication::setApplicationName(QStringLiteral("campus-bench-signing"));
     UserInfoManager::sharedInstance().setUserWithInfo(QVariantMap{
         {QStringLiteral("uid"), QStringLiteral("10001")}, {QStringLiteral("token"), QStringLiteral("0123456789abcdef")},

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/foundation/ApplicationScope.h"
+
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
@@ -11,6 +13,7 @@ inline int runWidgetBenchmarks(int argc, char** argv, const std::function<void()
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    platform::ApplicationScope scope;
     if (setUp)
         setUp();
     benchmark::Initialize(&argc, argv);

@@ -1,5 +1,6 @@
 #include "platform/net/RequestManager.h"
 
+#include "platform/foundation/ApplicationScope.h"
 #include "platform/foundation/Values.h"
 
 #include <QMetaEnum>
@@ -32,7 +33,13 @@ QString valueText(const QVariant& value)
 
 RequestManager& RequestManager::sharedManager()
 {
-    static RequestManager* manager = new RequestManager;   // lives as long as the process
+    // Lives until the program's application scope ends (its manager's
+    // worker thread must end before the application object does).
+    static QPointer<RequestManager> manager;
+    if (!manager) {
+        manager = new RequestManager;
+        deleteWithApplicationScope(manager);
+    }
     return *manager;
 }
 

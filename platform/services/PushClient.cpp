@@ -1,5 +1,6 @@
 #include "platform/services/PushClient.h"
 
+#include "platform/foundation/ApplicationScope.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Timer.h"
 #include "platform/foundation/Values.h"
@@ -8,6 +9,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QStringList>
 
 namespace platform {
@@ -42,7 +44,11 @@ std::optional<QVariant> replyData(QNetworkReply* reply)
 
 PushClient& PushClient::sharedInstance()
 {
-    static PushClient* instance = new PushClient;
+    static QPointer<PushClient> instance;
+    if (!instance) {
+        instance = new PushClient;
+        deleteWithApplicationScope(instance);
+    }
     return *instance;
 }
 

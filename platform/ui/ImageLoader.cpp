@@ -1,5 +1,6 @@
 #include "platform/ui/ImageLoader.h"
 
+#include "platform/foundation/ApplicationScope.h"
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/Files.h"
 #include "platform/ui/ImageView.h"
@@ -64,8 +65,10 @@ ImageLoader::~ImageLoader()
 ImageLoader* ImageLoader::shared()
 {
     static QPointer<ImageLoader> instance;
-    if (!instance)
+    if (!instance) {
         instance = new ImageLoader(QString(), qApp);
+        deleteWithApplicationScope(instance);
+    }
     return instance;
 }
 

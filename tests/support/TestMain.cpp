@@ -1,4 +1,7 @@
+#include "tests/support/CrashStacks.h"
 #include "tests/support/TestSupport.h"
+
+#include "platform/foundation/ApplicationScope.h"
 
 #include <gtest/gtest.h>
 
@@ -51,8 +54,10 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(
         QStringLiteral("campus-test-%1").arg(QCoreApplication::applicationPid()));
 
+    testsupport::printStacksOnCrash();
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    platform::ApplicationScope scope;
     ::testing::UnitTest::GetInstance()->listeners().Append(new FailureScreenshots);
     return RUN_ALL_TESTS();
 }
