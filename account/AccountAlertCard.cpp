@@ -1,9 +1,9 @@
 #include "account/AccountAlertCard.h"
 
 #include "core/UIViewNIB.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/PopupPresenter.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/kernel/Font.h"
+#include "platform/ui/overlays/PopupPresenter.h"
 
 AccountAlertCard::AccountAlertCard(const QRectF& frame, Qt::Alignment titleAlignment, QWidget* parent)
     : platform::View(parent)

@@ -1,8 +1,8 @@
 #include "account/AccountFields.h"
 
-#include "platform/ui/ImageView.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/View.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/kernel/View.h"
 
 namespace account {
 

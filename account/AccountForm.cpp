@@ -2,13 +2,13 @@
 
 #include "account/AccountStyle.h"
 #include "core/GVGlobalConfig.h"
-#include "platform/ui/ButtonEnabler.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TableViewCell.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/View.h"
+#include "platform/ui/controls/ButtonEnabler.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/kernel/Font.h"
+#include "platform/ui/kernel/View.h"
+#include "platform/ui/navigation/NavigationItem.h"
+#include "platform/ui/scrolling/TableView.h"
+#include "platform/ui/scrolling/TableViewCell.h"
 
 namespace {
 constexpr double kBand = 18;

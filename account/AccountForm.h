@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/Button.h"
-#include "platform/ui/TableViewController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/scrolling/TableViewController.h"
 
 #include <QList>
 #include <QPointer>

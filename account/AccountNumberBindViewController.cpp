@@ -5,12 +5,12 @@
 #include "core/KXAPIManager.h"
 #include "core/MBProgressHUDAdd.h"
 #include "platform/foundation/Values.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/overlays/AlertView.h"
+#include "platform/ui/scrolling/TableView.h"
 
 namespace {
 

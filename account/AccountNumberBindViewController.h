@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ui/IndexPath.h"
-#include "platform/ui/TableViewCell.h"
 #include "account/AccountForm.h"
+#include "platform/ui/scrolling/IndexPath.h"
+#include "platform/ui/scrolling/TableViewCell.h"
 
 #include <QPointer>
 #include <QVariantMap>

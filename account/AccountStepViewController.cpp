@@ -1,8 +1,8 @@
 #include "account/AccountStepViewController.h"
 
 #include "core/GVGlobalConfig.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
+#include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/navigation/NavigationItem.h"
 
 AccountStepViewController::AccountStepViewController(QObject* parent) : platform::ViewController(parent) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/ViewController.h"
+#include "platform/ui/kernel/ViewController.h"
 
 // A step of the account flows: shown under the navigation bar, and what it
 // pushes goes back by an untitled item.

@@ -3,13 +3,13 @@
 #include "account/AccountReply.h"
 #include "core/KXAPIManager.h"
 #include "core/MBProgressHUDAdd.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/kernel/Font.h"
+#include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/scrolling/TableView.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "account/AccountForm.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/scrolling/TableViewCell.h"
 
 #include <QPointer>
 #include <QVariantMap>

@@ -4,11 +4,11 @@
 #include "account/PasswordTextFieldTableViewCell.h"
 #include "core/KXAPIManager.h"
 #include "core/MBProgressHUDAdd.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/overlays/AlertView.h"
+#include "platform/ui/scrolling/TableView.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "account/CodeCountdown.h"
 
-#include "platform/ui/CountdownButton.h"
+#include "platform/ui/controls/CountdownButton.h"
 
 namespace account {
 

@@ -1,9 +1,9 @@
 #include "account/ForgetPasswordVCAlertView.h"
 
 #include "core/UIViewNIB.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/kernel/Font.h"
 
 ForgetPasswordVCAlertView::ForgetPasswordVCAlertView(const QRectF& frame, QWidget* parent)
     : AccountAlertCard(frame, Qt::AlignHCenter, parent)

@@ -7,14 +7,14 @@
 #include "core/UIViewNIB.h"
 #include "core/UserInfoManager.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ButtonEnabler.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/ProgressHUD.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ButtonEnabler.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/kernel/ViewController.h"
+#include "platform/ui/navigation/BarButtonItem.h"
+#include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/navigation/NavigationItem.h"
+#include "platform/ui/overlays/ProgressHUD.h"
 
 #include <QPointer>
 

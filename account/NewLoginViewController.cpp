@@ -7,13 +7,13 @@
 #include "core/CheckVersion.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Values.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/View.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/kernel/Font.h"
+#include "platform/ui/kernel/View.h"
+#include "platform/ui/navigation/NavigationController.h"
 
 NewLoginViewController::NewLoginViewController(QObject* parent) : platform::ViewController(parent) {}
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "account/ForgetPasswordViewController.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/kernel/ViewController.h"
 
 #include <QPointer>
 

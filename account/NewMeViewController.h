@@ -2,8 +2,8 @@
 
 #include "account/UserHeaderTableViewCell.h"
 #include "platform/services/ScanResult.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/TableViewController.h"
+#include "platform/ui/navigation/BarButtonItem.h"
+#include "platform/ui/scrolling/TableViewController.h"
 
 #include <QPointer>
 #include <QVariantMap>

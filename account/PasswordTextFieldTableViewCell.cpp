@@ -1,8 +1,8 @@
 #include "account/PasswordTextFieldTableViewCell.h"
 
-#include "platform/ui/Button.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/View.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/kernel/View.h"
 
 PasswordTextFieldTableViewCell::PasswordTextFieldTableViewCell(platform::TableViewCellStyle,
                                                                const QString& reuseIdentifier, QWidget* parent)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/TableViewController.h"
+#include "platform/ui/scrolling/TableViewController.h"
 
 // The student's personal information; a titled grouped list until the form
 // arrives.

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "account/PhoneVerificationAlertView.h"
-#include "platform/ui/TextField.h"
 #include "account/AccountStepViewController.h"
+#include "account/PhoneVerificationAlertView.h"
+#include "platform/ui/controls/TextField.h"
 
 #include <QPointer>
 #include <QVariantMap>

@@ -9,14 +9,14 @@
 #include "core/UIColorUtil.h"
 #include "core/UserLogout.h"
 #include "platform/foundation/Values.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/PopupPresenter.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/View.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/kernel/View.h"
+#include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/navigation/NavigationItem.h"
+#include "platform/ui/overlays/AlertView.h"
+#include "platform/ui/overlays/PopupPresenter.h"
+#include "platform/ui/scrolling/TableView.h"
 
 namespace {
 

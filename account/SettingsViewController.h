@@ -2,7 +2,7 @@
 
 #include "account/AccountNumberBindViewController.h"
 #include "core/CheckVersionTableViewCell.h"
-#include "platform/ui/TableViewController.h"
+#include "platform/ui/scrolling/TableViewController.h"
 
 #include <QPointer>
 #include <QVariantMap>

@@ -2,10 +2,10 @@
 
 #include "core/GVGlobalConfig.h"
 #include "core/UIViewNIB.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/kernel/Font.h"
 
 UserHeaderTableViewCell::UserHeaderTableViewCell(platform::TableViewCellStyle, const QString& reuseIdentifier,
                                                  QWidget* parent)

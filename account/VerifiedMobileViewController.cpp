@@ -4,13 +4,13 @@
 #include "account/PhoneVerificationViewController.h"
 #include "core/GVGlobalConfig.h"
 #include "core/UIViewNIB.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/View.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/kernel/Font.h"
+#include "platform/ui/kernel/View.h"
+#include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/navigation/NavigationItem.h"
 
 VerifiedMobileViewController::VerifiedMobileViewController(QObject* parent) : platform::ViewController(parent) {}
 

@@ -5,9 +5,9 @@
 #include "platform/foundation/ApplicationScope.h"
 #include "platform/foundation/CredentialStore.h"
 #include "platform/foundation/Timer.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/kernel/Application.h"
+#include "platform/ui/kernel/Window.h"
+#include "platform/ui/navigation/NavigationController.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

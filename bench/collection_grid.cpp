@@ -5,9 +5,9 @@
 #include "bench/support/WidgetBenchmarks.h"
 #include "campus/RQReorderableCollectionViewFlowLayout.h"
 #include "platform/foundation/Clock.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TestDriver.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/kernel/Window.h"
+#include "platform/ui/testing/TestDriver.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -6,9 +6,9 @@
 #include "notices/KXMessage.h"
 #include "notices/QMMessage.h"
 #include "notices/QMMessageTableViewController.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/kernel/Animation.h"
+#include "platform/ui/kernel/Window.h"
+#include "platform/ui/scrolling/TableView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

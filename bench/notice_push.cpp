@@ -7,15 +7,15 @@
 // beside it. A second benchmark runs the whole push handler (with the
 // notification to conversations and the sound request).
 #include "core/KXDataCacheManager.h"
-#include "notices/ChatListCacheWriter.h"
 #include "core/UserInfoManager.h"
+#include "notices/ChatListCacheWriter.h"
 #include "notices/ChatListViewController.h"
 #include "platform/foundation/ApplicationScope.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/PushClient.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/kernel/Window.h"
+#include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/scrolling/TableView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,8 +2,8 @@
 // the time to the first rendered frame, and the time of each scroll step of
 // one screen height including rendering the table.
 #include "bench/support/WidgetBenchmarks.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/scrolling/TableView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
 #include "campus/BWCycleScrollView.h"
 
 #include "core/GVGlobalConfig.h"
-#include "platform/ui/PageControl.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/SystemColors.h"
-#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/controls/PageControl.h"
+#include "platform/ui/gestures/TapGestureRecognizer.h"
+#include "platform/ui/kernel/SystemColors.h"
+#include "platform/ui/scrolling/ScrollView.h"
 
 using namespace platform;
 

@@ -1,7 +1,7 @@
 #include "campus/DiscoveryViewController.h"
 
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/View.h"
+#include "platform/ui/kernel/View.h"
+#include "platform/ui/navigation/NavigationController.h"
 
 DiscoveryViewController::DiscoveryViewController(QObject* parent) : platform::ViewController(parent) {}
 

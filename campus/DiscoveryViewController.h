@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/kernel/ViewController.h"
+#include "platform/ui/navigation/BarButtonItem.h"
 
 #include <QPointer>
 

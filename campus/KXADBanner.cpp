@@ -1,10 +1,10 @@
 #include "campus/KXADBanner.h"
 
 #include "platform/foundation/Timer.h"
-#include "platform/ui/PageControl.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/ViewFrame.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controls/PageControl.h"
+#include "platform/ui/kernel/ViewFrame.h"
+#include "platform/ui/kernel/Window.h"
+#include "platform/ui/scrolling/ScrollView.h"
 
 using namespace platform;
 

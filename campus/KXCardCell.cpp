@@ -1,12 +1,12 @@
 #include "campus/KXCardCell.h"
 
 #include "core/GVGlobalConfig.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ViewFrame.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/kernel/Font.h"
+#include "platform/ui/kernel/Image.h"
+#include "platform/ui/kernel/ViewFrame.h"
 
 using namespace platform;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/CollectionViewCell.h"
+#include "platform/ui/scrolling/CollectionViewCell.h"
 
 // A section footer of the menu grids: at half a point high, a hairline.
 class KXCardFooterCollectionReusableView : public platform::CollectionReusableView {

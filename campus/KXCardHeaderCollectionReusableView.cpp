@@ -1,9 +1,9 @@
 #include "campus/KXCardHeaderCollectionReusableView.h"
 
-#include "platform/ui/Font.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/SystemColors.h"
-#include "platform/ui/View.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/kernel/Font.h"
+#include "platform/ui/kernel/SystemColors.h"
+#include "platform/ui/kernel/View.h"
 
 using namespace platform;
 

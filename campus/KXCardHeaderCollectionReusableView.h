@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/CollectionViewCell.h"
+#include "platform/ui/scrolling/CollectionViewCell.h"
 
 namespace platform {
 class Label;

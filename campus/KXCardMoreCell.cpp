@@ -1,8 +1,8 @@
 #include "campus/KXCardMoreCell.h"
 
 #include "campus/KXCardCell.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/ViewFrame.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/kernel/ViewFrame.h"
 
 using namespace platform;
 

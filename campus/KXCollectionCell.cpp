@@ -1,8 +1,8 @@
 #include "campus/KXCollectionCell.h"
 
-#include "platform/ui/Font.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/kernel/Font.h"
 
 using namespace platform;
 

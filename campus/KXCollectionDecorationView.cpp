@@ -1,7 +1,7 @@
 #include "campus/KXCollectionDecorationView.h"
 
-#include "platform/ui/View.h"
-#include "platform/ui/ViewFrame.h"
+#include "platform/ui/kernel/View.h"
+#include "platform/ui/kernel/ViewFrame.h"
 
 using namespace platform;
 

@@ -2,9 +2,9 @@
 
 #include "campus/KXADBanner.h"
 #include "campus/KXCollectionViewFlowLayout.h"
-#include "platform/ui/CollectionView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/kernel/ViewController.h"
+#include "platform/ui/scrolling/CollectionView.h"
 
 #include <QList>
 #include <QPointer>

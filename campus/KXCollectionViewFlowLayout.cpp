@@ -1,7 +1,7 @@
 #include "campus/KXCollectionViewFlowLayout.h"
 
 #include "campus/KXCollectionDecorationView.h"
-#include "platform/ui/CollectionView.h"
+#include "platform/ui/scrolling/CollectionView.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "campus/KXCustomizeMenuCollectionViewController.h"
 
-#include "platform/ui/View.h"
+#include "platform/ui/kernel/View.h"
 
 KXCustomizeMenuCollectionViewController::KXCustomizeMenuCollectionViewController(QObject* parent) : platform::ViewController(parent) {}
 

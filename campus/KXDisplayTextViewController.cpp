@@ -1,10 +1,10 @@
 #include "campus/KXDisplayTextViewController.h"
 
 #include "core/GVGlobalConfig.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/OpenUrl.h"
-#include "platform/ui/TextView.h"
-#include "platform/ui/View.h"
+#include "platform/ui/controls/TextView.h"
+#include "platform/ui/kernel/Font.h"
+#include "platform/ui/kernel/OpenUrl.h"
+#include "platform/ui/kernel/View.h"
 
 KXDisplayTextViewController::KXDisplayTextViewController(QObject* parent) : platform::ViewController(parent) {}
 

@@ -1,6 +1,6 @@
 #include "campus/KXSecondScreenCollectionViewController.h"
 
-#include "platform/ui/View.h"
+#include "platform/ui/kernel/View.h"
 
 KXSecondScreenCollectionViewController::KXSecondScreenCollectionViewController(QObject* parent) : platform::ViewController(parent) {}
 

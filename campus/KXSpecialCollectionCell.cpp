@@ -1,9 +1,9 @@
 #include "campus/KXSpecialCollectionCell.h"
 
 #include "core/GVGlobalConfig.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/View.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/kernel/View.h"
 
 using namespace platform;
 

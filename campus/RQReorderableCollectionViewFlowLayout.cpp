@@ -1,16 +1,16 @@
 #include "campus/RQReorderableCollectionViewFlowLayout.h"
 
-#include "platform/ui/Animation.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/DisplayLink.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/LongPressGestureRecognizer.h"
-#include "platform/ui/PanGestureRecognizer.h"
-#include "platform/ui/SnapshotView.h"
-#include "platform/ui/TapGestureRecognizer.h"
-#include "platform/ui/View.h"
-#include "platform/ui/ViewFrame.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/gestures/LongPressGestureRecognizer.h"
+#include "platform/ui/gestures/PanGestureRecognizer.h"
+#include "platform/ui/gestures/TapGestureRecognizer.h"
+#include "platform/ui/kernel/Animation.h"
+#include "platform/ui/kernel/Application.h"
+#include "platform/ui/kernel/DisplayLink.h"
+#include "platform/ui/kernel/Image.h"
+#include "platform/ui/kernel/View.h"
+#include "platform/ui/kernel/ViewFrame.h"
+#include "platform/ui/scrolling/SnapshotView.h"
 
 #include <cmath>
 

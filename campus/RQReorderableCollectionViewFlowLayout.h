@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/ui/CollectionView.h"
-#include "platform/ui/CollectionViewFlowLayout.h"
-#include "platform/ui/DisplayLink.h"
-#include "platform/ui/GestureRecognizer.h"
-#include "platform/ui/LongPressGestureRecognizer.h"
-#include "platform/ui/PanGestureRecognizer.h"
-#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/gestures/GestureRecognizer.h"
+#include "platform/ui/gestures/LongPressGestureRecognizer.h"
+#include "platform/ui/gestures/PanGestureRecognizer.h"
+#include "platform/ui/gestures/TapGestureRecognizer.h"
+#include "platform/ui/kernel/DisplayLink.h"
+#include "platform/ui/scrolling/CollectionView.h"
+#include "platform/ui/scrolling/CollectionViewFlowLayout.h"
 
 #include <QMarginsF>
 #include <QMetaObject>

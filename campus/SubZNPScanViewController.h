@@ -2,7 +2,7 @@
 
 #include "platform/services/ScanResult.h"
 #include "platform/services/ScanViewStyle.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/kernel/ViewController.h"
 
 #include <QPointer>
 

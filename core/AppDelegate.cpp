@@ -13,11 +13,11 @@
 #include "platform/services/AnalyticsClient.h"
 #include "platform/services/LocalNotificationCenter.h"
 #include "platform/services/PushClient.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Appearance.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/kernel/Appearance.h"
+#include "platform/ui/kernel/Application.h"
+#include "platform/ui/kernel/Font.h"
+#include "platform/ui/kernel/Window.h"
+#include "platform/ui/navigation/NavigationController.h"
 
 #include <QFont>
 

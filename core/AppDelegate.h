@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/kernel/ApplicationDelegate.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -11,7 +11,7 @@
 #include <optional>
 
 namespace platform { class ViewController; }
-#include "platform/ui/Window.h"
+#include "platform/ui/kernel/Window.h"
 
 // Names of the app-wide notifications of start-up and the tab shell.
 inline const QString kLoginStateChange = QStringLiteral("loginStateChange");

@@ -4,13 +4,13 @@
 #include "core/UIViewNIB.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Values.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/OpenUrl.h"
-#include "platform/ui/PopupPresenter.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/kernel/Font.h"
+#include "platform/ui/kernel/OpenUrl.h"
+#include "platform/ui/kernel/Window.h"
+#include "platform/ui/overlays/PopupPresenter.h"
 
 #include <QCoreApplication>
 #include <QDir>

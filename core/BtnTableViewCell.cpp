@@ -1,8 +1,8 @@
 #include "core/BtnTableViewCell.h"
 
-#include "platform/ui/Font.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/kernel/Font.h"
 
 BtnTableViewCell::BtnTableViewCell(platform::TableViewCellStyle, const QString& reuseIdentifier, QWidget* parent)
     : platform::TableViewCell(platform::TableViewCellStyle::Subtitle, reuseIdentifier, parent)

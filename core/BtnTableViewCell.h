@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/scrolling/TableViewCell.h"
 
 // A row that is one centred button-like title ("退出登录", "删除"): always
 // built in the subtitle style without image, detail line or accessory.

@@ -4,9 +4,9 @@
 #include "core/KXAPIManager.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Values.h"
-#include "platform/ui/PopupPresenter.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/kernel/ViewController.h"
+#include "platform/ui/kernel/Window.h"
+#include "platform/ui/overlays/PopupPresenter.h"
 
 #include <QApplication>
 #include <QMetaMethod>

@@ -5,9 +5,9 @@
 #include "core/MBProgressHUDAdd.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Values.h"
-#include "platform/ui/ActivityIndicator.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/ActivityIndicator.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
 
 namespace {
 const QString kReuseIdentifier = QStringLiteral("CheckVersionTableViewCell");

@@ -4,9 +4,9 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Pinyin.h"
 #include "platform/foundation/Values.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/kernel/ViewController.h"
+#include "platform/ui/navigation/BarButtonItem.h"
+#include "platform/ui/navigation/NavigationController.h"
 
 #include <QHash>
 #include <QMetaObject>

@@ -1,6 +1,6 @@
 #include "core/JBPageController.h"
 
-#include "platform/ui/Image.h"
+#include "platform/ui/kernel/Image.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/PageControl.h"
+#include "platform/ui/controls/PageControl.h"
 
 // The guide's page indicator. updateDots swaps the dots for the guide's own
 // dot images; nothing calls it, the plain dots are what shows.

@@ -1,8 +1,8 @@
 #include "core/KXBlurEffect.h"
 
 #include "core/UIImageBlur.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/PopupPresenter.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/overlays/PopupPresenter.h"
 
 #include <QPointer>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/net/RequestHandle.h"
-#include "platform/ui/View.h"
+#include "platform/ui/kernel/View.h"
 
 #include <QPointer>
 #include <QVariantMap>

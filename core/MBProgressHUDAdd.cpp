@@ -1,8 +1,8 @@
 #include "core/MBProgressHUDAdd.h"
 
-#include "platform/ui/Font.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/kernel/Font.h"
+#include "platform/ui/kernel/Window.h"
 
 using platform::ProgressHUD;
 

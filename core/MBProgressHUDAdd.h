@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/overlays/ProgressHUD.h"
 
 #include <QString>
 #include <QWidget>

@@ -5,11 +5,11 @@
 #include "core/CheckVersion.h"
 #include "core/UserInfoManager.h"
 #include "platform/foundation/Values.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/TabBarItem.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/navigation/BarButtonItem.h"
+#include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/navigation/NavigationItem.h"
+#include "platform/ui/navigation/TabBarItem.h"
 
 #include <QWidget>
 

@@ -3,10 +3,10 @@
 #include "core/StartAdManager.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Values.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Layer.h"
-#include "platform/ui/View.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/kernel/Layer.h"
+#include "platform/ui/kernel/View.h"
+#include "platform/ui/kernel/Window.h"
 
 #include <QRegularExpression>
 

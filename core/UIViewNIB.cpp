@@ -1,12 +1,12 @@
 #include "core/UIViewNIB.h"
 
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/Layer.h"
-#include "platform/ui/PageControl.h"
-#include "platform/ui/View.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controls/PageControl.h"
+#include "platform/ui/kernel/Font.h"
+#include "platform/ui/kernel/Keyboard.h"
+#include "platform/ui/kernel/Layer.h"
+#include "platform/ui/kernel/View.h"
+#include "platform/ui/kernel/ViewController.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>

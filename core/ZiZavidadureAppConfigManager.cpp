@@ -7,10 +7,10 @@
 #include "core/UserInfoManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressHUD.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/WebViewLoader.h"
+#include "platform/ui/kernel/ViewController.h"
+#include "platform/ui/kernel/WebViewLoader.h"
+#include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/overlays/ProgressHUD.h"
 
 #include <QPointer>
 #include <QUrl>

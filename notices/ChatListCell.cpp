@@ -1,13 +1,13 @@
 #include "notices/ChatListCell.h"
 
 #include "core/GVGlobalConfig.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Layer.h"
-#include "platform/ui/SystemColors.h"
-#include "platform/ui/View.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/kernel/Font.h"
+#include "platform/ui/kernel/Layer.h"
+#include "platform/ui/kernel/SystemColors.h"
+#include "platform/ui/kernel/View.h"
 
 #include <QTextBoundaryFinder>
 

@@ -3,9 +3,9 @@
 #include "notices/NoticeGroupList.h"
 #include "notices/QMDemoParloMessageTableViewControllerDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/kernel/ViewController.h"
+#include "platform/ui/scrolling/TableViewDataSource.h"
+#include "platform/ui/scrolling/TableViewDelegate.h"
 
 #include <QPointer>
 #include <QVariantMap>

@@ -3,14 +3,14 @@
 #include "core/GVGlobalConfig.h"
 #include "core/UIViewNIB.h"
 #include "notices/QMMessageTableViewCell.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/EditMenu.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/ImageLoader.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/LongPressGestureRecognizer.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ImageLoader.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/gestures/LongPressGestureRecognizer.h"
+#include "platform/ui/kernel/Font.h"
+#include "platform/ui/kernel/Window.h"
+#include "platform/ui/overlays/EditMenu.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "notices/KXMessage.h"
-#include "platform/ui/IndexPath.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/scrolling/IndexPath.h"
+#include "platform/ui/scrolling/TableViewCell.h"
 
 #include <QFont>
 

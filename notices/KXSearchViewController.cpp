@@ -1,9 +1,9 @@
 #include "notices/KXSearchViewController.h"
 
 #include "notices/NoticeGroupList.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/View.h"
+#include "platform/ui/kernel/View.h"
+#include "platform/ui/navigation/BarButtonItem.h"
+#include "platform/ui/navigation/NavigationItem.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #include "notices/QMConfigurationHelper.h"
 
-#include "platform/ui/Localization.h"
+#include "platform/ui/kernel/Localization.h"
 
 QMConfigurationHelper& QMConfigurationHelper::appearance()
 {

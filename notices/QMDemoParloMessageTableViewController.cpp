@@ -1,7 +1,7 @@
 #include "notices/QMDemoParloMessageTableViewController.h"
 
 #include "notices/QMDemoParloMessageTableViewControllerDelegate.h"
-#include "platform/ui/View.h"
+#include "platform/ui/kernel/View.h"
 
 QMDemoParloMessageTableViewController::QMDemoParloMessageTableViewController(const QString& fromId,
                                                                              QObject* parent)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "notices/ConversationRecord.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/kernel/Image.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,16 +2,16 @@
 
 #include "notices/QMConfigurationHelper.h"
 #include "notices/QMMessageBubbleFactory.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ConversationViews.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/MessageTextFormatter.h"
-#include "platform/ui/RichTextView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/controls/RichTextView.h"
+#include "platform/ui/conversation/ConversationViews.h"
+#include "platform/ui/conversation/MessageTextFormatter.h"
+#include "platform/ui/kernel/Font.h"
 
 #include <initializer_list>
-#include "platform/ui/Window.h"
+#include "platform/ui/kernel/Window.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

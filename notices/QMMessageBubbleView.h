@@ -1,7 +1,7 @@
 #pragma once
 
 #include "notices/QMMessage.h"
-#include "platform/ui/View.h"
+#include "platform/ui/kernel/View.h"
 
 #include <QFont>
 #include <QPointer>

@@ -5,14 +5,14 @@
 #include "notices/QMConfigurationHelper.h"
 #include "notices/QMMessageBubbleView.h"
 #include "platform/foundation/Clock.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ConversationViews.h"
-#include "platform/ui/EditMenu.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/ImageLoader.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TapGestureRecognizer.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ImageLoader.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/conversation/ConversationViews.h"
+#include "platform/ui/gestures/TapGestureRecognizer.h"
+#include "platform/ui/kernel/Font.h"
+#include "platform/ui/kernel/Window.h"
+#include "platform/ui/overlays/EditMenu.h"
 
 #include <QLocale>
 

@@ -3,14 +3,14 @@
 #include "notices/KXMessage.h"
 #include "notices/QMMessage.h"
 #include "notices/QMMessageBubbleView.h"
-#include "platform/ui/ActivityIndicator.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/EditMenu.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/LoadMoreHeader.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/View.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controls/ActivityIndicator.h"
+#include "platform/ui/kernel/Animation.h"
+#include "platform/ui/kernel/Font.h"
+#include "platform/ui/kernel/View.h"
+#include "platform/ui/kernel/Window.h"
+#include "platform/ui/overlays/EditMenu.h"
+#include "platform/ui/scrolling/LoadMoreHeader.h"
+#include "platform/ui/scrolling/TableView.h"
 
 #include <QElapsedTimer>
 #include <QThreadPool>

@@ -3,11 +3,11 @@
 #include "notices/ConversationRecord.h"
 #include "notices/KXMessageTableViewCell.h"
 #include "notices/QMMessageTableViewCell.h"
-#include "platform/ui/MessageTableView.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/conversation/MessageTableView.h"
+#include "platform/ui/kernel/ViewController.h"
+#include "platform/ui/scrolling/TableView.h"
+#include "platform/ui/scrolling/TableViewDataSource.h"
+#include "platform/ui/scrolling/TableViewDelegate.h"
 
 #include <QPointer>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/TableViewController.h"
+#include "platform/ui/scrolling/TableViewController.h"
 
 // The student's favourites; an empty grouped list until the list arrives.
 class UserCollectTableViewController : public platform::TableViewController {

@@ -1,6 +1,6 @@
 #include "timetable/CurriculumAddViewController.h"
 
-#include "platform/ui/View.h"
+#include "platform/ui/kernel/View.h"
 
 CurriculumAddViewController::CurriculumAddViewController(QObject* parent) : platform::ViewController(parent) {}
 

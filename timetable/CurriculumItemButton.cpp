@@ -1,7 +1,7 @@
 #include "timetable/CurriculumItemButton.h"
 
-#include "platform/ui/Font.h"
-#include "platform/ui/Layer.h"
+#include "platform/ui/kernel/Font.h"
+#include "platform/ui/kernel/Layer.h"
 
 #include <QPainter>
 #include <QPainterPath>

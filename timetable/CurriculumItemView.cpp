@@ -1,8 +1,8 @@
 #include "timetable/CurriculumItemView.h"
 
 #include "core/GVGlobalConfig.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/kernel/Font.h"
 
 CurriculumItemView::CurriculumItemView(QWidget* parent) : platform::View(parent)
 {

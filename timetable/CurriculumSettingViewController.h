@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/TableViewController.h"
+#include "platform/ui/scrolling/TableViewController.h"
 
 // The class-reminder settings; its rows come with a later change.
 class CurriculumSettingViewController : public platform::TableViewController {

@@ -1,6 +1,6 @@
 #include "timetable/CurriculumTitleButton.h"
 
-#include "platform/ui/Font.h"
+#include "platform/ui/kernel/Font.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

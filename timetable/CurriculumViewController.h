@@ -1,7 +1,7 @@
 #pragma once
 
 #include "account/BindingViewController.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/kernel/ViewController.h"
 #include "timetable/CurriculumColorImageManager.h"
 #include "timetable/KXPopoverViewController.h"
 

@@ -1,9 +1,9 @@
 #include "timetable/KXPopoverTableViewCell.h"
 
 #include "core/GVGlobalConfig.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/kernel/Font.h"
 
 KXPopoverTableViewCell::KXPopoverTableViewCell(platform::TableViewCellStyle style, const QString& reuseIdentifier,
                                                QWidget* parent)

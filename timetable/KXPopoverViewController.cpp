@@ -1,10 +1,10 @@
 #include "timetable/KXPopoverViewController.h"
 
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/View.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/kernel/View.h"
+#include "platform/ui/scrolling/TableView.h"
 #include "timetable/KXPopoverTableViewCell.h"
 
 namespace {

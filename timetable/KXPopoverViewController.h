@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ui/TableViewDataSource.h"
-#include "platform/ui/TableViewDelegate.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/kernel/ViewController.h"
+#include "platform/ui/scrolling/TableViewDataSource.h"
+#include "platform/ui/scrolling/TableViewDelegate.h"
 
 #include <QPointer>
 #include <QStringList>

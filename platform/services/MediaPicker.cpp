@@ -1,8 +1,8 @@
 #include "platform/services/MediaPicker.h"
 
 #include "platform/services/CameraService.h"
-#include "platform/ui/ActionSheet.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/overlays/ActionSheet.h"
 
 #include <QFileDialog>
 #include <QImageReader>

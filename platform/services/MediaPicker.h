@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/OverlayView.h"
+#include "platform/ui/overlays/OverlayView.h"
 
 #include <QImage>
 #include <QObject>

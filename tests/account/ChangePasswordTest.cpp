@@ -2,10 +2,10 @@
 
 #include "account/ChangePasswordViewController.h"
 #include "account/PasswordTextFieldTableViewCell.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TestDriver.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/scrolling/TableView.h"
+#include "platform/ui/testing/TestDriver.h"
 
 using platform::TestDriver;
 

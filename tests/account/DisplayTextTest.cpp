@@ -1,9 +1,9 @@
 #include "tests/account/AccountFixture.h"
 
 #include "campus/KXDisplayTextViewController.h"
-#include "platform/ui/OpenUrl.h"
-#include "platform/ui/TestDriver.h"
-#include "platform/ui/TextView.h"
+#include "platform/ui/controls/TextView.h"
+#include "platform/ui/kernel/OpenUrl.h"
+#include "platform/ui/testing/TestDriver.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

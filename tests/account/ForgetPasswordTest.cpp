@@ -3,12 +3,12 @@
 #include "account/ForgetPasswordAcountViewController.h"
 #include "account/ForgetPasswordViewController.h"
 #include "account/NewLoginViewController.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/CountdownButton.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/OpenUrl.h"
-#include "platform/ui/TestDriver.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/controls/CountdownButton.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/kernel/OpenUrl.h"
+#include "platform/ui/overlays/AlertView.h"
+#include "platform/ui/testing/TestDriver.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

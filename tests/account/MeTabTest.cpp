@@ -10,11 +10,11 @@
 #include "core/MBProgressHUDAdd.h"
 #include "platform/services/CameraService.h"
 #include "platform/services/MediaPicker.h"
-#include "platform/ui/ActionSheet.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TestDriver.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/overlays/ActionSheet.h"
+#include "platform/ui/scrolling/TableView.h"
+#include "platform/ui/testing/TestDriver.h"
 
 #include <QBuffer>
 #include <QFileDialog>

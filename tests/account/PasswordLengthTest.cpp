@@ -4,10 +4,10 @@
 #include "account/ForgetPasswordViewController.h"
 #include "account/PasswordTextFieldTableViewCell.h"
 #include "core/GVGlobalConfig.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/TestDriver.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/overlays/AlertView.h"
+#include "platform/ui/testing/TestDriver.h"
 
 using platform::TestDriver;
 

@@ -6,12 +6,12 @@
 #include "core/GVGlobalConfig.h"
 #include "core/KXAPIManager.h"
 #include "platform/foundation/Values.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/CountdownButton.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/TestDriver.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/controls/CountdownButton.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/navigation/BarButtonItem.h"
+#include "platform/ui/navigation/NavigationItem.h"
+#include "platform/ui/testing/TestDriver.h"
 
 using platform::TestDriver;
 

@@ -6,9 +6,9 @@
 #include "account/PasswordTextFieldTableViewCell.h"
 #include "account/PhoneVerificationViewController.h"
 #include "core/GVGlobalConfig.h"
-#include "platform/ui/CountdownButton.h"
-#include "platform/ui/TestDriver.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/controls/CountdownButton.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/testing/TestDriver.h"
 
 #include <functional>
 

@@ -1,11 +1,11 @@
 #include "campus/KXADBanner.h"
 #include "platform/foundation/Clock.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/PageControl.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/TestDriver.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/controls/PageControl.h"
+#include "platform/ui/kernel/Animation.h"
+#include "platform/ui/kernel/Window.h"
+#include "platform/ui/scrolling/ScrollView.h"
+#include "platform/ui/testing/TestDriver.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 
 #include "core/JBPageController.h"
 #include "platform/foundation/Clock.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/TestDriver.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/kernel/Window.h"
+#include "platform/ui/scrolling/ScrollView.h"
+#include "platform/ui/testing/TestDriver.h"
 
 #include <gtest/gtest.h>
 

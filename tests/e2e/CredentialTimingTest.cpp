@@ -3,9 +3,9 @@
 #include "core/KXAPIManager.h"
 #include "core/UserInfoManager.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/TestDriver.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/kernel/ViewController.h"
+#include "platform/ui/kernel/Window.h"
+#include "platform/ui/testing/TestDriver.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>

@@ -5,12 +5,12 @@
 #include "platform/services/MediaLibrary.h"
 #include "platform/services/ScanResult.h"
 #include "platform/services/SystemSound.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TabBar.h"
-#include "platform/ui/TestDriver.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/WebViewLoader.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/kernel/ViewController.h"
+#include "platform/ui/kernel/WebViewLoader.h"
+#include "platform/ui/kernel/Window.h"
+#include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/navigation/TabBar.h"
+#include "platform/ui/testing/TestDriver.h"
 
 #include <QFile>
 #include <QWidget>

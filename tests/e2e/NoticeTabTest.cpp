@@ -11,11 +11,11 @@
 #include "platform/services/LocalNotificationCenter.h"
 #include "platform/services/PushClient.h"
 #include "platform/services/SystemSound.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/TabBarItem.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TestDriver.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/kernel/Application.h"
+#include "platform/ui/kernel/Window.h"
+#include "platform/ui/navigation/TabBarItem.h"
+#include "platform/ui/scrolling/TableView.h"
+#include "platform/ui/testing/TestDriver.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>

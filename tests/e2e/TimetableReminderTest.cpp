@@ -1,6 +1,6 @@
 #include "core/AppDelegate.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/kernel/Application.h"
+#include "platform/ui/navigation/NavigationController.h"
 #include "tests/e2e/AppFixture.h"
 #include "timetable/CurriculumViewController.h"
 

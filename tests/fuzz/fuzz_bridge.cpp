@@ -3,8 +3,8 @@
 // callback to a handler that answers gets one message per answer, to that
 // callback, with the answer's data intact; anything else gets none.
 #include "platform/foundation/Values.h"
-#include "platform/ui/JsBridge.h"
-#include "platform/ui/JsBridgeEndpoint.h"
+#include "platform/ui/web/JsBridge.h"
+#include "platform/ui/web/JsBridgeEndpoint.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 #include "notices/ChatListCell.h"
 #include "notices/NoticeTimeText.h"
 #include "platform/foundation/Clock.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Layer.h"
-#include "platform/ui/SystemColors.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/kernel/Font.h"
+#include "platform/ui/kernel/Layer.h"
+#include "platform/ui/kernel/SystemColors.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include "platform/services/LocalNotificationCenter.h"
 #include "platform/services/PushClient.h"
 #include "platform/services/SystemSound.h"
-#include "platform/ui/TabBarItem.h"
-#include "platform/ui/TestDriver.h"
+#include "platform/ui/navigation/TabBarItem.h"
+#include "platform/ui/testing/TestDriver.h"
 
 #include <QFile>
 

@@ -13,14 +13,14 @@
 #include "platform/services/LocalNotificationCenter.h"
 #include "platform/services/PushClient.h"
 #include "platform/services/SystemSound.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Layer.h"
-#include "platform/ui/RefreshHeader.h"
-#include "platform/ui/SystemColors.h"
-#include "platform/ui/TabBarItem.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TestDriver.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/kernel/Application.h"
+#include "platform/ui/kernel/Layer.h"
+#include "platform/ui/kernel/SystemColors.h"
+#include "platform/ui/navigation/TabBarItem.h"
+#include "platform/ui/scrolling/RefreshHeader.h"
+#include "platform/ui/scrolling/TableView.h"
+#include "platform/ui/testing/TestDriver.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -8,9 +8,9 @@
 #include "notices/ChatListCell.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/PushClient.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TestDriver.h"
+#include "platform/ui/kernel/Animation.h"
+#include "platform/ui/scrolling/TableView.h"
+#include "platform/ui/testing/TestDriver.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -76,10 +76,10 @@ void printStacksOnCrash()
     gdbPath = QStandardPaths::findExecutable(QStringLiteral("gdb")).toLocal8Bit();
     pidText = QByteArray::number(qint64(getpid()));
     int n = 0;
-    for (const char* arg : {"gdb", "--batch", "--nx", "-q", "-p"})
+    for (const char* arg : {"gdb", "--batch", "--nx", "-q", "-iex", "set print thread-events off", "-p"})
         gdbArgv[n++] = arg;
     gdbArgv[n++] = pidText.constData();
-    for (const char* arg : {"-ex", "set print thread-events off", "-ex", "thread apply all bt"})
+    for (const char* arg : {"-ex", "thread apply all bt"})
         gdbArgv[n++] = arg;
     gdbArgv[n] = nullptr;
     // The debugger runs as a child of the crashed process; where the kernel

@@ -4,10 +4,10 @@
 #include "core/UserInfoManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/CredentialStore.h"
-#include "platform/foundation/Values.h"
 #include "platform/foundation/Timer.h"
-#include "platform/ui/TestDriver.h"
-#include "platform/ui/Window.h"
+#include "platform/foundation/Values.h"
+#include "platform/ui/kernel/Window.h"
+#include "platform/ui/testing/TestDriver.h"
 
 #include <QApplication>
 #include <QCoreApplication>

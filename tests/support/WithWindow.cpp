@@ -1,8 +1,8 @@
 #include "tests/support/WithWindow.h"
 
-#include "platform/ui/AlertView.h"
-#include "platform/ui/ProgressHUD.h"
-#include "platform/ui/TestDriver.h"
+#include "platform/ui/overlays/AlertView.h"
+#include "platform/ui/overlays/ProgressHUD.h"
+#include "platform/ui/testing/TestDriver.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/kernel/Window.h"
+#include "platform/ui/navigation/NavigationController.h"
 
 #include <QPointer>
 #include <QSize>

@@ -1,4 +1,4 @@
-#include "platform/ui/Image.h"
+#include "platform/ui/kernel/Image.h"
 
 #include <gtest/gtest.h>
 

@@ -3,16 +3,16 @@
 #include "core/AppDelegate.h"
 #include "core/GVGlobalConfig.h"
 #include "platform/foundation/Clock.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/TestDriver.h"
-#include "platform/ui/View.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/kernel/Animation.h"
+#include "platform/ui/kernel/View.h"
+#include "platform/ui/navigation/NavigationItem.h"
+#include "platform/ui/testing/TestDriver.h"
 #include "timetable/CurriculumDataManager.h"
 #include "timetable/CurriculumItemButton.h"
 #include "timetable/CurriculumItemView.h"
 #include "timetable/CurriculumTitleButton.h"
 #include "timetable/CurriculumViewController.h"
-#include "platform/ui/Label.h"
 
 #include <QJsonDocument>
 #include <QTimeZone>

@@ -1,0 +1,14 @@
+// The entry point of the web library (see platform/ui/WebViewLoader.h): the
+// screens that show web pages, made by class name.
+#include "core/web/KXWebJsBridgeViewController.h"
+#include "core/web/KXWebJsbridgeQzWebViewController.h"
+#include "platform/ui/kernel/WebViewLoader.h"
+
+extern "C" Q_DECL_EXPORT void campus_web_library_register()
+{
+    using platform::WebViewLoader;
+    WebViewLoader::registerScreen(QStringLiteral("KXWebJsBridgeViewController"),
+                                  [](const QUrl& url) { return new KXWebJsBridgeViewController(url); });
+    WebViewLoader::registerScreen(QStringLiteral("KXWebJsbridgeQzWebViewController"),
+                                  [](const QUrl& url) { return new KXWebJsbridgeQzWebViewController(url); });
+}

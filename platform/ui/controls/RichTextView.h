@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/ui/kernel/View.h"
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QSizeF>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+class QTextDocument;
+
+// Attributed text over Qt's text layout. Values are immutable once built and
+// may be measured on any thread; measuring and drawing build the document
+// the same way, so the measured height is the drawn height.
+namespace platform {
+
+struct TextRun {
+    int start = 0;
+    int length = 0;
+    QColor color;        // invalid: the text colour
+    QUrl link;           // empty: not a link
+    QFont font;          // used when `hasFont`
+    bool hasFont = false;
+};
+
+struct AttributedText {
+    QString text;
+    QList<TextRun> runs;
+    // A picture attachment at a character position (an object replacement
+    // character is put there).
+    struct Attachment {
+        int position = 0;
+        QImage image;
+        QSizeF size;
+    };
+    QList<Attachment> attachments;
+};
+
+struct RichTextStyle {
+    QFont font;
+    QColor textColor = Qt::black;
+    qreal lineSpacing = 0;   // extra points between lines
+};
+
+// The document both measuring and drawing use. Width < 0: unlimited.
+std::unique_ptr<QTextDocument> layoutRichText(const AttributedText& text, const RichTextStyle& style, qreal width);
+// Laid-out size at the given maximum width: width is the widest line.
+QSizeF measureRichText(const AttributedText& text, const RichTextStyle& style, qreal maxWidth);
+
+class RichTextView : public View {
+    Q_OBJECT
+public:
+    explicit RichTextView(QWidget* parent = nullptr);
+    ~RichTextView() override;
+
+    void setAttributedText(const AttributedText& text);
+    const AttributedText& attributedText() const { return m_text; }
+    void setStyle(const RichTextStyle& style);
+    const RichTextStyle& style() const { return m_style; }
+
+    // The height of the layout the last paint drew.
+    qreal drawnHeight() const { return m_drawnHeight; }
+
+    std::function<void(const QUrl&)> onLinkTapped;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QTextDocument* document();
+
+    AttributedText m_text;
+    RichTextStyle m_style;
+    qreal m_drawnHeight = 0;
+    // Laid out for the current text, style and width; rebuilt when one changes.
+    std::unique_ptr<QTextDocument> m_document;
+    int m_documentWidth = -1;
+};
+
+} // namespace platform

@@ -1,0 +1,128 @@
+#include "platform/ui/kernel/Image.h"
+
+#include "platform/foundation/Bundle.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <qdrawutil.h>
+
+namespace platform {
+
+Image Image::named(const QString& name)
+{
+    if (name.isEmpty())
+        return {};
+    static QHash<QString, QPixmap> cache;
+    if (auto it = cache.constFind(name); it != cache.constEnd())
+        return Image(*it);
+    QFileInfo fi(name);
+    QString path;
+    if (!fi.suffix().isEmpty())
+        path = Bundle::pathForResource(fi.completeBaseName(), fi.suffix());
+    if (path.isEmpty())
+        path = Bundle::pathForResource(name, QStringLiteral("png"));
+    if (path.isEmpty())
+        path = Bundle::pathForResource(name, QStringLiteral("jpg"));
+    Image img = path.isEmpty() ? Image() : fromFile(path);
+    if (!img.isNull())
+        cache.insert(name, img.m_pixmap);
+    return img;
+}
+
+Image Image::fromFile(const QString& path)
+{
+    // Read as the kind its name says first: letting Qt guess asks every image
+    // plugin, which loads them all and their libraries, at start-up too. A
+    // file whose name misleads still gets the full guess.
+    QImageReader reader(path, QFileInfo(path).suffix().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    QPixmap p = QPixmap::fromImage(reader.read());
+    if (p.isNull() && !p.load(path))
+        return {};
+    return Image(p);
+}
+
+Image Image::resizableWithCapInsets(const QMarginsF& caps) const
+{
+    Image copy = *this;
+    copy.m_caps = caps;
+    return copy;
+}
+
+Image Image::stretchableWithLeftCapWidth(int left, int top) const
+{
+    const QSize s = m_pixmap.size();
+    const qreal right = left > 0 ? qMax(0, s.width() - left - 1) : 0;
+    const qreal bottom = top > 0 ? qMax(0, s.height() - top - 1) : 0;
+    return resizableWithCapInsets(QMarginsF(left, top, right, bottom));
+}
+
+Image Image::withRenderingMode(RenderingMode mode) const
+{
+    Image copy = *this;
+    copy.m_renderingMode = mode;
+    return copy;
+}
+
+Image Image::tinted(const QColor& color) const
+{
+    if (isNull())
+        return *this;
+    QPixmap shape(m_pixmap.size());
+    shape.setDevicePixelRatio(m_pixmap.devicePixelRatio());
+    shape.fill(Qt::transparent);
+    QPainter p(&shape);
+    p.drawPixmap(0, 0, m_pixmap);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(shape.rect(), color);
+    p.end();
+    Image copy = *this;
+    copy.m_pixmap = shape;
+    return copy;
+}
+
+Image Image::addingToColorChannels(int delta) const
+{
+    if (isNull())
+        return *this;
+    // Unpremultiplied, so that the channels change as the colour is seen
+    // and a translucent image keeps its alpha.
+    QImage pixels = m_pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    const auto clip = [delta](int value) { return qBound(0, value + delta, 255); };
+    for (int y = 0; y < pixels.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(pixels.scanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            const QRgb c = line[x];
+            line[x] = qRgba(clip(qRed(c)), clip(qGreen(c)), clip(qBlue(c)), qAlpha(c));
+        }
+    }
+    Image copy = *this;
+    copy.m_pixmap = QPixmap::fromImage(pixels);
+    copy.m_pixmap.setDevicePixelRatio(m_pixmap.devicePixelRatio());
+    return copy;
+}
+
+void Image::draw(QPainter& painter, const QRectF& target) const
+{
+    if (isNull() || target.isEmpty())
+        return;
+    if (!hasCaps()) {
+        painter.drawPixmap(target, m_pixmap, QRectF(m_pixmap.rect()));
+        return;
+    }
+    QMargins m = m_caps.toMargins();
+    // Caps that cover the whole image leave nothing to stretch: the pixel
+    // row and column where they meet stretch instead.
+    const QSize size = m_pixmap.size() / m_pixmap.devicePixelRatio();
+    if (m.left() + m.right() >= size.width())
+        m.setRight(qMax(0, size.width() - m.left() - 1));
+    if (m.top() + m.bottom() >= size.height())
+        m.setBottom(qMax(0, size.height() - m.top() - 1));
+    qDrawBorderPixmap(&painter, target.toRect(), m, m_pixmap, m_pixmap.rect(), m,
+                      QTileRules(Qt::StretchTile));
+}
+
+} // namespace platform

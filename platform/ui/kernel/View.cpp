@@ -1,0 +1,74 @@
+#include "platform/ui/kernel/View.h"
+
+#include "platform/ui/kernel/Layer.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTextEdit>
+
+namespace platform {
+
+View::View(QWidget* parent) : QWidget(parent)
+{
+}
+
+void View::setFrame(QWidget* view, const QRectF& frame)
+{
+    view->setGeometry(frame.toRect());
+}
+
+void View::setFrame(const QRectF& frame)
+{
+    setFrame(this, frame);
+}
+
+void View::setBackgroundColor(const QColor& color)
+{
+    Layer::setBackgroundColor(this, color);
+}
+
+QColor View::backgroundColor() const
+{
+    return Layer::backgroundColor(this);
+}
+
+void View::endEditing()
+{
+    endEditing(this);
+}
+
+void View::endEditing(QWidget* root)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == root || root->isAncestorOf(focus)))
+        focus->clearFocus();
+}
+
+ViewController* View::viewController() const
+{
+    return m_controller;
+}
+
+void View::setUserInteractionEnabled(QWidget* view, bool on)
+{
+    view->setAttribute(Qt::WA_TransparentForMouseEvents, !on);
+    if (!on)
+        view->setFocusPolicy(Qt::NoFocus);
+}
+
+void View::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    Layer::paintBackground(p, this);
+    Layer::paintBorder(p, this);
+}
+
+void View::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    emit resized();
+}
+
+} // namespace platform

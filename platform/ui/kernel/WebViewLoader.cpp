@@ -1,0 +1,73 @@
+#include "platform/ui/kernel/WebViewLoader.h"
+
+#include "platform/foundation/LateLibrary.h"
+#include "platform/ui/kernel/ViewController.h"
+
+#include <QHash>
+
+#ifndef CAMPUS_WEB_LIBRARY
+#define CAMPUS_WEB_LIBRARY ""
+#endif
+
+namespace platform {
+
+namespace {
+
+struct LoaderState {
+    LateLibrary library{"web views", "libcampus_web.so", "CAMPUS_WEB_LIBRARY", CAMPUS_WEB_LIBRARY,
+                        // The library's one entry point: registers its screens here.
+                        "campus_web_library_register"};
+    QHash<QString, WebViewLoader::Factory> factories;
+    bool registered = false;
+};
+
+LoaderState& state()
+{
+    static LoaderState s;
+    return s;
+}
+
+} // namespace
+
+void WebViewLoader::registerScreen(const QString& name, Factory factory)
+{
+    state().factories.insert(name, std::move(factory));
+}
+
+QStringList WebViewLoader::candidatePaths()
+{
+    return state().library.candidatePaths();
+}
+
+bool WebViewLoader::load()
+{
+    LoaderState& s = state();
+    auto* entry = reinterpret_cast<void (*)()>(s.library.entry());
+    if (!entry)
+        return false;
+    if (!s.registered) {
+        s.registered = true;
+        entry();
+    }
+    return true;
+}
+
+bool WebViewLoader::isLoaded()
+{
+    return state().library.isLoaded();
+}
+
+QString WebViewLoader::errorString()
+{
+    return state().library.errorString();
+}
+
+ViewController* WebViewLoader::createScreen(const QString& name, const QUrl& url)
+{
+    if (!load())
+        return nullptr;
+    const auto it = state().factories.constFind(name);
+    return it == state().factories.constEnd() ? nullptr : (*it)(url);
+}
+
+} // namespace platform

@@ -1,0 +1,246 @@
+#include "platform/ui/kernel/Window.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Values.h"
+#include "platform/ui/accessibility/Accessibility.h"
+#include "platform/ui/controls/StatusBarView.h"
+#include "platform/ui/kernel/Application.h"
+#include "platform/ui/kernel/ViewController.h"
+#include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/navigation/TabBarController.h"
+
+#include <QApplication>
+#include <QChildEvent>
+#include <QElapsedTimer>
+#include <QPainter>
+
+namespace platform {
+
+namespace {
+QSize g_defaultSize(375, 667);
+QPointer<Window> g_keyWindow;
+}
+
+QSize Window::defaultSize()
+{
+    return g_defaultSize;
+}
+
+void Window::setDefaultSize(const QSize& size)
+{
+    g_defaultSize = size;
+}
+
+Window::Window(const QSize& size) : QWidget(nullptr), m_phoneSize(size)
+{
+    Accessibility::install();
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(size);
+    const QString name = availableStringValue(Bundle::infoDictionary().value(QStringLiteral("CFBundleDisplayName")));
+    if (!name.isEmpty())
+        setWindowTitle(name);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    m_statusBar = new StatusBarView(this);
+    m_statusBar->setGeometry(0, 0, size.width(), StatusBarView::kHeight);
+    if (!g_keyWindow)
+        g_keyWindow = this;
+}
+
+Window::~Window()
+{
+    // Nothing may reach this window as the key window while its views go:
+    // their destruction moves the focus, and the keyboard asks the key
+    // window's size then.
+    if (g_keyWindow == this)
+        g_keyWindow = nullptr;
+    m_raising = true;
+    if (m_root) {
+        ViewController* root = m_root.data();
+        if (root->parent() == this)
+            delete root;
+    }
+}
+
+Window* Window::keyWindow()
+{
+    return g_keyWindow.data();
+}
+
+Window* Window::forView(QWidget* view)
+{
+    return view ? qobject_cast<Window*>(view->window()) : nullptr;
+}
+
+void Window::makeKeyAndVisible()
+{
+    g_keyWindow = this;
+    show();
+    QApplication::setActiveWindow(this);
+}
+
+void Window::setBackgroundColor(const QColor& color)
+{
+    m_background = color;
+    update();
+}
+
+void Window::setRootViewController(ViewController* vc)
+{
+    QPointer<ViewController> old = m_root;
+    if (old == vc)
+        return;
+    // The old root and everything presented over it disappear now.
+    QList<QPointer<ViewController>> leaving;
+    if (old) {
+        for (ViewController* p = old->topmostPresented(); p; p = p->presentingViewController()) {
+            leaving << p;
+            if (p == old.data())
+                break;
+        }
+    }
+    for (auto& p : leaving)
+        if (p)
+            p->beginAppearanceTransition(false, false);
+
+    m_root = vc;
+    if (vc) {
+        if (!vc->parent())
+            vc->setParent(this);
+        View* v = vc->view();
+        v->setParent(this);
+        v->setGeometry(rect());
+        vc->beginAppearanceTransition(true, false);
+        v->show();
+        vc->layoutViewNow();
+    }
+    for (auto& p : leaving) {
+        if (!p)
+            continue;
+        p->detachFromWindow();
+        p->m_appearance = ViewController::Disappearing;
+        p->endAppearanceTransition();
+    }
+    if (vc)
+        vc->endAppearanceTransition();
+    raiseOverlays();
+    updateStatusBarStyle();
+    // Discard the old stack: presented screens the presenters adopted go
+    // with them; a root the window adopted goes now.
+    for (auto& p : leaving) {
+        if (p && p != old && p->m_adoptedByPresenter)
+            p->deleteLater();
+    }
+    if (old && old->parent() == this)
+        old->deleteLater();
+}
+
+ViewController* Window::rootViewController() const
+{
+    return m_root.data();
+}
+
+void Window::raiseOverlays()
+{
+    if (m_statusBar)
+        m_statusBar->raise();
+}
+
+void Window::updateStatusBarStyle()
+{
+    ViewController* vc = m_root ? m_root->topmostPresented() : nullptr;
+    // Containers defer to their visible child.
+    for (int guard = 0; vc && guard < 8; ++guard) {
+        if (auto* nav = qobject_cast<NavigationController*>(vc)) {
+            if (!nav->topViewController())
+                break;
+            vc = nav->topViewController();
+        } else if (auto* tab = qobject_cast<TabBarController*>(vc)) {
+            if (!tab->selectedViewController())
+                break;
+            vc = tab->selectedViewController();
+        } else {
+            break;
+        }
+    }
+    if (vc && m_statusBar)
+        m_statusBar->setLightContent(vc->preferredStatusBarStyle()
+                                     == ViewController::StatusBarStyleLightContent);
+}
+
+bool Window::event(QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::ChildAdded:
+        if (!m_raising && m_statusBar) {
+            // Raise after the child is shown.
+            QMetaObject::invokeMethod(this, [this] { raiseOverlays(); }, Qt::QueuedConnection);
+        }
+        break;
+    case QEvent::WindowActivate:
+        if (this == g_keyWindow)
+            Application::sharedApplication()->simulateBecomeActive();
+        break;
+    case QEvent::WindowDeactivate:
+        if (this == g_keyWindow)
+            Application::sharedApplication()->simulateResignActive();
+        break;
+    case QEvent::Hide:
+        if (this == g_keyWindow && e->spontaneous())
+            Application::sharedApplication()->simulateEnterBackground();
+        break;
+    case QEvent::Show:
+        if (this == g_keyWindow && e->spontaneous())
+            Application::sharedApplication()->simulateEnterForeground();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(e);
+}
+
+void Window::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::WindowStateChange) {
+        if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+            QMetaObject::invokeMethod(
+                this, [this] { setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen)); },
+                Qt::QueuedConnection);
+        }
+        if (this == g_keyWindow) {
+            if (windowState() & Qt::WindowMinimized)
+                Application::sharedApplication()->simulateEnterBackground();
+            else
+                Application::sharedApplication()->simulateEnterForeground();
+        }
+    }
+    QWidget::changeEvent(e);
+}
+
+void Window::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    if (size() == m_phoneSize) {
+        m_lastSizeRestore = 0;
+        return;
+    }
+    // A window manager that ignores the fixed size: ask for it back, but at
+    // most once a second against one that insists.
+    static QElapsedTimer sinceStart = [] { QElapsedTimer t; t.start(); return t; }();
+    const qint64 now = sinceStart.elapsed() + 1;
+    if (m_lastSizeRestore && now - m_lastSizeRestore < 1000)
+        return;
+    m_lastSizeRestore = now;
+    QMetaObject::invokeMethod(this, [this] {
+        if (size() != m_phoneSize)
+            resize(m_phoneSize);
+    }, Qt::QueuedConnection);
+}
+
+void Window::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), m_background);
+}
+
+} // namespace platform

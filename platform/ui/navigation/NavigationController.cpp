@@ -1,0 +1,325 @@
+#include "platform/ui/navigation/NavigationController.h"
+
+#include "platform/ui/kernel/Animation.h"
+#include "platform/ui/kernel/Window.h"
+#include "platform/ui/navigation/BarButtonItem.h"
+#include "platform/ui/navigation/NavigationBar.h"
+#include "platform/ui/navigation/NavigationItem.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+namespace platform {
+
+namespace {
+const double kTransitionSeconds = 0.3;
+const int kSwipeEdge = 20;
+const int kSwipeDistance = 60;
+}
+
+NavigationController::NavigationController(ViewController* root, QObject* parent)
+    : ViewController(parent)
+{
+    if (root) {
+        addChildViewController(root);
+        m_stack << root;
+    }
+    qApp->installEventFilter(this);
+}
+
+void NavigationController::loadView()
+{
+    auto* v = new View;
+    v->setBackgroundColor(Qt::white);
+    m_content = new QWidget(v);
+    m_bar = new NavigationBar(v);
+    setView(v);
+    updateBar();
+}
+
+NavigationBar* NavigationController::navigationBar()
+{
+    view();
+    return m_bar;
+}
+
+QList<ViewController*> NavigationController::viewControllers() const
+{
+    QList<ViewController*> out;
+    for (const auto& p : m_stack)
+        if (p)
+            out << p.data();
+    return out;
+}
+
+ViewController* NavigationController::topViewController() const
+{
+    for (int i = m_stack.size() - 1; i >= 0; --i)
+        if (m_stack[i])
+            return m_stack[i].data();
+    return nullptr;
+}
+
+ViewController* NavigationController::visibleViewController() const
+{
+    if (presentedViewController())
+        return presentedViewController();
+    return topViewController();
+}
+
+QList<ViewController*> NavigationController::childViewControllersForAppearance() const
+{
+    if (ViewController* top = topViewController())
+        return {top};
+    return {};
+}
+
+QRectF NavigationController::frameForChild(ViewController* vc) const
+{
+    const QSizeF size = isViewLoaded() ? QSizeF(const_cast<NavigationController*>(this)->view()->size())
+                                       : QSizeF(Window::defaultSize());
+    qreal top = 0;
+    if (!m_barHidden && !(vc->edgesForExtendedLayout() & RectEdgeTop))
+        top = NavigationBar::kTotalHeight;
+    return QRectF(0, top, size.width(), size.height() - top);
+}
+
+void NavigationController::layoutChildViews()
+{
+    if (!m_content)
+        return;
+    m_content->setGeometry(view()->rect());
+    m_bar->setGeometry(0, 0, view()->width(), NavigationBar::kTotalHeight);
+    m_bar->setVisible(!m_barHidden);
+    m_bar->raise();
+    if (isTransitioning())
+        return;
+    if (ViewController* top = topViewController()) {
+        View* v = top->view();
+        if (v->parent() != m_content)
+            v->setParent(m_content);
+        v->setGeometry(frameForChild(top).toRect());
+        v->show();
+        top->layoutViewNow();
+    }
+}
+
+void NavigationController::updateBar()
+{
+    if (!m_bar)
+        return;
+    ViewController* top = topViewController();
+    ViewController* below = nullptr;
+    const QList<ViewController*> list = viewControllers();
+    if (list.size() >= 2)
+        below = list[list.size() - 2];
+    QString backTitle;
+    if (below) {
+        BarButtonItem* back = below->navigationItem()->backBarButtonItem();
+        backTitle = back ? back->title() : below->navigationItem()->title();
+    }
+    m_bar->showItem(top ? top->navigationItem() : nullptr, below ? below->navigationItem() : nullptr,
+                    backTitle, [this] { popViewControllerAnimated(true); });
+}
+
+void NavigationController::setNavigationBarHidden(bool hidden, bool animated)
+{
+    Q_UNUSED(animated);
+    if (m_barHidden == hidden)
+        return;
+    m_barHidden = hidden;
+    if (isViewLoaded())
+        layoutChildViews();
+}
+
+void NavigationController::finishTransition()
+{
+    if (m_running)
+        m_running->finishNow();
+}
+
+void NavigationController::transition(ViewController* from, ViewController* to, bool push,
+                                      bool animated, QList<ViewController*> removed,
+                                      std::function<void()> completion)
+{
+    view();
+    const bool onScreen = isOnScreen();
+    if (to) {
+        View* v = to->view();
+        v->setParent(m_content);
+        v->setGeometry(frameForChild(to).toRect());
+        v->show();
+        v->raise();
+    }
+    if (from && from->isViewLoaded() && !push)
+        from->view()->raise();
+    if (onScreen) {
+        if (from)
+            from->beginAppearanceTransition(false, animated);
+        if (to)
+            to->beginAppearanceTransition(true, animated);
+    }
+    if (to)
+        to->layoutViewNow();
+    updateBar();
+    m_bar->raise();
+    if (Window* w = Window::forView(view()))
+        w->updateStatusBarStyle();
+
+    QPointer<ViewController> fromPtr = from;
+    QPointer<ViewController> toPtr = to;
+    QList<QPointer<ViewController>> gone;
+    for (ViewController* r : removed)
+        gone << r;
+    const int width = view()->width();
+    auto step = [fromPtr, toPtr, push, width](double p) {
+        const int fromX = push ? -qRound(width / 3.0 * p) : qRound(width * p);
+        const int toX = push ? qRound(width * (1 - p)) : -qRound(width / 3.0 * (1 - p));
+        if (fromPtr && fromPtr->isViewLoaded() && fromPtr != toPtr)
+            fromPtr->view()->move(fromX, fromPtr->view()->y());
+        if (toPtr && toPtr->isViewLoaded())
+            toPtr->view()->move(toX, toPtr->view()->y());
+    };
+    auto done = [this, fromPtr, toPtr, gone, onScreen, completion] {
+        if (fromPtr && fromPtr != toPtr && fromPtr->isViewLoaded())
+            fromPtr->view()->hide();
+        if (onScreen) {
+            if (fromPtr && fromPtr != toPtr)
+                fromPtr->endAppearanceTransition();
+            if (toPtr)
+                toPtr->endAppearanceTransition();
+        }
+        for (const auto& g : gone) {
+            if (!g)
+                continue;
+            removeChildViewController(g.data());
+            if (g->isViewLoaded()) {
+                g->view()->hide();
+                if (g->parent() != this)
+                    g->view()->setParent(nullptr);
+            }
+            if (g->parent() == this)
+                g->deleteLater();
+        }
+        if (completion)
+            completion();
+        if (toPtr)
+            emit didShowViewController(toPtr.data());
+    };
+    m_running = Animation::run(this, animated ? kTransitionSeconds : 0, step, done);
+}
+
+void NavigationController::pushViewController(ViewController* vc, bool animated,
+                                              std::function<void()> completion)
+{
+    if (!vc || m_stack.contains(vc))
+        return;
+    finishTransition();
+    ViewController* from = topViewController();
+    addChildViewController(vc);
+    m_stack << vc;
+    if (!isViewLoaded()) {
+        if (completion)
+            completion();
+        return;
+    }
+    transition(from, vc, true, animated, {}, std::move(completion));
+}
+
+QList<ViewController*> NavigationController::popTo(int index, bool animated,
+                                                   std::function<void()> completion)
+{
+    finishTransition();
+    m_stack.removeAll(nullptr);
+    QList<ViewController*> removed;
+    if (index < 0 || index >= m_stack.size() - 1) {
+        if (completion)
+            completion();
+        return removed;
+    }
+    ViewController* from = topViewController();
+    while (m_stack.size() > index + 1)
+        removed.prepend(m_stack.takeLast().data());
+    ViewController* to = topViewController();
+    if (!isViewLoaded()) {
+        for (ViewController* r : removed) {
+            removeChildViewController(r);
+            if (r->parent() == this)
+                r->deleteLater();
+        }
+        if (completion)
+            completion();
+        return removed;
+    }
+    transition(from, to, false, animated, removed, std::move(completion));
+    return removed;
+}
+
+ViewController* NavigationController::popViewControllerAnimated(bool animated,
+                                                                std::function<void()> completion)
+{
+    const QList<ViewController*> r = popTo(int(viewControllers().size()) - 2, animated,
+                                           std::move(completion));
+    return r.isEmpty() ? nullptr : r.last();
+}
+
+QList<ViewController*> NavigationController::popToRootViewControllerAnimated(
+    bool animated, std::function<void()> completion)
+{
+    return popTo(0, animated, std::move(completion));
+}
+
+QList<ViewController*> NavigationController::popToViewController(ViewController* vc, bool animated,
+                                                                 std::function<void()> completion)
+{
+    return popTo(int(viewControllers().indexOf(vc)), animated, std::move(completion));
+}
+
+void NavigationController::setViewControllers(const QList<ViewController*>& vcs, bool animated)
+{
+    finishTransition();
+    ViewController* from = topViewController();
+    QList<ViewController*> removed;
+    for (ViewController* old : viewControllers())
+        if (!vcs.contains(old))
+            removed << old;
+    m_stack.clear();
+    for (ViewController* vc : vcs) {
+        addChildViewController(vc);
+        m_stack << vc;
+    }
+    if (!isViewLoaded()) {
+        for (ViewController* r : removed) {
+            removeChildViewController(r);
+            if (r->parent() == this)
+                r->deleteLater();
+        }
+        return;
+    }
+    transition(from, topViewController(), true, animated, removed, {});
+}
+
+bool NavigationController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!m_swipeBack || !isViewLoaded() || viewControllers().size() < 2 || isTransitioning())
+        return false;
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease)
+        return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || !(w == view() || view()->isAncestorOf(w)) || !view()->isVisible())
+        return false;
+    auto* me = static_cast<QMouseEvent*>(event);
+    const QPoint pos = view()->mapFromGlobal(me->globalPosition().toPoint());
+    if (type == QEvent::MouseButtonPress) {
+        m_swiping = pos.x() <= kSwipeEdge && pos.y() >= NavigationBar::kTotalHeight;
+        m_swipeStart = pos;
+    } else if (m_swiping) {
+        m_swiping = false;
+        if (pos.x() - m_swipeStart.x() >= kSwipeDistance)
+            popViewControllerAnimated(true);
+    }
+    return false;
+}
+
+} // namespace platform

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/ui/overlays/OverlayView.h"
+
+#include <QStringList>
+#include <functional>
+
+// A sheet of buttons rising from the bottom of the window. Indices follow
+// the order shown: the destructive button (if any) first, then the others,
+// the cancel button last. The completion runs once; a tap on the dimmed
+// background counts as cancel. Portrait only.
+namespace platform {
+
+class Button;
+
+class ActionSheet : public OverlayView {
+    Q_OBJECT
+public:
+    using Completion = std::function<void(ActionSheet* sheet, int buttonIndex)>;
+
+    ActionSheet(const QString& title, const QString& cancelButtonTitle,
+                const QString& destructiveButtonTitle, const QStringList& otherButtonTitles,
+                Completion completion = {}, QWidget* host = nullptr);
+
+    static ActionSheet* showWithTitle(const QString& title, const QString& cancelButtonTitle,
+                                      const QString& destructiveButtonTitle,
+                                      const QStringList& otherButtonTitles, Completion completion);
+    void show();
+    int cancelButtonIndex() const { return m_cancelIndex; }
+    int destructiveButtonIndex() const { return m_destructiveIndex; }
+    int numberOfButtons() const { return int(m_titles.size()); }
+    QString buttonTitleAtIndex(int index) const { return m_titles.value(index); }
+    void dismissWithClickedButtonIndex(int index);
+
+    static Qt::ScreenOrientations supportedInterfaceOrientations() { return Qt::PortraitOrientation; }
+
+protected:
+    void hostResized() override { layoutSheet(); }
+
+private:
+    void layoutSheet();
+    QWidget* m_sheet = nullptr;
+    class Label* m_title = nullptr;
+    QList<Button*> m_buttons;
+    QStringList m_titles;
+    int m_cancelIndex = -1;
+    int m_destructiveIndex = -1;
+    bool m_done = false;
+    Completion m_completion;
+};
+
+} // namespace platform

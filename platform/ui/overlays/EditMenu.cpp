@@ -1,0 +1,173 @@
+#include "platform/ui/overlays/EditMenu.h"
+
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/kernel/Font.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QtMath>
+
+namespace platform {
+
+namespace {
+
+constexpr int kBarHeight = 36;
+constexpr int kArrow = 8;
+constexpr int kItemPadding = 12;
+const QColor kBarColor(34, 34, 34, 235);
+
+class MenuBar : public QWidget {
+public:
+    MenuBar(QWidget* parent, bool arrowDown, int arrowX)
+        : QWidget(parent), m_down(arrowDown), m_arrowX(arrowX)
+    {
+        setObjectName(QStringLiteral("editMenu"));
+    }
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF bar(0, m_down ? 0 : kArrow, width(), kBarHeight);
+        QPainterPath path;
+        path.addRoundedRect(bar, 7, 7);
+        QPainterPath arrow;
+        if (m_down) {
+            arrow.moveTo(m_arrowX - kArrow, bar.bottom());
+            arrow.lineTo(m_arrowX, bar.bottom() + kArrow);
+            arrow.lineTo(m_arrowX + kArrow, bar.bottom());
+        } else {
+            arrow.moveTo(m_arrowX - kArrow, bar.top());
+            arrow.lineTo(m_arrowX, bar.top() - kArrow);
+            arrow.lineTo(m_arrowX + kArrow, bar.top());
+        }
+        arrow.closeSubpath();
+        p.fillPath(path.united(arrow), kBarColor);
+    }
+private:
+    bool m_down;
+    int m_arrowX;
+};
+
+}
+
+EditMenu* EditMenu::sharedMenu()
+{
+    static QPointer<EditMenu> menu;
+    if (!menu) {
+        menu = new EditMenu;
+        menu->setParent(qApp);
+    }
+    return menu;
+}
+
+void EditMenu::setMenuItems(const QList<EditMenuItem>& items)
+{
+    m_items = items;
+    if (m_visible)
+        build();
+}
+
+void EditMenu::setTargetRect(const QRectF& rect, QWidget* view)
+{
+    m_target = rect;
+    m_targetView = view;
+    if (m_visible)
+        build();
+}
+
+bool EditMenu::isMenuVisible() const
+{
+    return m_visible && m_menu && m_targetView;
+}
+
+void EditMenu::setMenuVisible(bool visible, bool)
+{
+    if (visible == isMenuVisible())
+        return;
+    if (visible) {
+        if (!m_targetView || m_items.isEmpty())
+            return;
+        emit willShowMenu();
+        m_visible = true;
+        build();
+        qApp->installEventFilter(this);
+        emit didShowMenu();
+    } else {
+        emit willHideMenu();
+        m_visible = false;
+        qApp->removeEventFilter(this);
+        if (m_menu)
+            m_menu->deleteLater();
+        m_menu = nullptr;
+        emit didHideMenu();
+    }
+}
+
+void EditMenu::build()
+{
+    if (m_menu)
+        m_menu->deleteLater();
+    m_menu = nullptr;
+    if (!m_targetView)
+        return;
+    QWidget* window = m_targetView->window();
+    const QFont font = Font::systemFont(14);
+    const QFontMetricsF fm(font);
+    QList<int> widths;
+    int total = 0;
+    for (const EditMenuItem& item : std::as_const(m_items)) {
+        const int w = qCeil(fm.horizontalAdvance(item.title)) + 2 * kItemPadding;
+        widths << w;
+        total += w;
+    }
+    const QRect target = QRectF(m_targetView->mapTo(window, m_target.topLeft().toPoint()),
+                                m_target.size()).toRect();
+    // Above the target when the bar and its arrow fit under the status bar.
+    const bool above = target.top() - kBarHeight - kArrow >= 20;
+    const int height = kBarHeight + kArrow;
+    int x = target.center().x() - total / 2;
+    x = qBound(4, x, qMax(4, window->width() - total - 4));
+    const int y = above ? target.top() - height : target.bottom() + 1;
+    const int arrowX = qBound(12, target.center().x() - x, qMax(12, total - 12));
+    auto* bar = new MenuBar(window, above, arrowX);
+    bar->setGeometry(x, y, total, height);
+    int ix = 0;
+    for (int i = 0; i < m_items.size(); ++i) {
+        auto* button = new Button(Button::Custom, bar);
+        button->setTitle(m_items[i].title);
+        button->setTitleFont(font);
+        button->setTitleColor(Qt::white);
+        button->setGeometry(ix, above ? 0 : kArrow, widths[i], kBarHeight);
+        button->addTarget([this, i] { choose(i); });
+        ix += widths[i];
+    }
+    bar->show();
+    bar->raise();
+    m_menu = bar;
+}
+
+void EditMenu::choose(int index)
+{
+    if (index < 0 || index >= m_items.size())
+        return;
+    const std::function<void()> action = m_items[index].action;
+    setMenuVisible(false);
+    if (action)
+        action();
+}
+
+bool EditMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && m_menu) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w != m_menu && !m_menu->isAncestorOf(w))
+            setMenuVisible(false);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace platform

@@ -1,0 +1,215 @@
+#include "notices/KXMessageTableViewCell.h"
+#include "notices/QMMessageBubbleView.h"
+#include "notices/QMMessageTableViewCell.h"
+#include "notices/QMMessageTableViewController.h"
+#include "platform/foundation/Clock.h"
+#include "platform/ui/controls/RichTextView.h"
+#include "platform/ui/conversation/MessageTextFormatter.h"
+#include "platform/ui/kernel/Font.h"
+
+#include <QFontMetricsF>
+#include <future>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+QDateTime at(qint64 seconds)
+{
+    return QDateTime::fromSecsSinceEpoch(1'800'000'000 + seconds, platform::Clock::timeZone());
+}
+
+QMMessage kind(qint64 mediaType, const QString& voiceDuration = {})
+{
+    QMMessage m;
+    m.messageMediaType = mediaType;
+    m.voiceDuration = voiceDuration;
+    return m;
+}
+
+const QString kLong = QStringLiteral(
+    "本周五下午两点在体育馆举行运动会开幕式，请各班同学提前十五分钟到场，按照指定位置就座，"
+    "并保持场馆安静整洁。");
+
+} // namespace
+
+struct Screen {
+    QSizeF size;
+    double factor;
+};
+
+class BubbleGeometry : public ::testing::TestWithParam<Screen> {};
+
+// Fixed sizes worked out from the bubble table: picture bubbles are 140 (or
+// 100) square plus their margins, voice grows 120 pt over 59 seconds.
+TEST_P(BubbleGeometry, FixedKindsAndRowHeights)
+{
+    const QSizeF s = GetParam().size;
+    struct Case {
+        QMMessage message;
+        QSizeF bubble;
+        double rowWithTime;
+        double rowWithout;
+    };
+    const Case cases[] = {
+        {kind(QMMessageMediaTypePhoto), {140, 153}, 183, 158},
+        {kind(QMMessageMediaTypeVideo), {140, 140}, 170, 145},
+        {kind(QMMessageMediaTypeVoice, "1"), {100, 69}, 100, 75},
+        {kind(QMMessageMediaTypeVoice, "60"), {220, 69}, 100, 75},
+        {kind(QMMessageMediaTypeVoice, ""), {100, 69}, 100, 75},
+        {kind(QMMessageMediaTypeVoice, "0"), {100, 69}, 100, 75},
+        {kind(QMMessageMediaTypeEmotion), {100, 116}, 146, 121},
+        {kind(QMMessageMediaTypeLocalPosition), {140, 153}, 183, 158},
+        {kind(9), {0, 0}, 100, 75},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.messageMediaType);
+        EXPECT_EQ(QMMessageBubbleView::getBubbleFrameWithMessage(c.message, s), c.bubble);
+        EXPECT_DOUBLE_EQ(QMMessageTableViewCell::calculateCellHeightWithMessage(c.message, true, s), c.rowWithTime);
+        EXPECT_DOUBLE_EQ(QMMessageTableViewCell::calculateCellHeightWithMessage(c.message, false, s), c.rowWithout);
+    }
+    QMMessage named = kind(QMMessageMediaTypeVoice, "1");
+    named.shouldShowUserName = true;
+    EXPECT_DOUBLE_EQ(QMMessageTableViewCell::calculateCellHeightWithMessage(named, false, s), 95);
+}
+
+TEST_P(BubbleGeometry, TextBubblesWrapAtTheScreensFactorWithLineSpacing3)
+{
+    const QSizeF s = GetParam().size;
+    const double maxWidth = s.width() * GetParam().factor;
+    const QFont font = QMMessageBubbleView::bubbleFont();
+    const QFontMetricsF metrics(font);
+
+    // One word: its own width, rounded up, plus 5, and the insets 13 + 13 + 5.2.
+    const QString word = QStringLiteral("Hello");
+    const QSizeF one = QMMessageBubbleView::getBubbleFrameWithMessage(*QMMessage::initWithText(word, "s", at(0)), s);
+    EXPECT_DOUBLE_EQ(one.width(), std::ceil(metrics.horizontalAdvance(word)) + 5 + 31.2);
+    const double oneLineHeight = one.height() - 42;
+    EXPECT_NEAR(oneLineHeight, metrics.height() + 3, 1.0);
+
+    // The same with an action title is 40 taller and as wide.
+    const QSizeF action = QMMessageBubbleView::getBubbleFrameWithMessage(
+        *QMMessage::initWithText(word, "s", {}, "查看", at(0)), s);
+    EXPECT_EQ(action.width(), one.width());
+    EXPECT_DOUBLE_EQ(action.height(), one.height() + 40);
+
+    // A long text wraps within the maximum width; each further line adds a
+    // line and the spacing.
+    const QSizeF wrapped = QMMessageBubbleView::neededSizeForText(kLong, s);
+    EXPECT_DOUBLE_EQ(wrapped.width(), maxWidth);
+    const double lines = std::round(wrapped.height() / oneLineHeight);
+    EXPECT_GE(lines, 2);
+    EXPECT_NEAR(wrapped.height(), lines * oneLineHeight, 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, BubbleGeometry,
+                         ::testing::Values(Screen{{375, 667}, 0.6}, Screen{{414, 736}, 0.62}));
+
+TEST(RowGeometry, ArticleAndWithdrawnRows)
+{
+    const double S = 375;
+    const QFont title = platform::Font::systemFont(18);
+    const QFont summary = platform::Font::systemFont(14);
+    const double h = std::ceil(QFontMetricsF(title).height());
+    const double sh = std::ceil(QFontMetricsF(summary).height());
+    struct Case {
+        KXMessage article;
+        bool time;
+        double height;
+    };
+    const Case cases[] = {
+        {KXMessage("通知", "", "", at(0)), false, 10 + h + 74},
+        {KXMessage("通知", "", "", at(0)), true, 31 + h + 74},
+        {KXMessage("通知", "", "http://p", at(0)), false, 10 + 110 + h + 74},
+        {KXMessage("通知", "摘要", "", at(0)), false, 10 + sh + 10 + h + 74},
+        {KXMessage("通知", "摘要", "http://p", at(0)), true, 31 + 110 + sh + 10 + h + 74},
+        // Long titles count at most 50, long summaries at most 65.
+        {KXMessage(kLong + kLong, kLong + kLong + kLong, "", at(0)), false, 10 + 65 + 10 + 50 + 74},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        EXPECT_DOUBLE_EQ(KXMessageTableViewCell::heightForObject(c.article, c.time, S), c.height);
+    }
+    EXPECT_DOUBLE_EQ(KXWithdrawMessageTableViewCell::heightForObject(KXWithdrawMessage(at(0)), false), 41);
+    EXPECT_DOUBLE_EQ(KXWithdrawMessageTableViewCell::heightForObject(KXWithdrawMessage(at(0)), true), 62);
+}
+
+TEST(RowGeometry, TimeRuleCutsToWholeSeconds)
+{
+    const struct {
+        qint64 msApart;
+        bool shows;
+    } cases[] = {{180'000, false}, {180'900, false}, {181'000, true}, {-5'000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.msApart);
+        MessageList list{std::make_shared<KXWithdrawMessage>(at(0)),
+                         std::make_shared<KXWithdrawMessage>(at(0).addMSecs(c.msApart))};
+        EXPECT_TRUE(QMMessageTableViewController::timeRule(list, 0));
+        EXPECT_EQ(QMMessageTableViewController::timeRule(list, 1), c.shows);
+        EXPECT_TRUE(QMMessageTableViewController::timeRule(list, 2));
+    }
+}
+
+TEST(RowGeometry, MinuteDescription)
+{
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    const QTimeZone zone = platform::Clock::timeZone();
+    const QDateTime now(QDate(2026, 12, 10), QTime(15, 0), zone);   // a Thursday
+    const struct {
+        QDateTime time;
+        QString text;
+    } cases[] = {
+        {QDateTime(QDate(2026, 12, 10), QTime(0, 5), zone), "上午12:05"},
+        {QDateTime(QDate(2026, 12, 10), QTime(14, 30), zone), "下午2:30"},
+        {QDateTime(QDate(2026, 12, 9), QTime(23, 59), zone), "昨天 下午11:59"},
+        {QDateTime(QDate(2026, 12, 4), QTime(8, 0), zone), "星期五 上午8:00"},
+        {QDateTime(QDate(2026, 12, 3), QTime(8, 0), zone), "2026-12-03 上午8:00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(messageMinuteDescription(c.time, now), c.text) << c.time.toString().toStdString();
+    QLocale::setDefault(QLocale::c());
+}
+
+// What is measured (here on another thread, as the list worker does) is
+// what the view draws at the bubble's width.
+TEST(RichText, MeasuredHeightIsDrawnHeight)
+{
+    const QString texts[] = {
+        QStringLiteral("详见 https://campus.example.edu/notice/2026/12/very/long/path?id=42&from=app 谢谢"),
+        QStringLiteral("Supercalifragilisticexpialidociousandsomeevenlongerunbrokenlatinrunwithoutspaces"),
+        QStringLiteral("今天天气真好 😀🎉👍 一起去图书馆吧 🏫📚"),
+        QStringLiteral("期末考试 Final exam 在 A101 教室，时间 2026-12-30 上午 9:00，请带好 student card。"),
+    };
+    for (const QSizeF screen : {QSizeF(375, 667), QSizeF(414, 736)}) {
+        const double maxWidth = screen.width() * QMMessageBubbleView::maxTextWidthFactor(screen);
+        for (const QString& text : texts) {
+            SCOPED_TRACE(text.toStdString());
+            platform::RichTextStyle style;
+            style.font = QMMessageBubbleView::bubbleFont();
+            style.lineSpacing = 3;
+            const platform::AttributedText attributed = platform::MessageTextFormatter::attributedText(text);
+            const QSizeF measured =
+                std::async(std::launch::async, [&] { return platform::measureRichText(attributed, style, maxWidth); }).get();
+            platform::RichTextView view;
+            view.setStyle(style);
+            view.setAttributedText(attributed);
+            view.resize(int(std::ceil(measured.width())), int(std::ceil(measured.height())));
+            view.grab();
+            EXPECT_DOUBLE_EQ(view.drawnHeight(), measured.height());
+            EXPECT_LE(measured.width(), maxWidth);
+        }
+    }
+}
+
+TEST(RichText, FormatterColoursLinksPhonesAndDates)
+{
+    const QString text = QStringLiteral("见 https://a.edu/x 或拨 13800138000，2026-12-20 截止");
+    const platform::AttributedText a = platform::MessageTextFormatter::attributedText(text);
+    QStringList coloured;
+    for (const platform::TextRun& run : a.runs) {
+        EXPECT_EQ(run.color, platform::MessageTextFormatter::highlightColor());
+        coloured << text.mid(run.start, run.length);
+    }
+    EXPECT_EQ(coloured, QStringList({"https://a.edu/x", "13800138000", "2026-12-20"}));
+    EXPECT_EQ(a.runs.at(0).link, QUrl("https://a.edu/x"));
+}

@@ -1,0 +1,134 @@
+#include "platform/net/RequestManager.h"
+#include "tests/platform/net/NetFixture.h"
+
+#include <QTcpServer>
+
+using platform::RequestManager;
+using standin::ScriptedReply;
+using ErrorKind = platform::RequestError::Kind;
+
+namespace {
+
+const QString kGetPath = QStringLiteral("/ajax/AjaxSystem/GetCodeItemByCodeCategoryName");
+const QString kPostPath = QStringLiteral("/ajax/AjaxSystem/GetMobileVersion");
+
+QString closedPortUrl()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("http://127.0.0.1:%1/x").arg(port);
+}
+
+class RequestManagerTest : public StandInTest {
+protected:
+    RequestManager& manager() { return RequestManager::sharedManager(); }
+    QString campus(const QString& path) const { return m_servers.campusBaseUrl() + path; }
+};
+
+} // namespace
+
+TEST_F(RequestManagerTest, FormValuesArriveIntactInTheQueryAndTheBody)
+{
+    const QString tricky = QStringLiteral("a b&c=d+e/f?g%h#i 中文");
+    auto get = std::make_shared<Outcome>();
+    manager().GET(campus(kGetPath), {{"name", tricky}, {"n", 2}, {"flag", true}}, recordInto(get));
+    auto post = std::make_shared<Outcome>();
+    manager().POST(campus(kPostPath), {{"AppType", tricky}}, recordInto(post));
+    wait(get);
+    wait(post);
+    EXPECT_FALSE(get->error);
+    EXPECT_FALSE(post->error);
+    EXPECT_TRUE(get->reply.toMap().contains("Success"));
+
+    const auto seenGet = requestsTo(kGetPath);
+    ASSERT_EQ(seenGet.size(), 1);
+    EXPECT_EQ(seenGet[0].method, "GET");
+    EXPECT_EQ(seenGet[0].query.queryItemValue("name", QUrl::FullyDecoded), tricky);
+    EXPECT_EQ(seenGet[0].query.queryItemValue("n"), "2");
+    EXPECT_EQ(seenGet[0].query.queryItemValue("flag"), "1");
+    const auto seenPost = requestsTo(kPostPath);
+    ASSERT_EQ(seenPost.size(), 1);
+    EXPECT_EQ(seenPost[0].method, "POST");
+    EXPECT_EQ(seenPost[0].query.queryItemValue("AppType", QUrl::FullyDecoded), tricky);
+}
+
+TEST_F(RequestManagerTest, FailuresReachTheCompletionOnceAsErrors)
+{
+    ScriptedReply notJson;
+    notJson.kind = ScriptedReply::Kind::RawBody;
+    notJson.body = "<html>maintenance</html>";
+    ScriptedReply serverError;
+    serverError.kind = ScriptedReply::Kind::HttpStatus;
+    serverError.code = 500;
+    m_servers.scriptNextReplies(kGetPath, {notJson, serverError});
+
+    struct Case { QString url; int httpStatus; };
+    const Case cases[] = {{campus(kGetPath), 200}, {campus(kGetPath), 500}, {closedPortUrl(), 0}};
+    for (const Case& c : cases) {
+        auto outcome = std::make_shared<Outcome>();
+        manager().GET(c.url, {}, recordInto(outcome));
+        wait(outcome);
+        testsupport::processEventsFor(50);
+        EXPECT_EQ(outcome->calls, 1);
+        EXPECT_EQ(outcome->error.kind(), ErrorKind::Transport);
+        EXPECT_EQ(outcome->error.httpStatus(), c.httpStatus);
+        EXPECT_FALSE(outcome->reply.isValid());
+        EXPECT_TRUE(outcome->onMainThread);
+        EXPECT_FALSE(outcome->error.message().contains("127.0.0.1"));   // never the address
+    }
+}
+
+TEST_F(RequestManagerTest, HookCanStopDeliveryAndHandTheCompletionToAnotherRequest)
+{
+    QList<platform::RequestError::Kind> judged;
+    manager().setReplyHook([&](const platform::RequestHandle& request, const platform::RequestError& error,
+                               const QVariant&, platform::Completion& completion) {
+        judged << error.kind();
+        if (request.url().path() != kGetPath)
+            return true;
+        manager().POST(campus(kPostPath), {{"AppType", "x"}}, std::move(completion));
+        return false;
+    });
+    auto outcome = std::make_shared<Outcome>();
+    const auto first = manager().GET(campus(kGetPath), {}, recordInto(outcome));
+    wait(outcome);
+    testsupport::processEventsFor(50);
+    manager().setReplyHook({});
+
+    EXPECT_EQ(outcome->calls, 1);
+    EXPECT_EQ(outcome->request.url().path(), kPostPath);   // the caller hears from the new request
+    EXPECT_FALSE(outcome->request == first);
+    EXPECT_EQ(judged.size(), 2);
+    EXPECT_EQ(requestsTo(kPostPath).size(), 1);
+}
+
+TEST_F(RequestManagerTest, CancelReportsCancelledOnceAndNothingAfterwards)
+{
+    ScriptedReply slow;
+    slow.kind = ScriptedReply::Kind::Delay;
+    slow.delayMs = 300;
+    m_servers.scriptNextReplies(kGetPath, {slow});
+
+    auto running = std::make_shared<Outcome>();
+    auto handle = manager().GET(campus(kGetPath), {}, recordInto(running));
+    testsupport::waitUntil([&] { return requestsTo(kGetPath).size() == 1; });
+    handle.cancel();
+    EXPECT_EQ(running->calls, 0);   // never from inside cancel()
+
+    auto notStarted = std::make_shared<Outcome>();
+    auto idle = manager().GET(campus(kGetPath), {}, recordInto(notStarted), false);
+    idle.cancel();
+    idle.resume();
+
+    wait(running);
+    wait(notStarted);
+    testsupport::processEventsFor(500);
+    for (const auto& o : {running, notStarted}) {
+        EXPECT_EQ(o->calls, 1);
+        EXPECT_EQ(o->error.kind(), ErrorKind::Cancelled);
+    }
+    EXPECT_TRUE(handle.isCancelled());
+    EXPECT_EQ(requestsTo(kGetPath).size(), 1);
+}

@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include "app/RegisterScreens.h"
+#include "core/MainViewController.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/controls/PageControl.h"
+#include "platform/ui/controls/Slider.h"
+#include "platform/ui/controls/Switch.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/kernel/Window.h"
+#include "platform/ui/navigation/BarButtonItem.h"
+#include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/navigation/NavigationItem.h"
+#include "platform/ui/navigation/TabBar.h"
+#include "platform/ui/scrolling/TableView.h"
+#include "platform/ui/scrolling/TableViewCell.h"
+#include "platform/ui/scrolling/TableViewDelegate.h"
+#include "platform/ui/testing/TestDriver.h"
+#include "tests/support/TestSupport.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAccessibleValueInterface>
+#include <QDateTime>
+#include <QDir>
+
+using namespace platform;
+
+namespace {
+
+// What a screen reader walks: the window's interface and all below it.
+void collect(QAccessibleInterface* iface, QList<QAccessibleInterface*>& out)
+{
+    if (!iface || !iface->isValid())
+        return;
+    out << iface;
+    for (int i = 0; i < iface->childCount(); ++i)
+        collect(iface->child(i), out);
+}
+
+QList<QAccessibleInterface*> shownInterfaces(QWidget* window)
+{
+    QList<QAccessibleInterface*> all;
+    collect(QAccessible::queryAccessibleInterface(window), all);
+    QList<QAccessibleInterface*> shown;
+    for (QAccessibleInterface* i : all)
+        if (!i->state().invisible)
+            shown << i;
+    return shown;
+}
+
+QAccessibleInterface* findShown(QWidget* window, QAccessible::Role role, const QString& name)
+{
+    for (QAccessibleInterface* i : shownInterfaces(window))
+        if (i->role() == role && i->text(QAccessible::Name) == name)
+            return i;
+    return nullptr;
+}
+
+// Controls a student can act on; each must tell a screen reader its name.
+bool isControl(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::Button:
+    case QAccessible::CheckBox:
+    case QAccessible::EditableText:
+    case QAccessible::PageTab:
+    case QAccessible::Slider:
+    case QAccessible::ListItem:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QStringList unnamedControls(QWidget* window)
+{
+    QStringList out;
+    for (QAccessibleInterface* i : shownInterfaces(window)) {
+        if (isControl(i->role()) && i->text(QAccessible::Name).trimmed().isEmpty())
+            out << QStringLiteral("%1 (%2)").arg(i->object() ? i->object()->metaObject()->className() : "item")
+                                              .arg(int(i->role()));
+    }
+    return out;
+}
+
+void press(QAccessibleInterface* iface, const QString& action = QAccessibleActionInterface::pressAction())
+{
+    ASSERT_TRUE(iface);
+    QAccessibleActionInterface* actions = iface->actionInterface();
+    ASSERT_TRUE(actions);
+    ASSERT_TRUE(actions->actionNames().contains(action));
+    actions->doAction(action);
+    TestDriver::processEvents();
+}
+
+// The app's screens, with the servers pointing at a closed loopback port so
+// the update checks they start fail at once.
+class AccessibilityTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto list = readPlistFile(Bundle::pathForResource(QStringLiteral("KXAppMainConfig"), QStringLiteral("plist")));
+        QVariantMap config = list ? list->toMap() : QVariantMap();
+        QVariantMap hosts = config.value(QStringLiteral("KX_App_Main_Host")).toMap();
+        const QVariantMap closed{{QStringLiteral("KX_App_Main_Host_1"), QStringLiteral("http://127.0.0.1:1")},
+                                 {QStringLiteral("KX_App_Main_Host_2"), QStringLiteral("http://127.0.0.1:1")}};
+        hosts.insert(QStringLiteral("KX_App_Main_Host_Test"), closed);
+        config.insert(QStringLiteral("KX_App_Main_Host"), hosts);
+        config.insert(QStringLiteral("KX_App_Main_Is_Publish"), false);
+        const QString path = QDir(testsupport::scratchDir()).filePath(QStringLiteral("KXAppMainConfig.plist"));
+        ASSERT_TRUE(writePlistFile(path, config, PlistFormat::Xml));
+        qputenv("CAMPUS_CONFIG", path.toUtf8());
+        registerAppScreens();
+        Clock::setManual(QDateTime::currentMSecsSinceEpoch());
+        window = new Window;
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override
+    {
+        delete window;
+        TestDriver::processEvents();
+        Clock::reset();
+    }
+    void showScreen(ViewController* screen)
+    {
+        window->setRootViewController(new NavigationController(screen));
+        TestDriver::processEvents();
+    }
+    Window* window = nullptr;
+};
+
+} // namespace
+
+TEST_F(AccessibilityTest, LoginScreenFieldsButtonAndLinkAreFoundByTheirNames)
+{
+    showScreen(ViewController::createByName(QStringLiteral("NewLoginViewController")));
+
+    const struct {
+        QAccessible::Role role;
+        QString name;
+        QString objectName;
+    } expected[] = {
+        {QAccessible::EditableText, QStringLiteral("输入学号/身份证"), QStringLiteral("usernameTextField")},
+        {QAccessible::EditableText, QStringLiteral("输入账户密码"), QStringLiteral("passwordTextField")},
+        {QAccessible::Button, QStringLiteral("登录"), QStringLiteral("logInButton")},
+        {QAccessible::Button, QStringLiteral("忘记密码"), QString()},
+    };
+    for (const auto& e : expected) {
+        QAccessibleInterface* found = findShown(window, e.role, e.name);
+        ASSERT_TRUE(found) << e.name.toStdString();
+        if (!e.objectName.isEmpty()) {
+            EXPECT_EQ(found->object()->objectName(), e.objectName);
+        }
+    }
+    EXPECT_EQ(unnamedControls(window), QStringList());
+}
+
+// The tab bar paints its items; each is a page tab of its own, and pressing
+// one does what a tap does, navigation bar included.
+TEST_F(AccessibilityTest, TabShellItemsArePageTabsThatSwitchTheTabWhenPressed)
+{
+    auto* shell = new MainViewController;
+    showScreen(shell);
+
+    const QStringList titles{QStringLiteral("通知"), QStringLiteral("校园"), QStringLiteral("发现"), QStringLiteral("我")};
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(shell->tabBar());
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->role(), QAccessible::PageTabList);
+    ASSERT_EQ(bar->childCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        QAccessibleInterface* item = findShown(window, QAccessible::PageTab, titles[i]);
+        ASSERT_TRUE(item) << titles[i].toStdString();
+        EXPECT_EQ(item->parent(), bar);
+        EXPECT_EQ(bar->indexOfChild(item), i);
+        EXPECT_EQ(item->state().selected, i == 0) << titles[i].toStdString();
+        // Hit testing at the item's place finds the item.
+        EXPECT_EQ(bar->childAt(item->rect().center().x(), item->rect().center().y()), item);
+    }
+    EXPECT_EQ(unnamedControls(window), QStringList());
+
+    press(findShown(window, QAccessible::PageTab, QStringLiteral("我")));
+    EXPECT_EQ(shell->selectedIndex(), 3);
+    EXPECT_EQ(shell->navigationItem()->title(), QStringLiteral("我"));
+    EXPECT_TRUE(findShown(window, QAccessible::PageTab, QStringLiteral("我"))->state().selected);
+    EXPECT_FALSE(findShown(window, QAccessible::PageTab, QStringLiteral("通知"))->state().selected);
+
+    press(findShown(window, QAccessible::PageTab, QStringLiteral("发现")));
+    EXPECT_EQ(shell->selectedIndex(), 2);
+    EXPECT_EQ(shell->navigationItem()->title(), QStringLiteral("发现"));
+    EXPECT_EQ(unnamedControls(window), QStringList());
+}
+
+// Image-only buttons of the bars: the back button reads its title or
+// "返回"; an image item reads its label.
+TEST_F(AccessibilityTest, BackButtonAndImageBarItemsHaveShortNames)
+{
+    auto* first = new ViewController;
+    first->setTitle(QStringLiteral("设置"));
+    showScreen(first);
+    auto* nav = first->navigationController();
+
+    auto* second = new ViewController;
+    second->navigationItem()->setRightBarButtonItem(
+        new BarButtonItem(Image::named(QStringLiteral("q_code")), [] {}, second));
+    second->navigationItem()->rightBarButtonItem()->setAccessibilityLabel(QStringLiteral("扫一扫"));
+    nav->pushViewController(second, false);
+    TestDriver::processEvents();
+    EXPECT_TRUE(findShown(window, QAccessible::Button, QStringLiteral("设置")));
+    EXPECT_TRUE(findShown(window, QAccessible::Button, QStringLiteral("扫一扫")));
+
+    first->navigationItem()->setBackBarButtonItem(new BarButtonItem(QString(), {}, first));
+    nav->pushViewController(new ViewController, false);
+    TestDriver::processEvents();
+    QAccessibleInterface* back = findShown(window, QAccessible::Button, QStringLiteral("返回"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(unnamedControls(window), QStringList());
+}
+
+namespace {
+
+struct Rows : TableViewDataSource, TableViewDelegate {
+    QList<IndexPath> selected;
+    int numberOfRowsInSection(TableView*, int) override { return 3; }
+    TableViewCell* cellForRowAtIndexPath(TableView* table, const IndexPath& ip) override
+    {
+        TableViewCell* cell = table->dequeueReusableCell(QStringLiteral("row"));
+        if (!cell)
+            cell = new TableViewCell(TableViewCellStyle::Value1, QStringLiteral("row"));
+        cell->textLabel()->setText(QStringLiteral("第%1行").arg(ip.row + 1));
+        cell->detailTextLabel()->setText(QStringLiteral("详情"));
+        return cell;
+    }
+    void didSelectRowAtIndexPath(TableView*, const IndexPath& ip) override { selected << ip; }
+};
+
+} // namespace
+
+// Controls the layer paints itself answer with a role, a name or value and
+// the actions a tap or drag would do, reported as the user's changes.
+TEST_F(AccessibilityTest, SelfPaintedControlsActAsTheirTapsDo)
+{
+    auto* screen = new ViewController;
+    showScreen(screen);
+    QWidget* root = screen->view();
+
+    auto* toggle = new Switch(root);
+    toggle->setAccessibleName(QStringLiteral("接收通知"));
+    toggle->move(10, 80);
+    QList<bool> toggles;
+    QObject::connect(toggle, &Switch::valueChanged, [&](bool on) { toggles << on; });
+
+    auto* dots = new PageControl(root);
+    dots->setNumberOfPages(3);
+    dots->setGeometry(10, 120, 100, 37);
+    QList<int> pages;
+    QObject::connect(dots, &PageControl::valueChanged, [&](int p) { pages << p; });
+
+    auto* slider = new Slider(root);
+    slider->setAccessibleName(QStringLiteral("音量"));
+    slider->setGeometry(10, 170, 200, 30);
+    QList<double> values;
+    QObject::connect(slider, &Slider::valueChanged, [&](double v) { values << v; });
+
+    Rows rows;
+    auto* table = new TableView(TableViewStyle::Plain, root);
+    table->setDataSource(&rows);
+    table->setDelegate(&rows);
+    table->setGeometry(0, 220, 375, 300);
+    for (QWidget* w : std::initializer_list<QWidget*>{toggle, dots, slider, table})
+        w->show();
+    TestDriver::processEvents();
+
+    QAccessibleInterface* sw = findShown(window, QAccessible::CheckBox, QStringLiteral("接收通知"));
+    ASSERT_TRUE(sw);
+    EXPECT_FALSE(sw->state().checked);
+    press(sw, QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(toggle->isOn());
+    EXPECT_TRUE(sw->state().checked);
+    EXPECT_EQ(toggles, QList<bool>{true});
+
+    QAccessibleInterface* pc = findShown(window, QAccessible::Slider, QStringLiteral("页码"));
+    ASSERT_TRUE(pc);
+    EXPECT_EQ(pc->text(QAccessible::Value), QStringLiteral("第 1 页，共 3 页"));
+    press(pc, QAccessibleActionInterface::decreaseAction());   // already on the first page
+    press(pc, QAccessibleActionInterface::increaseAction());
+    press(pc, QAccessibleActionInterface::increaseAction());
+    press(pc, QAccessibleActionInterface::increaseAction());   // already on the last page
+    EXPECT_EQ(pages, (QList<int>{1, 2}));
+    EXPECT_EQ(pc->text(QAccessible::Value), QStringLiteral("第 3 页，共 3 页"));
+
+    QAccessibleInterface* sl = findShown(window, QAccessible::Slider, QStringLiteral("音量"));
+    ASSERT_TRUE(sl);
+    ASSERT_TRUE(sl->valueInterface());
+    press(sl, QAccessibleActionInterface::increaseAction());
+    sl->valueInterface()->setCurrentValue(0.5);
+    sl->valueInterface()->setCurrentValue(0.5);   // no change, no report
+    ASSERT_EQ(values.size(), 2);
+    EXPECT_DOUBLE_EQ(values[0], 0.1);
+    EXPECT_DOUBLE_EQ(values[1], 0.5);
+
+    QAccessibleInterface* row = findShown(window, QAccessible::ListItem, QStringLiteral("第2行, 详情"));
+    ASSERT_TRUE(row);
+    press(row);
+    EXPECT_EQ(rows.selected, QList<IndexPath>{IndexPath(0, 1)});
+    EXPECT_TRUE(row->state().selected);
+    EXPECT_EQ(unnamedControls(window), QStringList());
+}
