@@ -34,11 +34,13 @@ TEST_F(ConversationTest, WheelTriggerAsksOnlyAwayFromTheRestOffset)
     auto* table = screen->messageTableView();
     ASSERT_EQ(table->tableHeaderView(), screen->headerContainerView());
     screen->startLoadingOnRequest = false;
-    // Whole-point steps from the rest offset 34 (the wheel moves by whole points).
+    // Whole-point steps from the rest offset 34 (the wheel moves by whole
+    // points). Down to the top it passes the offsets between, as a drag does,
+    // and so asks.
     const struct {
         int delta;
         int asks;
-    } cases[] = {{1, 1}, {-1, 1}, {10, 0}, {-34, 0}, {-40, 0}};
+    } cases[] = {{1, 1}, {-1, 1}, {10, 0}, {-34, 1}, {-40, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.delta);
         table->setContentOffset(QPointF(0, 34));   // the start of each case, not under test
