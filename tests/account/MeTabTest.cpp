@@ -319,9 +319,10 @@ TEST_F(MeTabTest, AvatarThroughThePicker)
         return nullptr;
     };
 
-    // No camera: nothing opens, nothing is sent.
+    // No camera: a toast says so; nothing opens, nothing is sent.
     ASSERT_TRUE(chooseInSheet(QStringLiteral("拍照")));
-    advance(1);
+    EXPECT_TRUE(TestDriver::findByText(QStringLiteral("这台电脑上没有找到相机"), window()));
+    advance(2);
     EXPECT_EQ(camera.captures, 0);
     EXPECT_EQ(editor(), nullptr);
 
