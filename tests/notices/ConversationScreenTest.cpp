@@ -3,6 +3,7 @@
 #include "notices/KXMessageTableViewCell.h"
 #include "notices/QMMessageBubbleView.h"
 #include "notices/QMMessageTableViewCell.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/overlays/EditMenu.h"
 #include "platform/ui/scrolling/LoadMoreHeader.h"
 #include "platform/ui/scrolling/TableView.h"
@@ -225,6 +226,15 @@ TEST_F(ConversationTest, LongPressMenus)
                 titles << item.title;
         EXPECT_EQ(titles, c.items);
     }
+    // A click on the article's card opens it: the card's long-press
+    // recogniser leaves the click to the card.
+    QWidget* card = table->cellForRowAtIndexPath(platform::IndexPath(0, 2))->findChild<platform::Button*>();
+    menu->setMenuVisible(false);
+    ASSERT_TRUE(TestDriver::tap(card));
+    EXPECT_EQ(screen->events, QStringList({"card 2"}));
+    ASSERT_TRUE(TestDriver::longPress(card));
+    EXPECT_TRUE(menu->isMenuVisible()) << "a long press still shows the menu";
+    EXPECT_EQ(screen->events, QStringList({"card 2"})) << "and does not open the card";
     // The article's item reaches the screen; a drag hides a shown menu.
     TestDriver::tapText(QStringLiteral("收藏"));
     ASSERT_EQ(screen->favourites.size(), 1);
