@@ -13,6 +13,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <gtest/gtest.h>
 
 using platform::TestDriver;
@@ -38,11 +39,15 @@ TEST(KeyboardFlow, LogInOpenTabsAndLeaveSettingsByKeyboardAlone)
     const LoginScreenViews login = f.openLoginScreen();
     ASSERT_TRUE(login.found());
     QWidget* window = f.window();
+    const QDir shots(AppFixture::shotsDir());
+    EXPECT_FALSE(login.button->isEnabled());
+    TestDriver::render(window, shots.filePath(QStringLiteral("login-disabled.png")));
     ASSERT_TRUE(tabUntil(window, [&] { return login.user->hasFocus(); }));
     TestDriver::typeText(standin::StandInServers::demoLoginName(), window);
     ASSERT_TRUE(tabUntil(window, [&] { return login.pass->hasFocus(); }));
     TestDriver::typeText(standin::StandInServers::demoPassword(), window);
     EXPECT_TRUE(login.button->isEnabled());
+    TestDriver::render(window, shots.filePath(QStringLiteral("login-enabled.png")));
     TestDriver::pressKey(Qt::Key_Return, Qt::NoModifier, window);
     ASSERT_TRUE(testsupport::waitUntil([&] { return f.rootScreenClass() == QLatin1String("MainViewController"); }, 8000));
     auto* shell = qobject_cast<MainViewController*>(f.rootScreen());
