@@ -17,15 +17,6 @@ using platform::TestDriver;
 
 namespace {
 
-void collect(QAccessibleInterface* iface, QList<QAccessibleInterface*>& out)
-{
-    if (!iface || !iface->isValid())
-        return;
-    out << iface;
-    for (int i = 0; i < iface->childCount(); ++i)
-        collect(iface->child(i), out);
-}
-
 bool acts(QAccessibleInterface* iface)
 {
     switch (iface->role()) {
@@ -47,10 +38,8 @@ bool acts(QAccessibleInterface* iface)
 // looks like a control and cannot be pressed.
 QStringList faults(QWidget* window)
 {
-    QList<QAccessibleInterface*> all;
-    collect(QAccessible::queryAccessibleInterface(window), all);
     QStringList out;
-    for (QAccessibleInterface* i : all) {
+    for (QAccessibleInterface* i : testsupport::accessibleTree(window)) {
         if (i->state().invisible || !acts(i))
             continue;
         const QString what = QStringLiteral("%1 \"%2\"").arg(

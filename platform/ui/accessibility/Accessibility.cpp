@@ -283,11 +283,11 @@ private:
     double step() const { return (slider()->maximumValue() - slider()->minimumValue()) / 10; }
 };
 
-// A table row reads as one item: its labels' texts together; pressing it
-// taps it.
-class TableViewCellAccessible : public QAccessibleWidget {
+// A table row or collection item reads as one item: its labels' texts
+// together (or its own name); pressing it taps it.
+template <class Cell> class ItemAccessible : public QAccessibleWidget {
 public:
-    explicit TableViewCellAccessible(TableViewCell* cell) : QAccessibleWidget(cell, QAccessible::ListItem) {}
+    explicit ItemAccessible(Cell* cell) : QAccessibleWidget(cell, QAccessible::ListItem) {}
 
     QString text(QAccessible::Text t) const override
     {
@@ -299,7 +299,7 @@ public:
     {
         QAccessible::State s = QAccessibleWidget::state();
         s.selectable = true;
-        s.selected = static_cast<TableViewCell*>(widget())->isSelected();
+        s.selected = static_cast<Cell*>(widget())->isSelected();
         return s;
     }
     QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
@@ -459,35 +459,6 @@ private:
     }
 };
 
-// A collection item reads as its labels' texts (or its own name) and
-// pressing it taps it, as a table row does.
-class CollectionViewCellAccessible : public QAccessibleWidget {
-public:
-    explicit CollectionViewCellAccessible(CollectionViewCell* cell) : QAccessibleWidget(cell, QAccessible::ListItem) {}
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t != QAccessible::Name || !widget()->accessibleName().isEmpty())
-            return QAccessibleWidget::text(t);
-        return labelTexts(widget());
-    }
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.selectable = true;
-        s.selected = static_cast<CollectionViewCell*>(widget())->isSelected();
-        return s;
-    }
-    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
-    void doAction(const QString& name) override
-    {
-        if (name == pressAction())
-            clickCentre(widget());
-        else
-            QAccessibleWidget::doAction(name);
-    }
-};
-
 // The clear button Qt puts in a field: named as the phone names it.
 class ClearButtonAccessible : public QAccessibleWidget {
 public:
@@ -531,9 +502,9 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
     if (className == QLatin1String("platform::Slider"))
         return new SliderAccessible(static_cast<Slider*>(object));
     if (className == QLatin1String("platform::TableViewCell"))
-        return new TableViewCellAccessible(static_cast<TableViewCell*>(object));
+        return new ItemAccessible<TableViewCell>(static_cast<TableViewCell*>(object));
     if (className == QLatin1String("platform::CollectionViewCell"))
-        return new CollectionViewCellAccessible(static_cast<CollectionViewCell*>(object));
+        return new ItemAccessible<CollectionViewCell>(static_cast<CollectionViewCell*>(object));
     if (className == QLatin1String("platform::Button"))
         return new ButtonAccessible(static_cast<Button*>(object));
     if (className == QLatin1String("platform::TextField"))
