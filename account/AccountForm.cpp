@@ -84,6 +84,8 @@ platform::Button* SubmitFormViewController::subBtn()
                                    platform::Button::Disabled);
         button->addTarget([this] { submit(); });
         m_subBtn = button;
+        // Return in the form's fields submits it.
+        setDefaultButton(button);
     }
     return m_subBtn;
 }

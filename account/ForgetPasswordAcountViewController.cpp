@@ -80,6 +80,7 @@ platform::Button* ForgetPasswordAcountViewController::actionButton()
         setCornerRadius(button, 5);
         button->addTarget([this] { actionButtonTouched(); });
         m_actionButton = button;
+        setDefaultButton(button);
     }
     return m_actionButton;
 }

@@ -118,6 +118,7 @@ platform::Button* ForgetPasswordViewController::actionButton()
         setCornerRadius(button, 5);
         button->addTarget([this] { actionButtonTouched(); });
         m_actionButton = button;
+        setDefaultButton(button);
     }
     return m_actionButton;
 }

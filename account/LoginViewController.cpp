@@ -112,6 +112,8 @@ platform::Button* LoginViewController::logInButton()
         button->addTarget([this] { logInButtonTouched(); });
         button->setObjectName(QStringLiteral("logInButton"));
         m_logInButton = button;
+        // Return in the account or password field logs in.
+        setDefaultButton(button);
     }
     return m_logInButton;
 }

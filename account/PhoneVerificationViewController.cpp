@@ -114,6 +114,7 @@ platform::Button* PhoneVerificationViewController::submitBtn()
         setButtonBackgrounds(button);
         button->addTarget([this] { submitTouched(); });
         m_submitBtn = button;
+        setDefaultButton(button);
     }
     return m_submitBtn;
 }

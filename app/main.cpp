@@ -27,8 +27,8 @@ public:
     enum Target { Launch, Shell };
     FirstFrameWatch(Target target, QElapsedTimer* sinceStart) : m_target(target), m_sinceStart(sinceStart) {}
 
-    // How long the start waited for the keyring's answer (reported with the
-    // launch frame: it is the largest single part of the start).
+    // How long the keyring took to answer; the launch screen does not wait
+    // for it (reported with the launch frame, -1 while it has not answered).
     void setKeyringWait(qint64 ms) { m_keyringWaitMs = ms; }
 
     void watch(platform::Window* window)
@@ -46,7 +46,7 @@ protected:
             QTimer::singleShot(0, qApp, [this] {
                 const qint64 total = m_sinceStart->elapsed();
                 if (m_target == Launch)
-                    std::fprintf(stderr, "first-frame launch ms=%lld keyring-wait-ms=%lld\n",
+                    std::fprintf(stderr, "first-frame launch ms=%lld keyring-answer-ms=%lld\n",
                                  static_cast<long long>(total), static_cast<long long>(m_keyringWaitMs));
                 else
                     std::fprintf(stderr, "first-frame shell ms=%lld since-switch-ms=%lld\n",
@@ -112,24 +112,27 @@ int main(int argc, char** argv)
             watch = std::make_unique<FirstFrameWatch>(FirstFrameWatch::Shell, &sinceStart);
     }
     platform::Application* application = platform::Application::sharedApplication();
-    // The stored tokens are read before any app code runs, so the first
-    // screen finds the whole login record. The window opens once the keyring
-    // has answered; when that takes long (an unlock prompt), the console says why.
+    // The launch screen needs no login: it comes at once, while the keyring
+    // is asked for the stored tokens. Whatever needs the login record (the
+    // root switch 4 s later, the push alias, signed requests) waits for the
+    // answer, so the record is never read without its tokens. When the
+    // answer takes long (an unlock prompt), the console says why.
     QPointer<platform::Timer> slowNote = platform::after(kSlowKeyringSeconds, nullptr, [] {
         std::fputs("campus-app: waiting for the keyring to answer (it may be asking for its password)\n", stderr);
     });
     QElapsedTimer keyringWait;
     keyringWait.start();
-    UserInfoManager::loadStoredSecrets([&] {
-        if (watch)
-            watch->setKeyringWait(keyringWait.elapsed());
+    FirstFrameWatch* watching = watch.get();
+    UserInfoManager::loadStoredSecrets([&keyringWait, watching, slowNote] {
+        if (watching)
+            watching->setKeyringWait(keyringWait.elapsed());
         if (slowNote)
             slowNote->invalidate();
-        application->setDelegate(&delegate);
-        application->launch();
-        if (watch && delegate.window())
-            watch->watch(delegate.window());
     });
+    application->setDelegate(&delegate);
+    application->launch();
+    if (watch && delegate.window())
+        watch->watch(delegate.window());
     const int status = app.exec();
     // A login whose tokens the keyring has not taken yet (its password prompt
     // may still be up) is kept: the process ends once the keyring answers.

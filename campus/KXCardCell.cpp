@@ -31,6 +31,7 @@ KXCardCell::KXCardCell(QWidget* parent) : CollectionViewCell(parent)
     m_deleteItemButton = new Button(Button::Custom, content);
     m_deleteItemButton->setFrame(QRectF(size.width() - 26, 10, 20, 20));
     m_deleteItemButton->setBackgroundImage(Image::named(QStringLiteral("Home_delete_icon")));
+    m_deleteItemButton->setAccessibleName(QStringLiteral("删除"));
     m_deleteItemButton->hide();
 
     m_submitStateImageView = new ImageView(content);

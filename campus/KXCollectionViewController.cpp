@@ -261,6 +261,7 @@ CollectionViewCell* KXCollectionViewController::cellForItemAtIndexPath(Collectio
     if (isMoreItem(ip)) {
         auto* more = static_cast<KXCardMoreCell*>(cv->dequeueReusableCellWithReuseIdentifier(kMoreCell, ip));
         more->ddCardImageView()->setImageNamed(textOf(item, "iconUrl"));
+        more->setAccessibleName(QStringLiteral("更多"));
         return more;
     }
     KXCardCell* cell = nullptr;
@@ -275,6 +276,8 @@ CollectionViewCell* KXCollectionViewController::cellForItemAtIndexPath(Collectio
         cell->setSubmitState(boolValue(item.value(QStringLiteral("IsLeaf"))) ? textOf(item, "SubmitState") : QString());
     }
     cell->ddCardTitleLabel()->setText(textOf(item, "Name"));
+    // A picture card shows no title: a screen reader still reads its name.
+    cell->setAccessibleName(textOf(item, "Name"));
     ImageLoader::shared()->setImageWithURL(cell->ddCardImageView(), QUrl(textOf(item, "Icon")),
                                            Image::named(QStringLiteral("app_icon_defult.png")));
     return cell;

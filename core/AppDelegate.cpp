@@ -134,7 +134,9 @@ void AppDelegate::jPushApplicationDidFinishLaunchingWithOptions(const QVariantMa
 
 void AppDelegate::removeAdImageView()
 {
-    loginState(UserInfoManager::sharedInstance().isUserLoginning());
+    // Which root comes depends on the login record, read whole once the
+    // keyring has answered (it usually has long before the 4 s are over).
+    UserInfoManager::whenSecretsLoaded(this, [this] { loginState(UserInfoManager::sharedInstance().isUserLoginning()); });
 }
 
 void AppDelegate::setRoot(platform::ViewController* vc)
@@ -183,8 +185,13 @@ void AppDelegate::loginStateChange(const platform::Notification& notification)
         setRoot(nav);
 }
 
-void AppDelegate::networkDidLogin(const platform::Notification&)
+void AppDelegate::networkDidLogin(const platform::Notification& notification)
 {
+    // The alias is the student's: known once the login record is read whole.
+    if (!UserInfoManager::secretsLoaded()) {
+        UserInfoManager::whenSecretsLoaded(this, [this, notification] { networkDidLogin(notification); });
+        return;
+    }
     UserInfoManager& users = UserInfoManager::sharedInstance();
     if (!users.isUserLoginning() || !users.user())
         return;

@@ -173,6 +173,15 @@ KXAPIManager::RequestHandle KXAPIManager::HTTPRequestByCLIWithMethodIsPost(bool 
                                                                          const QVariantMap& param,
                                                                          Completion completion)
 {
+    // Signed with the stored tokens: asked for before the keyring has
+    // answered (the app starts without waiting for it), it is sent then, as
+    // a request that first asks for the server time is.
+    if (!UserInfoManager::secretsLoaded()) {
+        UserInfoManager::whenSecretsLoaded(nullptr, [isPost, urlString, param, completion] {
+            HTTPRequestByCLIWithMethodIsPost(isPost, urlString, param, completion);
+        });
+        return RequestHandle();
+    }
     return sendSigned(isPost, urlString, param, std::move(completion), 0);
 }
 
@@ -481,6 +490,12 @@ QString KXAPIManager::noticeSignature(const QString& path, const QVariantMap& pa
 KXAPIManager::RequestHandle KXAPIManager::noticeRequest(bool isPost, const QString& path, QVariantMap param,
                                                       const QStringList& signKeys, Completion completion)
 {
+    if (!UserInfoManager::secretsLoaded()) {
+        UserInfoManager::whenSecretsLoaded(nullptr, [isPost, path, param, signKeys, completion] {
+            noticeRequest(isPost, path, param, signKeys, completion);
+        });
+        return RequestHandle();
+    }
     const auto user = UserInfoManager::sharedInstance().user();
     if (user)
         param.insert(QStringLiteral("uid"), user->notice_uid);

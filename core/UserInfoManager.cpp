@@ -5,8 +5,12 @@
 #include "platform/foundation/Values.h"
 
 #include <QHash>
+#include <QList>
+#include <QPointer>
 #include <QVariantMap>
+#include <cstdio>
 #include <optional>
+#include <utility>
 
 using platform::CredentialStore;
 using platform::UserDefaults;
@@ -33,6 +37,25 @@ QHash<QString, QString>& storedSecrets()
     return secrets;
 }
 
+// Open unless a read of the stored tokens is under way (a process that never
+// reads them, a test, finds it open).
+struct SecretsGate {
+    bool loaded = true;
+    bool madeWhileReading = false;
+    struct Waiting {
+        QPointer<QObject> context;
+        bool hasContext = false;
+        std::function<void()> then;
+    };
+    QList<Waiting> waiting;
+};
+
+SecretsGate& gate()
+{
+    static SecretsGate g;
+    return g;
+}
+
 std::optional<QString>& telephoneVariable()
 {
     static std::optional<QString> telephone;
@@ -44,13 +67,16 @@ std::optional<QString>& telephoneVariable()
 UserInfoManager& UserInfoManager::sharedInstance()
 {
     auto& slot = instanceSlot();
-    if (!slot)
+    if (!slot) {
+        gate().madeWhileReading = !gate().loaded;
         slot.reset(new UserInfoManager);
+    }
     return *slot;
 }
 
 void UserInfoManager::loadStoredSecrets(std::function<void()> done)
 {
+    gate().loaded = false;
     auto loaded = std::make_shared<QHash<QString, QString>>();
     auto remaining = std::make_shared<qsizetype>(kSecretKeys.size());
     for (const QString& key : kSecretKeys) {
@@ -60,10 +86,37 @@ void UserInfoManager::loadStoredSecrets(std::function<void()> done)
             if (--*remaining > 0)
                 return;
             storedSecrets() = *loaded;
+            SecretsGate& g = gate();
+            g.loaded = true;
+            // A manager made before the tokens were read would hold a record
+            // without them: it is made again from the whole record.
+            if (std::exchange(g.madeWhileReading, false) && instanceSlot()) {
+                std::fputs("campus-app: the login record was read before the keyring answered\n", stderr);
+                instanceSlot().reset();
+            }
+            const auto waiting = std::exchange(g.waiting, {});
+            for (const auto& w : waiting)
+                if ((w.context || !w.hasContext) && w.then)
+                    w.then();
             if (done)
                 done();
         });
     }
+}
+
+bool UserInfoManager::secretsLoaded()
+{
+    return gate().loaded;
+}
+
+void UserInfoManager::whenSecretsLoaded(QObject* context, std::function<void()> then)
+{
+    if (gate().loaded) {
+        if (then)
+            then();
+        return;
+    }
+    gate().waiting.append({QPointer<QObject>(context), context != nullptr, std::move(then)});
 }
 
 void UserInfoManager::resetSharedInstanceForTesting()

@@ -17,9 +17,14 @@ public:
     static UserInfoManager& sharedInstance();
 
     // Reads the stored tokens from the credential store and then runs `done`.
-    // The manager made after that holds the whole stored record; the app
-    // starts only once it has run, so no screen sees a record without them.
+    // The app starts at once (the launch screen needs no tokens); whatever
+    // needs the record waits with whenSecretsLoaded, so the manager is never
+    // made without its tokens.
     static void loadStoredSecrets(std::function<void()> done);
+    static bool secretsLoaded();
+    // Runs `then` once the stored tokens have been read (now if they have),
+    // unless `context` is gone by then.
+    static void whenSecretsLoaded(QObject* context, std::function<void()> then);
 
     std::shared_ptr<UserInfo> user() const { return m_user; }
     bool isUserLoginning() const { return m_isUserLoginning; }

@@ -1,6 +1,7 @@
 #include "notices/ChatListCell.h"
 
 #include "core/GVGlobalConfig.h"
+#include "platform/foundation/Values.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/kernel/SystemColors.h"
 #include "platform/ui/kernel/View.h"
 
-#include <QTextBoundaryFinder>
 
 const QString ChatListCell::kReuseIdentifier = QStringLiteral("chatListCell");
 
@@ -100,8 +100,10 @@ platform::Button* ChatListCell::avatarButton()
         m_avatarButton->setObjectName(QStringLiteral("avatarButton"));
         platform::Layer::setCornerRadius(m_avatarButton, 25);
         platform::Layer::setMasksToBounds(m_avatarButton, true);
-        // Taps go to the row.
+        // Taps go to the row; a screen reader hears it as the office's picture.
         m_avatarButton->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_avatarButton->setFocusPolicy(Qt::NoFocus);
+        m_avatarButton->setAccessibleName(QStringLiteral("头像"));
         m_avatarButton->show();
     }
     return m_avatarButton;
@@ -124,11 +126,7 @@ platform::Label* ChatListCell::tagLabel()
 
 QString ChatListCell::firstCharacterOf(const QString& name)
 {
-    if (name.isEmpty())
-        return QString();
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, name);
-    const qsizetype end = graphemes.toNextBoundary();
-    return name.left(end > 0 ? end : 1);
+    return platform::firstGrapheme(name);
 }
 
 void ChatListCell::keepBadgeRed()

@@ -105,9 +105,11 @@ QSizeF QMMessageBubbleView::neededSizeForText(const QString& text, const QSizeF&
     style.lineSpacing = kLineSpacing;
     const QSizeF measured =
         platform::measureRichText(platform::MessageTextFormatter::attributedText(text), style, maxWidth);
-    // The layout box is as wide as allowed, so a text that fits one line
-    // takes its one-line width and any longer text the full width.
-    return {std::min(oneLine, maxWidth), measured.height()};
+    // A text that fits one line takes its one-line width; a wrapped one the
+    // smaller of that and the width its lines take (its widest line, not the
+    // whole box).
+    const double width = oneLine <= maxWidth ? oneLine : std::min(oneLine, std::ceil(measured.width()));
+    return {width, measured.height()};
 }
 
 QSizeF QMMessageBubbleView::neededSizeForVoiceDuration(const QString& voiceDuration)

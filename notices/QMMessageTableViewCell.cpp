@@ -5,6 +5,7 @@
 #include "notices/QMConfigurationHelper.h"
 #include "notices/QMMessageBubbleView.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Values.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageLoader.h"
 #include "platform/ui/controls/Label.h"
@@ -34,13 +35,11 @@ bool isReceiving(const QMMessage& m)
     return m.bubbleMessageType == QMBubbleMessageTypeReceiving;
 }
 
-// The first whole character, so a name starting with an emoji or a rare
-// character outside the basic plane keeps it intact.
+// The first whole character, so a name starting with an emoji (with its
+// modifiers) or an accented letter keeps it intact, as the notice row does.
 QString firstCharacter(const QString& text)
 {
-    if (text.isEmpty())
-        return {};
-    return text.left(text.at(0).isHighSurrogate() && text.size() > 1 ? 2 : 1);
+    return platform::firstGrapheme(text);
 }
 
 } // namespace
@@ -100,6 +99,7 @@ QMMessageTableViewCell::QMMessageTableViewCell(const QMMessagePtr& message, bool
 
     m_avatar = new platform::Button(platform::Button::Custom, contentView());
     m_avatar->setFrame(QRectF(0, 0, kAvatar, kAvatar));
+    m_avatar->setAccessibleName(QStringLiteral("头像"));
     m_avatar->setBackgroundImage(avatarPlaceholder());
     m_avatar->addTarget([this] {
         if (m_delegate)

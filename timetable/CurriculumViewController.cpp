@@ -12,6 +12,7 @@
 #include "platform/ui/kernel/Layer.h"
 #include "platform/ui/kernel/View.h"
 #include "platform/ui/navigation/BarButtonItem.h"
+#include "platform/ui/scrolling/TableView.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/navigation/NavigationItem.h"
 #include "platform/ui/overlays/AlertView.h"
@@ -98,6 +99,7 @@ void CurriculumViewController::viewDidLoad()
                 self->curriculumSetting();
         });
     setting->setObjectName(QStringLiteral("curriculumSetting"));
+    setting->setAccessibilityLabel(QStringLiteral("设置"));
     navigationItem()->setRightBarButtonItem(setting);
 
     CurriculumDataManager& manager = CurriculumDataManager::sharedInstance();
@@ -534,6 +536,11 @@ void CurriculumViewController::toggleMenu()
     popoverView->show();
     popoverVc()->layoutViewNow();
     popoverVc()->locateToSelectedCell();
+    // The keyboard starts on the chosen week: arrows move, Return chooses.
+    platform::TableView* weeks = popoverVc()->tableView();
+    weeks->setFocus(Qt::OtherFocusReason);
+    if (popoverVc()->selected() >= 0)
+        weeks->setKeyboardRow(platform::IndexPath(0, popoverVc()->selected()));
 }
 
 void CurriculumViewController::popoverViewControllerDidSelectRowAtIndexPath(KXPopoverViewController* popover,

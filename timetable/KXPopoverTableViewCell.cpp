@@ -42,8 +42,12 @@ QWidget* KXPopoverTableViewCell::highlightedCellBackground()
 
 platform::ImageView* KXPopoverTableViewCell::highlightedCellBackgroundImageView()
 {
-    if (!m_highlightedImageView)
-        m_highlightedImageView = makeButtonImageView(highlightedCellBackground());
+    if (!m_highlightedImageView) {
+        // Making the background may have made its picture already.
+        QWidget* host = highlightedCellBackground();
+        if (!m_highlightedImageView)
+            m_highlightedImageView = makeButtonImageView(host);
+    }
     return m_highlightedImageView;
 }
 
@@ -59,8 +63,13 @@ QWidget* KXPopoverTableViewCell::selectedCellBackground()
 
 platform::ImageView* KXPopoverTableViewCell::selectedCellBackgroundImageView()
 {
-    if (!m_selectedImageView)
-        m_selectedImageView = makeButtonImageView(selectedCellBackground());
+    if (!m_selectedImageView) {
+        // Making the background may have made its picture already: one
+        // picture, not a second one left at the default place and size.
+        QWidget* host = selectedCellBackground();
+        if (!m_selectedImageView)
+            m_selectedImageView = makeButtonImageView(host);
+    }
     return m_selectedImageView;
 }
 

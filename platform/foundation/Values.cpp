@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QTextBoundaryFinder>
 
 #include <cmath>
 #include <limits>
@@ -213,6 +214,15 @@ QByteArray compactJson(const QVariant& value)
     QJsonArray wrapper{json};
     QByteArray text = QJsonDocument(wrapper).toJson(QJsonDocument::Compact);
     return text.mid(1, text.size() - 2);
+}
+
+QString firstGrapheme(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    const qsizetype end = graphemes.toNextBoundary();
+    return text.left(end > 0 ? end : 1);
 }
 
 } // namespace platform

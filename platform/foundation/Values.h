@@ -44,6 +44,10 @@ QJsonValue jsonFromVariant(const QVariant& value);
 // *error when the bytes are no JSON.
 std::optional<QVariant> parseJson(const QByteArray& bytes, QString* error = nullptr);
 
+// The first whole character a reader sees (a grapheme: an emoji with its
+// modifiers, a letter with its accents, a character outside the basic plane).
+QString firstGrapheme(const QString& text);
+
 // Compact JSON text (no spaces, no line breaks) of a value.
 QByteArray compactJson(const QVariant& value);
 

@@ -2,14 +2,20 @@
 
 #include "platform/services/CameraService.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/kernel/Localization.h"
 #include "platform/ui/overlays/ActionSheet.h"
+#include "platform/ui/overlays/ProgressHUD.h"
 
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStandardPaths>
+#include <QWheelEvent>
+#include <cmath>
 
 namespace platform {
 
@@ -39,8 +45,9 @@ void MediaPicker::showSheet()
 void MediaPicker::takePhotoFromCamera()
 {
     CameraService* camera = CameraService::shared();
-    // Without a camera the choice does nothing.
+    // Without a camera the student is told so.
     if (!camera->isAvailable()) {
+        ProgressHUD::showToast(QStringLiteral("这台电脑上没有找到相机"));
         deleteLater();
         return;
     }
@@ -55,10 +62,39 @@ void MediaPicker::takePhotoFromCamera()
     });
 }
 
+namespace {
+
+// A desktop window beside the phone window, as large as fits the screen: the
+// phone window is small, and a chooser centred over it would hide it.
+void placeBesidePhone(QWidget* dialog, QWidget* phone)
+{
+    QScreen* screen = phone && phone->screen() ? phone->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect free = screen->availableGeometry();
+    const QSize size(std::min(800, free.width() * 9 / 10), std::min(560, free.height() * 9 / 10));
+    dialog->resize(size);
+    QPoint at = free.center() - QPoint(size.width() / 2, size.height() / 2);
+    if (phone) {
+        const QRect frame = phone->frameGeometry();
+        const int top = std::clamp(frame.top(), free.top(), std::max(free.top(), free.bottom() - size.height()));
+        if (frame.right() + 12 + size.width() <= free.right())
+            at = QPoint(frame.right() + 12, top);
+        else if (frame.left() - 12 - size.width() >= free.left())
+            at = QPoint(frame.left() - 12 - size.width(), top);
+    }
+    dialog->move(at);
+}
+
+}
+
 void MediaPicker::takePhotoFromPhotoLibrary()
 {
-    auto* dialog = new QFileDialog(m_host ? m_host->window() : nullptr, QStringLiteral("从相册获取"));
+    Localization::installQtTranslations();
+    QWidget* phone = m_host ? m_host->window() : nullptr;
+    auto* dialog = new QFileDialog(phone, QStringLiteral("从相册获取"));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
+    placeBesidePhone(dialog, phone);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setNameFilter(QStringLiteral("图片 (*.jpg *.jpeg *.png *.bmp *.gif *.webp *.heic)"));
     dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
@@ -227,6 +263,28 @@ void SquareCropView::mouseReleaseEvent(QMouseEvent* event)
 {
     m_dragging = false;
     event->accept();
+}
+
+void SquareCropView::wheelEvent(QWheelEvent* event)
+{
+    event->accept();
+    const qreal turn = event->angleDelta().y() != 0 ? event->angleDelta().y() / 120.0 : event->pixelDelta().y() / 60.0;
+    if (qFuzzyIsNull(turn) || m_picture.isNull())
+        return;
+    const qreal largest = std::min(m_picture.width(), m_picture.height());
+    const qreal smallest = std::min<qreal>(largest, std::max<qreal>(16, largest / 8));
+    const qreal side = std::clamp<qreal>(m_crop.width() * std::pow(0.9, turn), smallest, largest);
+    const QPointF centre = m_crop.center();
+    QRectF zoomed(centre.x() - side / 2, centre.y() - side / 2, side, side);
+    zoomed.moveLeft(std::clamp<qreal>(zoomed.left(), 0, m_picture.width() - side));
+    zoomed.moveTop(std::clamp<qreal>(zoomed.top(), 0, m_picture.height() - side));
+    m_crop = zoomed;
+    update();
+}
+
+bool SquareCropView::keyCommand(QKeyEvent* event)
+{
+    return buttonKeys(event, {static_cast<Button*>(m_cancelButton), static_cast<Button*>(m_chooseButton)}, 1, 0);
 }
 
 } // namespace platform

@@ -46,7 +46,9 @@ private:
     QPointer<QFileDialog> m_dialog;
 };
 
-// Moves a square over the picture; "选取" hands back what lies inside it.
+// Moves a square over the picture, and the wheel zooms (the square shrinks
+// or grows about its centre, as a pinch zooms the picture under it on the
+// phone); "选取" hands back what lies inside it.
 class SquareCropView : public OverlayView {
     Q_OBJECT
 public:
@@ -64,7 +66,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+
+public:
+    // Esc cancels, Return chooses.
+    bool keyCommand(QKeyEvent* event) override;
 
 private:
     void layoutButtons();

@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
+#include <QDir>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
@@ -319,21 +321,32 @@ TEST_F(MeTabTest, AvatarThroughThePicker)
         return nullptr;
     };
 
-    // No camera: nothing opens, nothing is sent.
+    // No camera: a toast says so; nothing opens, nothing is sent.
     ASSERT_TRUE(chooseInSheet(QStringLiteral("拍照")));
-    advance(1);
+    EXPECT_TRUE(TestDriver::findByText(QStringLiteral("这台电脑上没有找到相机"), window()));
+    advance(2);
     EXPECT_EQ(camera.captures, 0);
     EXPECT_EQ(editor(), nullptr);
 
     // The library: a picture file, cropped square, then uploaded.
     const QString path = m_dir.filePath("pick.png");
+    // Its left square is four coloured quarters, which the avatar shows whole.
     QImage picture(800, 400, QImage::Format_RGB32);
-    picture.fill(Qt::blue);
+    picture.fill(Qt::gray);
+    {
+        QPainter p(&picture);
+        p.fillRect(0, 0, 200, 200, Qt::red);
+        p.fillRect(200, 0, 200, 200, Qt::green);
+        p.fillRect(0, 200, 200, 200, Qt::blue);
+        p.fillRect(200, 200, 200, 200, Qt::yellow);
+    }
     ASSERT_TRUE(picture.save(path));
     ASSERT_TRUE(chooseInSheet(QStringLiteral("从相册获取")));
     advance(1);
     QFileDialog* dialog = nullptr;
     ASSERT_TRUE(TestDriver::waitUntil([&] { return (dialog = window()->findChild<QFileDialog*>()) && dialog->isVisible(); }));
+    // A separate desktop window, in Chinese, for a person to look at.
+    dialog->grab().save(QDir(testsupport::screensDir()).filePath(QStringLiteral("file-chooser.png")));
     // As a student types the file's path into the chooser.
     auto* nameField = dialog->findChild<QLineEdit*>("fileNameEdit");
     ASSERT_NE(nameField, nullptr);
@@ -352,6 +365,24 @@ TEST_F(MeTabTest, AvatarThroughThePicker)
     TestDriver::processEvents();
     EXPECT_TRUE(toastTexts().contains(QStringLiteral("头像上传成功")));
     EXPECT_TRUE(tab->studentInfo().value("Photo").toString().contains("/files/avatars/"));
+    // The avatar button shows the whole uploaded square, each quarter in its place.
+    {
+        platform::Button* avatar = header->avatarButton();
+        auto near = [](const QColor& a, const QColor& b) {
+            return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) < 90;
+        };
+        auto quarters = [&] {
+            const QImage shot = window()->grab(QRect(avatar->mapTo(window(), QPoint()), avatar->size())).toImage();
+            const double d = shot.devicePixelRatio();
+            const int w = avatar->width(), h = avatar->height();
+            auto at = [&](double x, double y) { return shot.pixelColor(int(x * w * d), int(y * h * d)); };
+            return near(at(0.3, 0.3), Qt::red) && near(at(0.7, 0.3), Qt::green) && near(at(0.3, 0.7), Qt::blue)
+                && near(at(0.7, 0.7), Qt::yellow);
+        };
+        EXPECT_TRUE(TestDriver::waitUntil(quarters, 8000));
+        advance(2);
+        TestDriver::render(window(), QDir(testsupport::screensDir()).filePath(QStringLiteral("me-tab-after-avatar-upload.png")));
+    }
 
     // A camera: its still goes through the same editor.
     advance(2);

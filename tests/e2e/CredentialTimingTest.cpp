@@ -88,13 +88,19 @@ void loginWhileTheTokensAreStored(Meanwhile meanwhile, const Expected& expected)
     EXPECT_EQ(stored, expected.storedKeys);
     EXPECT_EQ(f.rootScreenClass(), expected.rootAfter);
 
-    // The next start reads the tokens back from the store, 30 s per read.
+    // The next start: the launch screen comes at once while the store reads
+    // the tokens back, 30 s per read; the switch after 4 s waits for them.
     bool loaded = false;
     UserInfoManager::loadStoredSecrets([&] { loaded = true; });
+    f.restart();
+    const QString launchScreen = f.rootScreenClass();
+    EXPECT_FALSE(launchScreen.isEmpty()) << "the launch screen without waiting";
+    f.advance(4.0);
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(f.rootScreenClass(), launchScreen) << "the switch waits for the tokens";
     runClockFor(f, 2 * 30.0);
     ASSERT_TRUE(loaded);
-    f.restart();
-    f.advance(4.0);
+    TestDriver::processEvents();
     EXPECT_EQ(f.rootScreenClass(), expected.rootAtNextStart);
 }
 

@@ -194,6 +194,9 @@ TEST_F(ChatListScreen, RefreshFailuresLogOutOrKeepTheList)
             EXPECT_FALSE(loggedOut());
             EXPECT_EQ(logouts, 0);
             EXPECT_EQ(rowNames(), before);
+            // The toast stays over the window, whatever root comes next, and
+            // takes the touches while it shows: the next case waits it out.
+            ASSERT_TRUE(testsupport::waitUntil([&] { return hudTexts().isEmpty(); }, 5000));
         }
         ASSERT_TRUE(waitForCacheWrites());
         EXPECT_EQ(fileBytes(path), cache) << "a failed fetch never touches the cache";

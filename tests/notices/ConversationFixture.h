@@ -54,6 +54,10 @@ public:
     {
         events << QStringLiteral("action %1").arg(ip.row);
     }
+    void listCellBgBtnTouchedAtIndexPath(KXMessageTableViewCell*, const platform::IndexPath& ip) override
+    {
+        events << QStringLiteral("card %1").arg(ip.row);
+    }
 
     // Every record kind, oldest first, with neighbours far enough apart to
     // show a time every third row.

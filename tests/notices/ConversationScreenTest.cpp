@@ -3,6 +3,7 @@
 #include "notices/KXMessageTableViewCell.h"
 #include "notices/QMMessageBubbleView.h"
 #include "notices/QMMessageTableViewCell.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/overlays/EditMenu.h"
 #include "platform/ui/scrolling/LoadMoreHeader.h"
 #include "platform/ui/scrolling/TableView.h"
@@ -34,11 +35,13 @@ TEST_F(ConversationTest, WheelTriggerAsksOnlyAwayFromTheRestOffset)
     auto* table = screen->messageTableView();
     ASSERT_EQ(table->tableHeaderView(), screen->headerContainerView());
     screen->startLoadingOnRequest = false;
-    // Whole-point steps from the rest offset 34 (the wheel moves by whole points).
+    // Whole-point steps from the rest offset 34 (the wheel moves by whole
+    // points). Down to the top it passes the offsets between, as a drag does,
+    // and so asks.
     const struct {
         int delta;
         int asks;
-    } cases[] = {{1, 1}, {-1, 1}, {10, 0}, {-34, 0}, {-40, 0}};
+    } cases[] = {{1, 1}, {-1, 1}, {10, 0}, {-34, 1}, {-40, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.delta);
         table->setContentOffset(QPointF(0, 34));   // the start of each case, not under test
@@ -223,6 +226,15 @@ TEST_F(ConversationTest, LongPressMenus)
                 titles << item.title;
         EXPECT_EQ(titles, c.items);
     }
+    // A click on the article's card opens it: the card's long-press
+    // recogniser leaves the click to the card.
+    QWidget* card = table->cellForRowAtIndexPath(platform::IndexPath(0, 2))->findChild<platform::Button*>();
+    menu->setMenuVisible(false);
+    ASSERT_TRUE(TestDriver::tap(card));
+    EXPECT_EQ(screen->events, QStringList({"card 2"}));
+    ASSERT_TRUE(TestDriver::longPress(card));
+    EXPECT_TRUE(menu->isMenuVisible()) << "a long press still shows the menu";
+    EXPECT_EQ(screen->events, QStringList({"card 2"})) << "and does not open the card";
     // The article's item reaches the screen; a drag hides a shown menu.
     TestDriver::tapText(QStringLiteral("收藏"));
     ASSERT_EQ(screen->favourites.size(), 1);

@@ -96,10 +96,20 @@ TEST_P(BubbleGeometry, TextBubblesWrapAtTheScreensFactorWithLineSpacing3)
     // A long text wraps within the maximum width; each further line adds a
     // line and the spacing.
     const QSizeF wrapped = QMMessageBubbleView::neededSizeForText(kLong, s);
-    EXPECT_DOUBLE_EQ(wrapped.width(), maxWidth);
+    EXPECT_LE(wrapped.width(), maxWidth);
+    EXPECT_GT(wrapped.width(), maxWidth * 0.8);
     const double lines = std::round(wrapped.height() / oneLineHeight);
     EXPECT_GE(lines, 2);
     EXPECT_NEAR(wrapped.height(), lines * oneLineHeight, 0.5);
+
+    // Wrapped lines narrower than the maximum: the bubble is as wide as its
+    // widest line (the smaller of the one-line and the measured width).
+    QString half;
+    while (metrics.horizontalAdvance(half) < maxWidth * 0.55)
+        half += QLatin1Char('m');
+    const QSizeF two = QMMessageBubbleView::neededSizeForText(half + QLatin1Char(' ') + half, s);
+    EXPECT_NEAR(two.width(), std::ceil(metrics.horizontalAdvance(half)), 3.0);
+    EXPECT_NEAR(two.height(), 2 * oneLineHeight, 0.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, BubbleGeometry,

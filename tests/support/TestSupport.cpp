@@ -9,6 +9,7 @@
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/testing/TestDriver.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -196,6 +197,20 @@ bool logInThroughApi(const QString& name, const QString& password)
         return false;
     UserInfoManager::sharedInstance().setUserWithInfo(envelope.value(QStringLiteral("ReturnObj")));
     return UserInfoManager::sharedInstance().isUserLoginning();
+}
+
+QList<QAccessibleInterface*> accessibleTree(QWidget* window)
+{
+    QList<QAccessibleInterface*> out;
+    std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* iface) {
+        if (!iface || !iface->isValid())
+            return;
+        out << iface;
+        for (int i = 0; i < iface->childCount(); ++i)
+            walk(iface->child(i));
+    };
+    walk(QAccessible::queryAccessibleInterface(window));
+    return out;
 }
 
 } // namespace testsupport

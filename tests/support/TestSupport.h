@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QPoint>
 #include <QString>
 #include <functional>
 #include <memory>
 
+class QWidget;
+
+class QAccessibleInterface;
 class QWidget;
 
 namespace testsupport {
@@ -53,5 +57,9 @@ QString screensDir();
 // returns the path (empty when no window is shown). The test main calls it at
 // a test's first failure, so the picture shows the screen as it failed.
 QString saveFailureScreenshot(const QString& name);
+
+// What a screen reader walks: the window's accessible interface and every
+// one below it, hidden ones included.
+QList<QAccessibleInterface*> accessibleTree(QWidget* window);
 
 } // namespace testsupport

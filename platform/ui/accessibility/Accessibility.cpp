@@ -1,13 +1,18 @@
 #include "platform/ui/accessibility/Accessibility.h"
 
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/PageControl.h"
 #include "platform/ui/controls/Slider.h"
 #include "platform/ui/controls/Switch.h"
+#include "platform/ui/controls/TextField.h"
 #include "platform/ui/navigation/TabBar.h"
 #include "platform/ui/navigation/TabBarItem.h"
+#include "platform/ui/scrolling/CollectionViewCell.h"
 #include "platform/ui/scrolling/TableViewCell.h"
 
 #include <QAccessibleWidget>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -34,6 +39,17 @@ void clickCentre(QWidget* widget)
     QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QCoreApplication::sendEvent(window, &release);
+}
+
+// The visible texts of the labels inside a view, in reading order.
+QString labelTexts(const QWidget* view)
+{
+    QStringList parts;
+    const auto labels = view->findChildren<QLabel*>();
+    for (QLabel* label : labels)
+        if (label->isVisibleTo(view) && !label->text().trimmed().isEmpty())
+            parts << label->text().trimmed();
+    return parts.join(QStringLiteral(", "));
 }
 
 // One item of the tab bar. The bar paints its items, so they have no widget;
@@ -110,7 +126,8 @@ public:
             QAccessible::deleteAccessibleInterface(id);
     }
 
-    int childCount() const override { return int(bar()->items().size()); }
+    // A bar that is not on screen (under a pushed screen) has no items to offer.
+    int childCount() const override { return bar()->isVisible() ? int(bar()->items().size()) : 0; }
 
     QAccessibleInterface* child(int index) const override
     {
@@ -266,28 +283,23 @@ private:
     double step() const { return (slider()->maximumValue() - slider()->minimumValue()) / 10; }
 };
 
-// A table row reads as one item: its labels' texts together; pressing it
-// taps it.
-class TableViewCellAccessible : public QAccessibleWidget {
+// A table row or collection item reads as one item: its labels' texts
+// together (or its own name); pressing it taps it.
+template <class Cell> class ItemAccessible : public QAccessibleWidget {
 public:
-    explicit TableViewCellAccessible(TableViewCell* cell) : QAccessibleWidget(cell, QAccessible::ListItem) {}
+    explicit ItemAccessible(Cell* cell) : QAccessibleWidget(cell, QAccessible::ListItem) {}
 
     QString text(QAccessible::Text t) const override
     {
         if (t != QAccessible::Name || !widget()->accessibleName().isEmpty())
             return QAccessibleWidget::text(t);
-        QStringList parts;
-        const auto labels = widget()->findChildren<QLabel*>();
-        for (QLabel* label : labels)
-            if (label->isVisibleTo(widget()) && !label->text().isEmpty())
-                parts << label->text();
-        return parts.join(QStringLiteral(", "));
+        return labelTexts(widget());
     }
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
         s.selectable = true;
-        s.selected = static_cast<TableViewCell*>(widget())->isSelected();
+        s.selected = static_cast<Cell*>(widget())->isSelected();
         return s;
     }
     QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
@@ -300,8 +312,183 @@ public:
     }
 };
 
+// A button is named by its title without the spaces that place it (" 搜索"),
+// else by its accessible name.
+class ButtonAccessible : public QAccessibleWidget {
+public:
+    explicit ButtonAccessible(Button* button) : QAccessibleWidget(button, QAccessible::Button) {}
+
+    // A button that takes no touches (a row's picture) is only a picture.
+    QAccessible::Role role() const override
+    {
+        return acts() ? QAccessible::Button : QAccessible::Graphic;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name)
+            return QAccessibleWidget::text(t);
+        const QString own = widget()->accessibleName().trimmed();
+        return own.isEmpty() ? button()->currentTitle().trimmed() : own;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.pressed = button()->isDown();
+        if (button()->isCheckable()) {
+            s.checkable = true;
+            s.checked = button()->isChecked();
+        }
+        return s;
+    }
+    QStringList actionNames() const override
+    {
+        return acts() ? QStringList{pressAction()} + QAccessibleWidget::actionNames() : QStringList();
+    }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction()) {
+            if (acts() && button()->isEnabled())
+                button()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(name);
+    }
+
+private:
+    Button* button() const { return static_cast<Button*>(widget()); }
+    bool acts() const { return !widget()->testAttribute(Qt::WA_TransparentForMouseEvents); }
+};
+
+// A field whose text a screen reader sets or edits: the change is the
+// user's, as typing is (a form enables its button on it).
+class TextFieldAccessible : public QAccessibleWidget,
+                            public QAccessibleTextInterface,
+                            public QAccessibleEditableTextInterface {
+public:
+    explicit TextFieldAccessible(TextField* field) : QAccessibleWidget(field, QAccessible::EditableText)
+    {
+        addControllingSignal(QLatin1String("textChanged(const QString&)"));
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name: {
+            const QString own = widget()->accessibleName();
+            return own.isEmpty() ? field()->placeholderText() : own;
+        }
+        case QAccessible::Value:
+            return field()->echoMode() == QLineEdit::Normal ? field()->text() : field()->displayText();
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+    void setText(QAccessible::Text t, const QString& text) override
+    {
+        if (t == QAccessible::Value)
+            edit(0, characterCount(), text);
+        else
+            QAccessibleWidget::setText(t, text);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.editable = !field()->isReadOnly();
+        s.readOnly = field()->isReadOnly();
+        s.passwordEdit = field()->echoMode() != QLineEdit::Normal;
+        s.selectableText = true;
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // Reading.
+    void selection(int index, int* start, int* end) const override
+    {
+        *start = *end = 0;
+        if (index == 0 && field()->hasSelectedText()) {
+            *start = field()->selectionStart();
+            *end = *start + int(field()->selectedText().size());
+        }
+    }
+    int selectionCount() const override { return field()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int) override { field()->deselect(); }
+    void setSelection(int, int start, int end) override { field()->setSelection(start, end - start); }
+    int cursorPosition() const override { return field()->cursorPosition(); }
+    void setCursorPosition(int position) override { field()->setCursorPosition(position); }
+    QString text(int start, int end) const override { return shown().mid(start, end - start); }
+    int characterCount() const override { return int(field()->text().size()); }
+    QRect characterRect(int) const override { return QRect(widget()->mapToGlobal(QPoint()), widget()->size()); }
+    int offsetAtPoint(const QPoint&) const override { return field()->cursorPosition(); }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* start, int* end) const override
+    {
+        *start = *end = offset;
+        return {};
+    }
+
+    // Editing: every change goes through the field as typing does.
+    void deleteText(int start, int end) override { edit(start, end, QString()); }
+    void insertText(int offset, const QString& text) override { edit(offset, offset, text); }
+    void replaceText(int start, int end, const QString& text) override { edit(start, end, text); }
+
+private:
+    TextField* field() const { return static_cast<TextField*>(widget()); }
+    QString shown() const { return field()->echoMode() == QLineEdit::Normal ? field()->text() : field()->displayText(); }
+    void edit(int start, int end, const QString& text)
+    {
+        QLineEdit* f = field();
+        if (f->isReadOnly() || !f->isEnabled())
+            return;
+        const int size = int(f->text().size());
+        start = qBound(0, start, size);
+        end = qBound(start, end, size);
+        f->setSelection(start, end - start);
+        if (text.isEmpty() && end > start)
+            f->del();
+        else
+            f->insert(text);
+    }
+};
+
+// The clear button Qt puts in a field: named as the phone names it.
+class ClearButtonAccessible : public QAccessibleWidget {
+public:
+    explicit ClearButtonAccessible(QWidget* button) : QAccessibleWidget(button, QAccessible::Button) {}
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? QStringLiteral("清除文本") : QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        // Qt keeps it in place, faded out, while there is nothing to clear.
+        if (auto* edit = qobject_cast<QLineEdit*>(widget()->parentWidget()); edit && edit->text().isEmpty())
+            s.invisible = true;
+        return s;
+    }
+    QStringList actionNames() const override { return QStringList{pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction())
+            clickCentre(widget());
+    }
+};
+
 QAccessibleInterface* factory(const QString& className, QObject* object)
 {
+    // Qt's clear button inside one of the layer's fields.
+    if (object && className == QLatin1String("QLineEditIconButton") && object->parent()
+        && object->parent()->inherits("platform::TextField"))
+        return new ClearButtonAccessible(static_cast<QWidget*>(object));
     // Only objects of the layer's own classes are looked at: the web engine
     // asks about objects of classes built without type information.
     if (!object || !className.startsWith(QLatin1String("platform::")) || !object->isWidgetType())
@@ -315,7 +502,13 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
     if (className == QLatin1String("platform::Slider"))
         return new SliderAccessible(static_cast<Slider*>(object));
     if (className == QLatin1String("platform::TableViewCell"))
-        return new TableViewCellAccessible(static_cast<TableViewCell*>(object));
+        return new ItemAccessible<TableViewCell>(static_cast<TableViewCell*>(object));
+    if (className == QLatin1String("platform::CollectionViewCell"))
+        return new ItemAccessible<CollectionViewCell>(static_cast<CollectionViewCell*>(object));
+    if (className == QLatin1String("platform::Button"))
+        return new ButtonAccessible(static_cast<Button*>(object));
+    if (className == QLatin1String("platform::TextField"))
+        return new TextFieldAccessible(static_cast<TextField*>(object));
     return nullptr;
 }
 

@@ -10,10 +10,25 @@
 
 namespace platform {
 
+namespace {
+
+constexpr qreal kDisabledImageOpacity = 0.45;
+
+QSizeF fittedImageSize(const QSizeF& image, const QSizeF& room)
+{
+    if (image.isEmpty() || room.isEmpty() || (image.width() <= room.width() && image.height() <= room.height()))
+        return image;
+    return image.scaled(room, Qt::KeepAspectRatio);
+}
+
+}
+
 Button::Button(Type type, QWidget* parent) : QAbstractButton(parent), m_type(type)
 {
     m_font = Font::systemFont(type == System ? 15 : 17);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it, a click does not take the focus from a field (a tap on
+    // the phone leaves the keyboard where it is).
+    setFocusPolicy(Qt::TabFocus);
     connect(this, &QAbstractButton::clicked, this, &Button::touchUpInside);
     connect(this, &QAbstractButton::pressed, this, [this] { refreshText(); update(); });
     connect(this, &QAbstractButton::released, this, [this] { refreshText(); update(); });
@@ -129,6 +144,18 @@ void Button::addTarget(std::function<void()> action)
     connect(this, &Button::touchUpInside, this, [action] { action(); });
 }
 
+void Button::focusInEvent(QFocusEvent* e)
+{
+    QAbstractButton::focusInEvent(e);
+    update();
+}
+
+void Button::focusOutEvent(QFocusEvent* e)
+{
+    QAbstractButton::focusOutEvent(e);
+    update();
+}
+
 void Button::changeEvent(QEvent* e)
 {
     if (e->type() == QEvent::EnabledChange)
@@ -151,7 +178,14 @@ void Button::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const State s = state();
     Layer::paintBackground(p, this);
+    // A disabled button without pictures of its own for that state draws
+    // its normal ones dimmed, as the phone does, so it shows it cannot be pressed.
+    const bool dims = (s & Disabled) && !m_backgrounds.contains(int(s)) && !m_images.contains(int(s));
+    const qreal opacity = p.opacity();
+    if (dims)
+        p.setOpacity(opacity * kDisabledImageOpacity);
     lookup(m_backgrounds, s, Image()).draw(p, QRectF(rect()));
+    p.setOpacity(opacity);
 
     QColor color = lookup(m_colors, s, QColor());
     if (!color.isValid() || (m_type == System && !m_colors.contains(int(s)))) {
@@ -176,7 +210,8 @@ void Button::paintEvent(QPaintEvent*)
     QFont font = m_font;
     const QString title = currentTitle();
     const qreal gap = 0;
-    const QSizeF imgSize = img.size();
+    // An image larger than the content area is scaled down to fit it.
+    const QSizeF imgSize = fittedImageSize(img.size(), content.marginsRemoved(m_imageInsets).size());
     qreal titleWidth = QFontMetricsF(font).horizontalAdvance(title);
     if (m_adjusts && !title.isEmpty()) {
         const qreal avail = content.width() - imgSize.width();
@@ -195,9 +230,12 @@ void Button::paintEvent(QPaintEvent*)
     if (!img.isNull()) {
         QRectF ir(x, content.top() + (content.height() - imgSize.height()) / 2, imgSize.width(),
                   imgSize.height());
+        if (dims)
+            p.setOpacity(opacity * kDisabledImageOpacity);
         img.draw(p, ir.marginsRemoved(m_imageInsets).isValid() ? ir.translated(
                      m_imageInsets.left() - m_imageInsets.right(),
                      m_imageInsets.top() - m_imageInsets.bottom()) : ir);
+        p.setOpacity(opacity);
         x += imgSize.width();
     }
     if (!title.isEmpty()) {
@@ -210,6 +248,18 @@ void Button::paintEvent(QPaintEvent*)
                    QFontMetricsF(font).elidedText(title, Qt::ElideRight, tr.width() + 2));
     }
     Layer::paintBorder(p, this);
+    if (hasFocus())
+        paintFocusRing(p, this);
+}
+
+void Button::paintFocusRing(QPainter& p, const QWidget* widget)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(0, 122, 255, 200), 2));
+    p.drawRoundedRect(QRectF(widget->rect()).adjusted(1, 1, -1, -1), 4, 4);
+    p.restore();
 }
 
 } // namespace platform

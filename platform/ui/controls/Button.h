@@ -8,6 +8,8 @@
 #include <QMarginsF>
 #include <functional>
 
+class QPainter;
+
 // A button with per-state titles, title colours, images and (stretchable)
 // background images, image and title insets, and target actions run on
 // touch-up-inside. A system button takes the window tint as its title colour
@@ -51,12 +53,17 @@ public:
 
     QSize sizeHint() const override;
 
+    // The ring a control reached by Tab shows.
+    static void paintFocusRing(QPainter& painter, const QWidget* widget);
+
 signals:
     void touchUpInside();
 
 protected:
     void paintEvent(QPaintEvent*) override;
     void changeEvent(QEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
     template <class T> T lookup(const QHash<int, T>& map, State s, const T& fallback) const;

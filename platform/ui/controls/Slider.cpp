@@ -7,7 +7,7 @@ namespace platform {
 Slider::Slider(QWidget* parent) : QSlider(Qt::Horizontal, parent)
 {
     setRange(0, kSteps);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     Accessibility::install();
     connect(this, &QSlider::sliderMoved, this, [this](int) { emit valueChanged(value()); });
     connect(this, &QSlider::actionTriggered, this, [this](int) {

@@ -1,6 +1,7 @@
 #include "platform/ui/controls/Switch.h"
 
 #include "platform/ui/accessibility/Accessibility.h"
+#include "platform/ui/controls/Button.h"
 
 #include <QPainter>
 
@@ -9,7 +10,7 @@ namespace platform {
 Switch::Switch(QWidget* parent) : QAbstractButton(parent)
 {
     setCheckable(true);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     Accessibility::install();
     resize(51, 31);
     connect(this, &QAbstractButton::clicked, this, [this](bool on) { emit valueChanged(on); });
@@ -37,6 +38,20 @@ void Switch::paintEvent(QPaintEvent*)
     p.drawEllipse(QRectF(x, r.top() + 1, d, d));
     if (!isEnabled())
         p.fillRect(rect(), QColor(255, 255, 255, 120));
+    if (hasFocus())
+        Button::paintFocusRing(p, this);
+}
+
+void Switch::focusInEvent(QFocusEvent* e)
+{
+    QAbstractButton::focusInEvent(e);
+    update();
+}
+
+void Switch::focusOutEvent(QFocusEvent* e)
+{
+    QAbstractButton::focusOutEvent(e);
+    update();
 }
 
 } // namespace platform

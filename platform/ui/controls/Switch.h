@@ -17,6 +17,8 @@ signals:
     void valueChanged(bool on);
 
 protected:
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     QSize sizeHint() const override { return QSize(51, 31); }
 

@@ -3,9 +3,12 @@
 #include "platform/ui/kernel/Font.h"
 #include "platform/ui/kernel/Keyboard.h"
 #include "platform/ui/kernel/Layer.h"
+#include "platform/ui/kernel/ViewController.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 
 namespace platform {
 
@@ -110,6 +113,21 @@ bool TextField::becomeFirstResponder()
 void TextField::resignFirstResponder()
 {
     clearFocus();
+}
+
+void TextField::keyPressEvent(QKeyEvent* e)
+{
+    QPointer<TextField> self(this);
+    QLineEdit::keyPressEvent(e);
+    if (!self || (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
+        || (e->modifiers() & ~Qt::KeypadModifier))
+        return;
+    // Return presses the screen's default button, as in a desktop dialog.
+    QAbstractButton* button = ViewController::defaultButtonFor(this);
+    if (button && button->isEnabled() && button->isVisible()) {
+        e->accept();
+        button->click();
+    }
 }
 
 void TextField::focusInEvent(QFocusEvent* e)

@@ -5,6 +5,7 @@
 #include "platform/ui/kernel/Layer.h"
 
 #include <QRegularExpression>
+#include <QResizeEvent>
 
 namespace platform {
 
@@ -18,6 +19,30 @@ TextView::TextView(QWidget* parent) : QTextBrowser(parent)
     setReadOnly(false);
     setTextInteractionFlags(Qt::TextEditorInteraction);
     connect(this, &QTextBrowser::anchorClicked, this, &TextView::linkTapped);
+    if (parent)
+        parent->installEventFilter(this);
+}
+
+bool TextView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ParentChange) {
+        if (QWidget* host = parentWidget())
+            host->installEventFilter(this);
+    } else if (event->type() == QEvent::ParentAboutToChange) {
+        if (QWidget* host = parentWidget())
+            host->removeEventFilter(this);
+    }
+    return QTextBrowser::event(event);
+}
+
+bool TextView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        if (geometry() == QRect(QPoint(), resize->oldSize()))
+            setGeometry(QRect(QPoint(), resize->size()));
+    }
+    return QTextBrowser::eventFilter(watched, event);
 }
 
 void TextView::setText(const QString& text)

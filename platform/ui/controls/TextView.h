@@ -3,7 +3,9 @@
 #include <QTextBrowser>
 
 // Multi-line text: editable, or read-only with links and phone numbers
-// detected and reported through linkTapped.
+// detected and reported through linkTapped. A text view that fills the view
+// it is in follows that view's size (a screen's view is laid out between the
+// bars after the text view was made for the whole window).
 namespace platform {
 
 class TextView : public QTextBrowser {
@@ -28,6 +30,10 @@ public:
 
 signals:
     void linkTapped(const QUrl& url);     // "tel:" for phone numbers
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void render();

@@ -115,7 +115,8 @@ private:
     }
     void press(const QPointF& global);
     void move(const QPointF& global);
-    void release(const QPointF& global);
+    void release(const QPointF& global, QEvent* event);
+    void passToView(QEvent* event, bool isPress);
     void finish();
     void tryToRecognise(GestureRecognizer* r, State s);
     void fail(GestureRecognizer* r);
@@ -136,6 +137,7 @@ private:
     TouchResponder* m_responder = nullptr;
     bool m_tracking = false;
     bool m_viewTouchesCancelled = false;
+    bool m_viewHasTouch = false;    // the view has had the press of the touch in progress
 };
 
 bool GestureArena::eventFilter(QObject* watched, QEvent* event)
@@ -148,15 +150,21 @@ bool GestureArena::eventFilter(QObject* watched, QEvent* event)
         auto* me = static_cast<QMouseEvent*>(event);
         if (me->button() != Qt::LeftButton)
             return false;
+        QPointer<GestureArena> self(this);
         if (!m_tracking)
             press(me->globalPosition());
+        if (self && m_tracking)
+            passToView(event, true);
         event->accept();
         return true;
     }
     case QEvent::MouseMove: {
         if (!m_tracking)
             return false;
+        QPointer<GestureArena> self(this);
         move(static_cast<QMouseEvent*>(event)->globalPosition());
+        if (self && m_tracking)
+            passToView(event, false);
         event->accept();
         return true;
     }
@@ -164,7 +172,7 @@ bool GestureArena::eventFilter(QObject* watched, QEvent* event)
         auto* me = static_cast<QMouseEvent*>(event);
         if (!m_tracking || me->button() != Qt::LeftButton)
             return m_tracking;
-        release(me->globalPosition());
+        release(me->globalPosition(), event);
         event->accept();
         return true;
     }
@@ -177,10 +185,26 @@ bool GestureArena::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
+// A view without a touch responder handles its touches itself (a button
+// clicks): it has them while the recognisers decide, and not once one that
+// cancels the view's touches has recognised. The event goes to the view
+// alone: a view that ignores it does not hand it to its parent, which never
+// saw the press.
+void GestureArena::passToView(QEvent* event, bool isPress)
+{
+    if (m_responder || m_viewTouchesCancelled || !m_view)
+        return;
+    if (!isPress && !m_viewHasTouch)
+        return;
+    m_viewHasTouch = true;
+    static_cast<QObject*>(m_view.data())->event(event);
+}
+
 void GestureArena::press(const QPointF& global)
 {
     m_tracking = true;
     m_viewTouchesCancelled = false;
+    m_viewHasTouch = false;
     // The view keeps the touch even when the child it began on goes away
     // (a collection view hides the cell that is being dragged).
     m_view->grabMouse();
@@ -237,15 +261,13 @@ void GestureArena::move(const QPointF& global)
         m_responder->touchesMoved(global);
 }
 
-void GestureArena::release(const QPointF& global)
+void GestureArena::release(const QPointF& global, QEvent* event)
 {
     QPointer<GestureArena> self(this);
     for (GestureRecognizer* r : playing())
         r->m_current = global;
     deliver([global](GestureRecognizer* r) { r->touchesEnded(global); });
     if (!self || !m_tracking)
-        return;
-    if (!m_tracking)
         return;
     // Whatever has not recognised by the end of the touch has failed; this
     // releases recognisers that wait for those failures.
@@ -259,9 +281,15 @@ void GestureArena::release(const QPointF& global)
         return;
     if (m_responder && !m_viewTouchesCancelled)
         m_responder->touchesEnded(global);
-    // The view (and this arena with it) may be gone by now.
-    if (self)
-        finish();
+    if (!self || !m_tracking)
+        return;
+    // The touch is over before the view acts on its end (a click may open a
+    // screen that takes the next touch).
+    const bool toView = m_viewHasTouch && !m_viewTouchesCancelled && !m_responder;
+    QPointer<QWidget> view = m_view;
+    finish();
+    if (toView && view)
+        static_cast<QObject*>(view.data())->event(event);
 }
 
 void GestureArena::finish()
@@ -444,8 +472,15 @@ void GestureArena::cancelViewTouches()
     if (m_viewTouchesCancelled)
         return;
     m_viewTouchesCancelled = true;
-    if (m_responder)
+    if (m_responder) {
         m_responder->touchesCancelled();
+    } else if (m_viewHasTouch && m_view) {
+        // The view's touch ends where the view does not act on it: a release
+        // far outside it (a button lets go of its pressed look, unclicked).
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(-1e6, -1e6), QPointF(-1e6, -1e6),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        static_cast<QObject*>(m_view.data())->event(&release);
+    }
 }
 
 void GestureArena::fire(GestureRecognizer* r)

@@ -13,8 +13,10 @@ class QWidget;
 // view then grabs the mouse until the release). All recognisers of a view see
 // the same touch; once one recognises, the others that may not recognise
 // together with it fail, and a recogniser that requires another to fail waits
-// until that one has failed. A recogniser that recognises cancels the view's
-// own handling of the touch (the view's TouchResponder).
+// until that one has failed. The view has the touch too while they decide
+// (its TouchResponder, or else its own mouse handling: a button still
+// clicks); a recogniser that recognises cancels it for the view, unless its
+// cancelsTouchesInView is off.
 namespace platform {
 
 class GestureArena;

@@ -2,7 +2,10 @@
 
 #include "platform/foundation/Bundle.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QHash>
 #include <QRegularExpression>
 
@@ -52,6 +55,19 @@ QString Localization::localizedString(const QString& key)
 void Localization::reload()
 {
     load();
+}
+
+void Localization::installQtTranslations()
+{
+    static bool installed = false;
+    if (installed || !qApp)
+        return;
+    installed = true;
+    auto* qt = new QTranslator(qApp);
+    if (qt->load(QStringLiteral("qt_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qt);
+    else
+        delete qt;
 }
 
 } // namespace platform

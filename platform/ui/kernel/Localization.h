@@ -10,6 +10,11 @@ class Localization {
 public:
     static QString localizedString(const QString& key);
     static void reload();
+
+    // Qt's own texts (its dialogs, the fields' edit menu) in Chinese, from
+    // the distribution's translations of Qt. Once; nothing when they are
+    // not installed.
+    static void installQtTranslations();
 };
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/ui/kernel/Layer.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLineEdit>
@@ -56,6 +57,8 @@ void View::setUserInteractionEnabled(QWidget* view, bool on)
     view->setAttribute(Qt::WA_TransparentForMouseEvents, !on);
     if (!on)
         view->setFocusPolicy(Qt::NoFocus);
+    else if (qobject_cast<QAbstractButton*>(view) && view->focusPolicy() == Qt::NoFocus)
+        view->setFocusPolicy(Qt::TabFocus);   // buttons are reached by Tab
 }
 
 void View::paintEvent(QPaintEvent*)

@@ -7,6 +7,7 @@
 #include "platform/ui/navigation/TabBarController.h"
 #include "platform/ui/navigation/TabBarItem.h"
 
+#include <QApplication>
 #include <QHash>
 #include <vector>
 
@@ -189,6 +190,14 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated)
     } else {
         if (m_appearance == Disappeared || m_appearance == Disappearing)
             return;
+        // A covered screen gives up the keyboard focus (Return would press
+        // its focused control again under the screen that covers it), and
+        // gets it back when it shows again.
+        QWidget* focus = QApplication::focusWidget();
+        if (m_view && focus && m_view->isAncestorOf(focus)) {
+            m_savedFocus = focus;
+            focus->clearFocus();
+        }
         m_appearance = Disappearing;
         m_appearAnimated = animated;
         viewWillDisappear(animated);
@@ -201,6 +210,7 @@ void ViewController::endAppearanceTransition()
 {
     if (m_appearance == Appearing) {
         m_appearance = Appeared;
+        restoreFocus();
         viewDidAppear(m_appearAnimated);
     } else if (m_appearance == Disappearing) {
         m_appearance = Disappeared;
@@ -210,6 +220,28 @@ void ViewController::endAppearanceTransition()
     }
     for (ViewController* c : childViewControllersForAppearance())
         c->endAppearanceTransition();
+}
+
+QAbstractButton* ViewController::defaultButtonFor(const QWidget* view)
+{
+    for (const QWidget* w = view; w; w = w->parentWidget()) {
+        auto* v = qobject_cast<const View*>(w);
+        if (ViewController* vc = v ? v->viewController() : nullptr) {
+            if (vc->defaultButton())
+                return vc->defaultButton();
+        }
+    }
+    return nullptr;
+}
+
+void ViewController::restoreFocus()
+{
+    QPointer<QWidget> focus = m_savedFocus;
+    m_savedFocus = nullptr;
+    if (!focus || !m_view || !m_view->isAncestorOf(focus) || !focus->isVisible() || !focus->isEnabled()
+        || focus->focusPolicy() == Qt::NoFocus || QApplication::focusWidget())
+        return;
+    focus->setFocus(Qt::OtherFocusReason);
 }
 
 ViewController* ViewController::topmostPresented()

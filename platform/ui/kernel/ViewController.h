@@ -2,6 +2,7 @@
 
 #include "platform/ui/kernel/View.h"
 
+#include <QAbstractButton>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -59,6 +60,14 @@ public:
 
     QString className() const { return QString::fromLatin1(metaObject()->className()); }
 
+    // The button that Return in any of the screen's one-line fields presses
+    // while it is enabled and shown (a form's submit button), as a desktop
+    // dialog's default button.
+    void setDefaultButton(QAbstractButton* button) { m_defaultButton = button; }
+    QAbstractButton* defaultButton() const { return m_defaultButton.data(); }
+    // The default button of the nearest screen around a view, if any.
+    static QAbstractButton* defaultButtonFor(const QWidget* view);
+
     // Runs after every screen's viewDidLoad (the app uses it to lay every
     // screen out between the bars).
     using Hook = std::function<void(ViewController*)>;
@@ -106,6 +115,7 @@ protected:
 private:
     enum Appearance { Disappeared, Appearing, Appeared, Disappearing };
     void detachFromWindow();
+    void restoreFocus();
 
     QPointer<View> m_view;
     QString m_title;
@@ -120,6 +130,8 @@ private:
     QPointer<ViewController> m_presented;
     QPointer<ViewController> m_presenting;
     bool m_adoptedByPresenter = false;
+    QPointer<QWidget> m_savedFocus;
+    QPointer<QAbstractButton> m_defaultButton;     // its first responder while covered
     friend class Window;
 };
 

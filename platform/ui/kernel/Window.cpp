@@ -5,6 +5,7 @@
 #include "platform/ui/accessibility/Accessibility.h"
 #include "platform/ui/controls/StatusBarView.h"
 #include "platform/ui/kernel/Application.h"
+#include "platform/ui/kernel/Localization.h"
 #include "platform/ui/kernel/ViewController.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/navigation/TabBarController.h"
@@ -34,6 +35,7 @@ void Window::setDefaultSize(const QSize& size)
 Window::Window(const QSize& size) : QWidget(nullptr), m_phoneSize(size)
 {
     Accessibility::install();
+    Localization::installQtTranslations();
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(size);
@@ -103,6 +105,12 @@ void Window::setRootViewController(ViewController* vc)
         if (p)
             p->beginAppearanceTransition(false, false);
 
+    // What the window shows over its root stays over the new one.
+    QList<QPointer<QWidget>> overlays;
+    for (QObject* child : children())
+        if (auto* w = qobject_cast<QWidget*>(child); w && isWindowOverlay(w) && w->isVisible())
+            overlays << w;
+
     m_root = vc;
     if (vc) {
         if (!vc->parent())
@@ -123,6 +131,9 @@ void Window::setRootViewController(ViewController* vc)
     }
     if (vc)
         vc->endAppearanceTransition();
+    for (const auto& w : overlays)
+        if (w)
+            w->raise();
     raiseOverlays();
     updateStatusBarStyle();
     // Discard the old stack: presented screens the presenters adopted go
@@ -138,6 +149,17 @@ void Window::setRootViewController(ViewController* vc)
 ViewController* Window::rootViewController() const
 {
     return m_root.data();
+}
+
+void Window::markAsWindowOverlay(QWidget* view)
+{
+    if (view)
+        view->setProperty("platformWindowOverlay", true);
+}
+
+bool Window::isWindowOverlay(const QWidget* view)
+{
+    return view && view->property("platformWindowOverlay").toBool();
 }
 
 void Window::raiseOverlays()

@@ -41,6 +41,11 @@ public:
 
     StatusBarView* statusBar() const { return m_statusBar; }
     void raiseOverlays();               // keeps the status bar above everything
+
+    // Views that belong to the window rather than to a screen (toasts, HUDs,
+    // alerts on the window): they stay above a new root, as the status bar does.
+    static void markAsWindowOverlay(QWidget* view);
+    static bool isWindowOverlay(const QWidget* view);
     void updateStatusBarStyle();
 
 protected:

@@ -1,12 +1,17 @@
 #include "platform/ui/navigation/NavigationController.h"
 
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/kernel/Animation.h"
+#include "platform/ui/kernel/KeyCommands.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/navigation/BarButtonItem.h"
 #include "platform/ui/navigation/NavigationBar.h"
 #include "platform/ui/navigation/NavigationItem.h"
+#include "platform/ui/navigation/TabBarController.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace platform {
@@ -17,9 +22,102 @@ const int kSwipeEdge = 20;
 const int kSwipeDistance = 60;
 }
 
+namespace {
+
+// The innermost navigation controller on screen under a screen (through tab
+// bars and stacks), and the screen it shows.
+NavigationController* innermostNavigation(ViewController* vc)
+{
+    NavigationController* found = nullptr;
+    for (int guard = 0; vc && guard < 8; ++guard) {
+        if (auto* nav = qobject_cast<NavigationController*>(vc)) {
+            found = nav;
+            vc = nav->topViewController();
+        } else if (auto* tab = qobject_cast<TabBarController*>(vc)) {
+            vc = tab->selectedViewController();
+        } else {
+            break;
+        }
+    }
+    return found;
+}
+
+bool closesScreen(const BarButtonItem* item)
+{
+    if (!item || !item->isEnabled())
+        return false;
+    static const QStringList names{QStringLiteral("取消"), QStringLiteral("关闭"), QStringLiteral("返回")};
+    QString text = item->title().isEmpty() ? item->accessibilityLabel() : item->title();
+    if (auto* button = qobject_cast<QAbstractButton*>(item->customView()))
+        text = button->text().isEmpty() ? button->accessibleName() : button->text();
+    return names.contains(text.trimmed());
+}
+
+void pressItem(BarButtonItem* item)
+{
+    if (auto* button = qobject_cast<QAbstractButton*>(item->customView()))
+        button->click();
+    else
+        item->trigger();
+}
+
+// Esc and Alt+Left do what a pushed screen's back item does; Esc presses a
+// presented screen's cancel or close item.
+bool navigationKeys(QWidget* window, QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool esc = event->key() == Qt::Key_Escape && mods == Qt::NoModifier;
+    const bool altLeft = event->key() == Qt::Key_Left && mods == Qt::AltModifier;
+    auto* w = qobject_cast<Window*>(window);
+    ViewController* root = w ? w->rootViewController() : nullptr;
+    if ((!esc && !altLeft) || !root)
+        return false;
+    ViewController* top = root->topmostPresented();
+    NavigationController* nav = innermostNavigation(top);
+    ViewController* shown = nav ? nav->topViewController() : top;
+    if (nav && nav->isTransitioning())
+        return true;
+    if (nav && nav->viewControllers().size() > 1) {
+        NavigationItem* item = shown->navigationItem();
+        if (!nav->isNavigationBarHidden()) {
+            Button* back = nav->navigationBar()->backButton();
+            if (back->isVisible() && back->isEnabled()) {
+                back->click();
+                return true;
+            }
+            if (BarButtonItem* left = item->leftBarButtonItem(); left && left->isEnabled()) {
+                pressItem(left);
+                return true;
+            }
+        }
+        if (nav->interactivePopGestureEnabled()) {
+            nav->popViewControllerAnimated(true);
+            return true;
+        }
+        return false;
+    }
+    if (esc && shown && top->presentingViewController()) {
+        NavigationItem* item = shown->navigationItem();
+        for (BarButtonItem* side : {item->leftBarButtonItem(), item->rightBarButtonItem()}) {
+            if (closesScreen(side)) {
+                pressItem(side);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}
+
 NavigationController::NavigationController(ViewController* root, QObject* parent)
     : ViewController(parent)
 {
+    static bool keysInstalled = false;
+    if (!keysInstalled) {
+        keysInstalled = true;
+        KeyCommands::addHandler(KeyCommands::Screens, navigationKeys);
+    }
     if (root) {
         addChildViewController(root);
         m_stack << root;

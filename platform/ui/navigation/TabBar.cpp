@@ -5,7 +5,9 @@
 #include "platform/ui/kernel/Font.h"
 #include "platform/ui/navigation/TabBarItem.h"
 
+#include <QFocusEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -14,6 +16,56 @@ namespace platform {
 TabBar::TabBar(QWidget* parent) : QWidget(parent)
 {
     Accessibility::install();
+    // Tab and Shift-Tab go from item to item; Space or Return selects one.
+    setFocusPolicy(Qt::TabFocus);
+}
+
+bool TabBar::focusNextPrevChild(bool next)
+{
+    const int target = m_focused + (next ? 1 : -1);
+    if (hasFocus() && target >= 0 && target < m_items.size()) {
+        m_focused = target;
+        update();
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
+void TabBar::focusInEvent(QFocusEvent* e)
+{
+    QWidget::focusInEvent(e);
+    if (e->reason() == Qt::BacktabFocusReason)
+        m_focused = int(m_items.size()) - 1;
+    else if (e->reason() == Qt::TabFocusReason || m_focused < 0 || m_focused >= m_items.size())
+        m_focused = 0;
+    update();
+}
+
+void TabBar::focusOutEvent(QFocusEvent* e)
+{
+    QWidget::focusOutEvent(e);
+    update();
+}
+
+void TabBar::keyPressEvent(QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        activateItem(m_focused);
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (!m_items.isEmpty()) {
+            const int n = int(m_items.size());
+            m_focused = (m_focused + (e->key() == Qt::Key_Left ? n - 1 : 1)) % n;
+            update();
+        }
+        return;
+    default:
+        QWidget::keyPressEvent(e);
+    }
 }
 
 void TabBar::setItems(const QList<TabBarItem*>& items)
@@ -109,6 +161,11 @@ void TabBar::paintEvent(QPaintEvent*)
             p.setPen(Qt::white);
             p.setFont(bf);
             p.drawText(badge, Qt::AlignCenter, item->badgeValue());
+        }
+        if (hasFocus() && i == m_focused) {
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(QColor(0, 122, 255, 200), 2));
+            p.drawRoundedRect(QRectF(slot).adjusted(3, 2, -3, -2), 4, 4);
         }
     }
 }

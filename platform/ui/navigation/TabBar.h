@@ -32,10 +32,15 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     QList<QPointer<TabBarItem>> m_items;
     int m_selected = -1;
+    int m_focused = -1;     // the item the keyboard is on while the bar has the focus
 };
 
 } // namespace platform

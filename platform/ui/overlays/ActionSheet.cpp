@@ -66,6 +66,13 @@ void ActionSheet::show()
 {
     layoutSheet();
     present();
+    // The keyboard starts on the first item: arrows move, Return chooses.
+    for (Button* b : m_buttons) {
+        if (b->isVisible() && b->isEnabled()) {
+            b->setFocus(Qt::TabFocusReason);
+            break;
+        }
+    }
 }
 
 void ActionSheet::layoutSheet()
@@ -82,6 +89,12 @@ void ActionSheet::layoutSheet()
         y += kRow;
     }
     m_sheet->setGeometry(0, height() - y, width(), y);
+}
+
+// The arrow keys move among the items and Return chooses; Esc cancels.
+bool ActionSheet::keyCommand(QKeyEvent* event)
+{
+    return buttonKeys(event, m_buttons, -1, m_cancelIndex);
 }
 
 void ActionSheet::dismissWithClickedButtonIndex(int index)

@@ -34,6 +34,8 @@ public:
 
     static Qt::ScreenOrientations supportedInterfaceOrientations() { return Qt::PortraitOrientation; }
 
+    bool keyCommand(QKeyEvent* event) override;
+
 protected:
     void hostResized() override { layoutSheet(); }
 

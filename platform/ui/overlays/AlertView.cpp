@@ -136,6 +136,15 @@ void AlertView::layoutCard()
         Layer::setBorder(b, QColor(0, 0, 0, 40), 0.5);
 }
 
+// Return presses the first button after cancel (the one the alert offers),
+// else the only one; Esc the cancel button, or the only one.
+bool AlertView::keyCommand(QKeyEvent* event)
+{
+    const int preferred = m_buttons.size() > 1 ? 1 : m_buttons.isEmpty() ? -1 : 0;
+    const int cancel = m_hasCancel ? 0 : m_buttons.size() == 1 ? 0 : -1;
+    return buttonKeys(event, m_buttons, preferred, cancel);
+}
+
 void AlertView::dismissWithClickedButtonIndex(int index)
 {
     if (m_done)

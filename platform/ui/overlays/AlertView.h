@@ -42,6 +42,8 @@ public:
 
     static Qt::ScreenOrientations supportedInterfaceOrientations() { return Qt::PortraitOrientation; }
 
+    bool keyCommand(QKeyEvent* event) override;
+
 protected:
     void hostResized() override { layoutCard(); }
 

@@ -1,19 +1,47 @@
 #include "platform/ui/overlays/OverlayView.h"
 
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/kernel/KeyCommands.h"
 #include "platform/ui/kernel/Window.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace platform {
 
+namespace {
+
+// Keys go to the topmost shown overlay of the window that takes them.
+bool overlayKeys(QWidget* window, QKeyEvent* event)
+{
+    const QObjectList children = window->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        auto* overlay = qobject_cast<OverlayView*>(*it);
+        if (overlay && overlay->isVisible() && overlay->keyCommand(event))
+            return true;
+    }
+    return false;
+}
+
+}
+
 OverlayView::OverlayView(QWidget* host) : QWidget(host ? host : Window::keyWindow())
 {
+    static bool keysInstalled = false;
+    if (!keysInstalled) {
+        keysInstalled = true;
+        KeyCommands::addHandler(KeyCommands::Overlays, overlayKeys);
+    }
     if (QWidget* h = parentWidget()) {
         setGeometry(h->rect());
         h->installEventFilter(this);
     }
+    // On the window itself it is the window's, not a screen's.
+    if (qobject_cast<Window*>(parentWidget()))
+        Window::markAsWindowOverlay(this);
     hide();
 }
 
@@ -32,6 +60,9 @@ void OverlayView::removeFromHost()
     if (m_removed)
         return;
     m_removed = true;
+    // Its focus goes with it, not on to the next control of the screen below.
+    if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+        focus->clearFocus();
     hide();
     emit removed();
     deleteLater();
@@ -44,6 +75,53 @@ bool OverlayView::eventFilter(QObject* watched, QEvent* event)
         hostResized();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool OverlayView::keyCommand(QKeyEvent*)
+{
+    return false;
+}
+
+bool OverlayView::buttonKeys(QKeyEvent* event, const QList<Button*>& buttons, int preferred, int cancel)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    QList<Button*> shown;
+    for (Button* b : buttons)
+        if (b && b->isVisible() && b->isEnabled())
+            shown << b;
+    if (shown.isEmpty())
+        return false;
+    const int focused = int(shown.indexOf(qobject_cast<Button*>(QApplication::focusWidget())));
+    auto press = [&](int index) {
+        Button* b = index >= 0 && index < buttons.size() ? buttons[index] : nullptr;
+        if (b && b->isVisible() && b->isEnabled())
+            b->click();
+        return true;
+    };
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (focused >= 0) {
+            shown[focused]->click();
+            return true;
+        }
+        return preferred >= 0 ? press(preferred) : false;
+    case Qt::Key_Escape:
+        return cancel >= 0 ? press(cancel) : false;
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+    case Qt::Key_Right: {
+        const bool back = event->key() == Qt::Key_Up || event->key() == Qt::Key_Left;
+        int next = focused < 0 ? (back ? int(shown.size()) - 1 : 0)
+                               : (focused + (back ? -1 : 1) + int(shown.size())) % int(shown.size());
+        shown[next]->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 void OverlayView::paintEvent(QPaintEvent*)

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
+
+class QKeyEvent;
 
 // A view that covers its host (the key window when none is given) and
 // follows the host's size: the base of alerts, sheets, HUDs and pop-ups. It
@@ -23,6 +26,10 @@ public:
     // Hidden and deleted (later, so a callback running in it can finish).
     void removeFromHost();
 
+    // A key pressed while this is the topmost overlay of its window that
+    // takes keys; true when taken.
+    virtual bool keyCommand(QKeyEvent* event);
+
 signals:
     void backgroundTapped();
     void removed();
@@ -33,6 +40,10 @@ protected:
     void mousePressEvent(class QMouseEvent* e) override;
     void mouseReleaseEvent(class QMouseEvent* e) override;
     virtual void hostResized() {}
+    // The keys of a row of buttons, as in Qt's own dialogs: Return presses
+    // the focused one, else the preferred one; Esc the cancel one; the arrow
+    // keys move the focus among them. -1: none.
+    static bool buttonKeys(QKeyEvent* event, const QList<class Button*>& buttons, int preferred, int cancel);
 
 private:
     QColor m_dim{Qt::transparent};

@@ -5,6 +5,7 @@
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/kernel/Animation.h"
 #include "platform/ui/kernel/Font.h"
+#include "platform/ui/kernel/OpenUrl.h"
 #include "platform/ui/kernel/Window.h"
 
 #include <QPainter>
@@ -15,6 +16,28 @@ namespace {
 const int kMargin = 20;
 const int kPadding = 4;
 const double kFadeSeconds = 0.3;
+}
+
+namespace {
+// Whatever the desktop cannot hand on is said as a toast.
+const bool g_toastsOpenFailures = [] {
+    OpenUrl::setFailureReporter([](const QString& message) { ProgressHUD::showToast(message); });
+    return true;
+}();
+}
+
+ProgressHUD* ProgressHUD::showToast(const QString& text)
+{
+    if (!Window::keyWindow())
+        return nullptr;
+    auto* hud = new ProgressHUD(Window::keyWindow());
+    hud->setMode(ModeText);
+    hud->setDetailsLabelText(text);
+    hud->setDetailsLabelFont(Font::systemFont(14));
+    hud->setRemoveFromSuperViewOnHide(true);
+    hud->show(true);
+    hud->hide(true, 1.5);
+    return hud;
 }
 
 ProgressHUD::ProgressHUD(QWidget* host) : OverlayView(host)

@@ -25,6 +25,9 @@ public:
     static ProgressHUD* showHUDAddedTo(QWidget* host, bool animated);
     static bool hideHUDForView(QWidget* host, bool animated);   // the latest one
     static QList<ProgressHUD*> allHUDsForView(QWidget* host);   // shown ones
+    // A line of text on the key window for 1.5 s (what the desktop cannot
+    // do, said where the phone would have done it).
+    static ProgressHUD* showToast(const QString& text);
 
     void setMode(Mode mode);
     Mode mode() const { return m_mode; }

@@ -4,9 +4,13 @@
 #include "platform/foundation/Timer.h"
 #include "platform/ui/gestures/PanGestureRecognizer.h"
 #include "platform/ui/kernel/Animation.h"
+#include "platform/ui/kernel/KeyCommands.h"
+#include "platform/ui/kernel/Layer.h"
 #include "platform/ui/scrolling/WheelScroll.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QWheelEvent>
@@ -61,8 +65,35 @@ ScrollView::ScrollView(OpaqueBackground, QWidget* parent) : QAbstractScrollArea(
     setUp();
 }
 
+// Page keys pressed where no list has the focus scroll the list in the
+// middle of the window (a screen's main list), as a desktop list under the
+// pointer would.
+static bool pageKeys(QWidget* window, QKeyEvent* event)
+{
+    const int key = event->key();
+    if ((key != Qt::Key_PageUp && key != Qt::Key_PageDown && key != Qt::Key_Home && key != Qt::Key_End)
+        || (event->modifiers() & ~Qt::KeypadModifier))
+        return false;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus->inherits("QLineEdit") || focus->inherits("QTextEdit") || focus->inherits("QPlainTextEdit")
+                  || qobject_cast<ScrollView*>(focus)))
+        return false;
+    QWidget* at = window->childAt(window->rect().center());
+    for (QWidget* w = at; w && w != window; w = w->parentWidget()) {
+        auto* scroll = qobject_cast<ScrollView*>(w);
+        if (scroll && scroll->isScrollEnabled() && scroll->maximumContentOffset().y() > scroll->minimumContentOffset().y())
+            return scroll->scrollByKey(key);
+    }
+    return false;
+}
+
 void ScrollView::setUp()
 {
+    static bool keysInstalled = false;
+    if (!keysInstalled) {
+        keysInstalled = true;
+        KeyCommands::addHandler(KeyCommands::Lists, pageKeys);
+    }
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -281,9 +312,24 @@ void ScrollView::endDragging()
 
 bool ScrollView::viewportEvent(QEvent* event)
 {
+    if (event->type() == QEvent::Paint) {
+        // The view's own background colour (Layer), under the content.
+        const QColor background = Layer::backgroundColor(this);
+        if (background.alpha() > 0) {
+            QPainter p(viewport());
+            p.fillRect(static_cast<QPaintEvent*>(event)->rect(), background);
+        }
+        return QAbstractScrollArea::viewportEvent(event);
+    }
     if (event->type() != QEvent::Wheel)
         return QAbstractScrollArea::viewportEvent(event);
-    if (!m_scrollEnabled || m_dragging)
+    // A view that cannot scroll passes the wheel on to the one around it (a
+    // banner of one picture inside a scrolling home).
+    if (!m_scrollEnabled || !(scrollsVertically() || scrollsHorizontally())) {
+        event->ignore();
+        return false;
+    }
+    if (m_dragging)
         return true;
     auto* we = static_cast<QWheelEvent*>(event);
     QPointF distance = wheelScrollDistance(we);
@@ -299,12 +345,35 @@ bool ScrollView::viewportEvent(QEvent* event)
     if (distance.isNull())
         return true;
     ++m_scrollGeneration;
-    applyOffset(QPointF(qBound(lo.x(), m_offset.x() - distance.x(), hi.x()),
-                        qBound(lo.y(), m_offset.y() - distance.y(), hi.y())));
+    if (m_scrollAnimation)
+        m_scrollAnimation->deleteLater();
+    m_scrollAnimation = nullptr;
+    if (we->phase() == Qt::NoScrollPhase && distance.y() > 0 && m_offset.y() <= lo.y() && scrollsVertically()) {
+        // A wheel turned on at the top edge pulls what lies above the content
+        // into view and lets go, as a short drag down would.
+        beginDragging();
+        dragTo(QPointF(m_offset.x(), lo.y() - qMin(distance.y(), 2 * kWheelPointsPerLine)));
+        endDragging();
+        return true;
+    }
+    // The content moves a line at a time, so the scroll callbacks see the
+    // offsets on the way, as a drag's moves show them.
+    const QPointF target(qBound(lo.x(), m_offset.x() - distance.x(), hi.x()),
+                         qBound(lo.y(), m_offset.y() - distance.y(), hi.y()));
+    QPointer<ScrollView> self(this);
+    const quint64 generation = m_scrollGeneration;
+    const QPointF start = m_offset;
+    const int steps = qMax(1, int(std::ceil(qMax(qAbs(target.x() - start.x()), qAbs(target.y() - start.y()))
+                                            / kWheelPointsPerLine)));
+    for (int i = 1; i <= steps; ++i) {
+        applyOffset(start + (target - start) * (double(i) / steps));
+        // A callback may have moved the content itself (a page of older rows above).
+        if (!self || m_scrollGeneration != generation)
+            return true;
+    }
     m_wheelActive = true;
     if (auto* t = qobject_cast<Timer*>(m_indicatorTimer.data()))
         t->invalidate();
-    QPointer<ScrollView> self(this);
     m_indicatorTimer = after(0.6, this, [self] {
                            if (!self)
                                return;
@@ -313,6 +382,29 @@ bool ScrollView::viewportEvent(QEvent* event)
                        }).data();
     updateIndicator();
     return true;
+}
+
+bool ScrollView::scrollByKey(int key)
+{
+    const QPointF lo = minimumContentOffset();
+    const QPointF hi = maximumContentOffset();
+    const double page = qMax(kWheelPointsPerLine, viewport()->height() - kWheelPointsPerLine * 2);
+    double y = m_offset.y();
+    switch (key) {
+    case Qt::Key_PageUp: y -= page; break;
+    case Qt::Key_PageDown: y += page; break;
+    case Qt::Key_Home: y = lo.y(); break;
+    case Qt::Key_End: y = hi.y(); break;
+    default: return false;
+    }
+    setContentOffset(QPointF(m_offset.x(), qBound(lo.y(), y, qMax(lo.y(), hi.y()))));
+    return true;
+}
+
+void ScrollView::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->modifiers() & ~Qt::KeypadModifier) || !m_scrollEnabled || !scrollByKey(event->key()))
+        QWidget::keyPressEvent(event);
 }
 
 // The page a drag of `moved` from `start` settles on: the next one once the

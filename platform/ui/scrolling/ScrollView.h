@@ -62,6 +62,10 @@ public:
     // Where the last drag took the content, past the ends included.
     QPointF dragOffset() const { return m_dragOffset; }
 
+    // Page Up and Down, Home and End: a page (less a line) at a time, or to
+    // an end. False for other keys.
+    bool scrollByKey(int key);
+
     PanGestureRecognizer* panGestureRecognizer() const { return m_pan; }
     void addGestureRecognizer(GestureRecognizer* recognizer);
     void removeGestureRecognizer(GestureRecognizer* recognizer);
@@ -98,6 +102,7 @@ protected:
 
     void resizeEvent(QResizeEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void scrollContentsBy(int, int) override {}
     bool gestureRecognizerShouldBegin(GestureRecognizer* recognizer) override;
 

@@ -9,6 +9,8 @@
 #include "platform/ui/scrolling/WheelScroll.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QWheelEvent>
 #include <QtMath>
@@ -61,9 +63,133 @@ TableView::TableView(TableViewStyle style, QWidget* parent)
     contentView()->setObjectName(QStringLiteral("tableContent"));
     setBackgroundColor(style == TableViewStyle::Grouped ? kGroupedBackground : QColor(Qt::white));
     forwardScrollingToDelegate(this);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 TableView::~TableView() = default;
+
+void TableView::setAllowsSelection(bool allows)
+{
+    m_allowsSelection = allows;
+    setFocusPolicy(allows ? Qt::TabFocus : Qt::NoFocus);
+}
+
+// ---- keyboard ----------------------------------------------------------------
+
+namespace {
+
+// The ring around the row the keyboard is on.
+class KeyboardRing : public QWidget {
+public:
+    explicit KeyboardRing(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0, 122, 255, 200), 2));
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+    }
+};
+
+}
+
+void TableView::focusInEvent(QFocusEvent* event)
+{
+    ScrollView::focusInEvent(event);
+    ensureLoaded();
+    if (!m_keyRow.isValid() || m_keyRow.section >= numberOfSections()
+        || m_keyRow.row >= numberOfRowsInSection(m_keyRow.section)) {
+        m_keyRow = IndexPath::invalid();
+        if (m_selected.isValid())
+            m_keyRow = m_selected;
+        else if (const QList<IndexPath> rows = indexPathsForVisibleRows(); !rows.isEmpty())
+            m_keyRow = rows.first();
+        else
+            moveKeyboardRow(1);
+    }
+    // The ring shows when the keyboard brought the focus, as Qt's lists do.
+    m_ringShown = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    showKeyboardRow();
+}
+
+void TableView::focusOutEvent(QFocusEvent* event)
+{
+    ScrollView::focusOutEvent(event);
+    if (m_keyRing)
+        m_keyRing->hide();
+}
+
+void TableView::moveKeyboardRow(int step)
+{
+    // Rows in order across sections; the first or last when none is chosen.
+    QList<IndexPath> rows;
+    for (int s = 0; s < numberOfSections(); ++s)
+        for (int r = 0; r < numberOfRowsInSection(s); ++r)
+            rows << IndexPath(s, r);
+    if (rows.isEmpty())
+        return;
+    const int at = int(rows.indexOf(m_keyRow));
+    const int next = at < 0 ? (step > 0 ? 0 : int(rows.size()) - 1) : qBound(0, at + step, int(rows.size()) - 1);
+    m_keyRow = rows[next];
+}
+
+void TableView::showKeyboardRow()
+{
+    if (!m_keyRow.isValid() || !hasFocus()) {
+        if (m_keyRing)
+            m_keyRing->hide();
+        return;
+    }
+    if (!m_ringShown)
+        return;
+    if (!m_keyRing)
+        m_keyRing = new KeyboardRing(contentView());
+    const QRectF r = rectForRowAtIndexPath(m_keyRow);
+    const double top = contentOffset().y();
+    const double bottom = top + viewport()->height();
+    if (r.top() < top)
+        scrollToRowAtIndexPath(m_keyRow, TableViewScrollPosition::Top, false);
+    else if (r.bottom() > bottom)
+        scrollToRowAtIndexPath(m_keyRow, TableViewScrollPosition::Bottom, false);
+    m_keyRing->setGeometry(r.toRect());
+    m_keyRing->show();
+    m_keyRing->raise();
+}
+
+void TableView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() & ~Qt::KeypadModifier) {
+        ScrollView::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        // A list that was given the focus shows the ring once the keys move in it.
+        moveKeyboardRow(event->key() == Qt::Key_Up ? -1 : 1);
+        m_ringShown = true;
+        showKeyboardRow();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (m_keyRow.isValid()) {
+            const IndexPath row = m_keyRow;
+            tapAt(row);
+        }
+        return;
+    default:
+        ScrollView::keyPressEvent(event);
+        if (m_keyRing && m_keyRing->isVisible())
+            showKeyboardRow();
+    }
+}
 
 // ---- data source and delegate ------------------------------------------
 
@@ -923,9 +1049,12 @@ bool TableView::viewportEvent(QEvent* event)
 {
     if (event->type() != QEvent::Wheel)
         return ScrollView::viewportEvent(event);
-    // The wheel moves the rows only up and down, and not while a finger is down.
-    if (!isScrollEnabled())
-        return true;
+    // The wheel moves the rows only up and down, and not while a finger is
+    // down; a table that does not scroll passes it on.
+    if (!isScrollEnabled()) {
+        event->ignore();
+        return false;
+    }
     const double dy = wheelScrollDistance(static_cast<QWheelEvent*>(event)).y();
     if (qFuzzyIsNull(dy) || m_pressed)
         return true;

@@ -87,7 +87,11 @@ public:
                               TableViewScrollPosition position = TableViewScrollPosition::None);
     void deselectRowAtIndexPath(const IndexPath& indexPath, bool animated);
     IndexPath indexPathForSelectedRow() const { return m_selected; }
-    void setAllowsSelection(bool allows) { m_allowsSelection = allows; }
+    void setAllowsSelection(bool allows);
+    // The row the keyboard is on while the table has the focus (Tab reaches
+    // a table that selects; the arrow keys move, Return or Space chooses).
+    IndexPath keyboardRow() const { return m_keyRow; }
+    void setKeyboardRow(const IndexPath& indexPath) { m_keyRow = indexPath; showKeyboardRow(); }
 
     // Scrolling. The offset is not clamped when set (as on the phone); a
     // pending reload is done first, so the rows are laid out at the new offset.
@@ -146,8 +150,13 @@ protected:
     void touchesMoved(const QPointF& global) override;
     void touchesEnded(const QPointF& global) override;
     void touchesCancelled() override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void moveKeyboardRow(int step);
+    void showKeyboardRow();
     void replaceEdgeView(QPointer<QWidget>& slot, QWidget* view);
     struct Section {
         double top = 0;
@@ -228,6 +237,9 @@ private:
     QColor m_background;
 
     IndexPath m_selected = IndexPath::invalid();
+    IndexPath m_keyRow = IndexPath::invalid();
+    QPointer<QWidget> m_keyRing;
+    bool m_ringShown = false;
 
     // Touch state.
     bool m_pressed = false;

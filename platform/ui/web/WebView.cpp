@@ -3,6 +3,7 @@
 #include "platform/ui/web/WebViewPage.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QWebEngineHistory>
 #include <QWebEngineProfile>
@@ -14,8 +15,14 @@ QWebEngineProfile* WebView::sharedProfile()
 {
     // Off the record: pages of one student never leave cookies for the next.
     static QPointer<QWebEngineProfile> profile;
-    if (!profile)
+    if (!profile) {
+        // The engine starts with the first profile: its start-up report (GL
+        // set-up and flags) would land on the demo's terminal among the SMS
+        // codes. QT_LOGGING_RULES can still turn it on.
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\n"
+                                                        "qt.webenginecontext.debug=false"));
         profile = new QWebEngineProfile(QCoreApplication::instance());
+    }
     return profile;
 }
 

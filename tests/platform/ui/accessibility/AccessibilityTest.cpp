@@ -31,22 +31,10 @@ using namespace platform;
 
 namespace {
 
-// What a screen reader walks: the window's interface and all below it.
-void collect(QAccessibleInterface* iface, QList<QAccessibleInterface*>& out)
-{
-    if (!iface || !iface->isValid())
-        return;
-    out << iface;
-    for (int i = 0; i < iface->childCount(); ++i)
-        collect(iface->child(i), out);
-}
-
 QList<QAccessibleInterface*> shownInterfaces(QWidget* window)
 {
-    QList<QAccessibleInterface*> all;
-    collect(QAccessible::queryAccessibleInterface(window), all);
     QList<QAccessibleInterface*> shown;
-    for (QAccessibleInterface* i : all)
+    for (QAccessibleInterface* i : testsupport::accessibleTree(window))
         if (!i->state().invisible)
             shown << i;
     return shown;

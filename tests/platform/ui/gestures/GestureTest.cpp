@@ -1,4 +1,5 @@
 #include "platform/foundation/Clock.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/gestures/LongPressGestureRecognizer.h"
 #include "platform/ui/gestures/PanGestureRecognizer.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
@@ -212,6 +213,58 @@ TEST_F(GestureFixture, AViewMayDeleteItselfWhenItsTouchEnds)
     add<TapGestureRecognizer>("tap");
     EXPECT_TRUE(TestDriver::tapAt(window.get(), at(300, 300)));
     EXPECT_EQ(log, QStringList({"tap ended"}));
+}
+
+// A recogniser never eats its view's click: the view has the touch while
+// the recogniser decides, and loses it only to one that recognises and
+// cancels the view's touches.
+TEST_F(GestureFixture, AButtonWithARecogniserStillClicksUntilTheRecogniserRecognises)
+{
+    enum Gesture { Click, LongPress, Drag };
+    enum Kind { Long, Tap, Pan };
+    struct Case {
+        const char* name;
+        Kind kind;
+        bool cancels;
+        Gesture gesture;
+        int clicks;
+        QStringList recognised;
+    };
+    const Case cases[] = {
+        {"long press, a click", Long, true, Click, 1, {}},
+        {"long press, held", Long, true, LongPress, 0, {"r began", "r ended"}},
+        {"long press not cancelling, held", Long, false, LongPress, 1, {"r began", "r ended"}},
+        {"pan, a click", Pan, true, Click, 1, {}},
+        {"pan, a drag inside", Pan, true, Drag, 0, {"r began", "r changed", "r ended"}},
+        {"tap, a click", Tap, true, Click, 0, {"r ended"}},
+        {"tap not cancelling, a click", Tap, false, Click, 1, {"r ended"}},
+    };
+    for (const Case& c : cases) {
+        auto* button = new Button(Button::Custom, pad);
+        button->setGeometry(50, 50, 200, 100);
+        button->show();
+        int clicks = 0;
+        button->addTarget([&clicks] { ++clicks; });
+        GestureRecognizer* r = nullptr;
+        const auto act = [this](GestureRecognizer* g) { log << QStringLiteral("r ") + GestureRecognizer::stateName(g->state()); };
+        switch (c.kind) {
+        case Long: r = new LongPressGestureRecognizer(act); break;
+        case Tap: r = new TapGestureRecognizer(act); break;
+        case Pan: r = new PanGestureRecognizer(act); break;
+        }
+        r->setCancelsTouchesInView(c.cancels);
+        GestureRecognizer::addToView(button, r);
+        log.clear();
+        switch (c.gesture) {
+        case Click: TestDriver::tap(button); break;
+        case LongPress: TestDriver::longPress(button, 0.6); break;
+        case Drag: TestDriver::swipe(window.get(), at(80, 80), at(200, 120), 2); break;
+        }
+        EXPECT_EQ(clicks, c.clicks) << c.name;
+        EXPECT_EQ(log, c.recognised) << c.name;
+        EXPECT_FALSE(button->isDown()) << c.name << ": no pressed look left behind";
+        delete button;
+    }
 }
 
 TEST(DisplayLinkTest, StepsSixtyFramesASecondOnTheAppClockUntilInvalidated)

@@ -133,6 +133,34 @@ TEST_F(OverlayTest, TwoToastsAreTwoOverlaysEachGoneOnePointFiveSecondsAfterItsSt
     EXPECT_TRUE(second.isNull());
 }
 
+// A toast shown just before the root changes ("密码重置成功", then the login
+// at once) stays above the new root for its whole time.
+TEST_F(OverlayTest, AToastStaysAboveANewRootForItsDuration)
+{
+    QPointer<ProgressHUD> toast = showToastMessag("密码重置成功");
+    auto* next = new ViewController;
+    next->view()->setBackgroundColor(Qt::white);
+    window->setRootViewController(next);
+    TestDriver::processEvents();
+    QWidget* label = TestDriver::findByText("密码重置成功");
+    ASSERT_TRUE(label);
+    const QPoint middle = label->mapTo(window, label->rect().center());
+    auto onTop = [&] {
+        for (QWidget* w = window->childAt(middle); w; w = w->parentWidget())
+            if (w == toast)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(onTop());
+    Clock::advance(1499);
+    TestDriver::processEvents();
+    ASSERT_TRUE(toast);
+    EXPECT_TRUE(onTop()) << "still seen at the end of its time";
+    Clock::advance(1);
+    TestDriver::processEvents();
+    EXPECT_TRUE(toast.isNull());
+}
+
 TEST_F(OverlayTest, SuccessOverlayOnKeyWindowAbovePresentedScreenGoneAfterPointSevenSeconds)
 {
     auto* root = window->rootViewController();

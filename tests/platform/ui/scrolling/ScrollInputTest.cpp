@@ -7,6 +7,7 @@
 #include "platform/ui/testing/TestDriver.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <functional>
 
 using namespace platform;
@@ -105,4 +106,51 @@ TEST(ScrollInput, PagedContentTurnsOnePageAWheelTurn)
     EXPECT_EQ(s.scroll->contentOffset(), QPointF(375, 0));
     EXPECT_EQ(pagesSettled, 5);
     Clock::reset();
+}
+
+// The scroll callbacks see the content arrive at the top by wheel as a drag
+// shows it: the offsets on the way (a conversation asks for older messages
+// between 0 and 44), and at the top a further turn pulls what lies above
+// into view and lets go, as a short drag does.
+TEST(ScrollInput, TheWheelShowsTheOffsetsOnTheWayAndPullsAtTheTop)
+{
+    ScrollScreen s(QSizeF(375, 2000));
+    QList<double> seen;
+    QStringList drags;
+    QObject::connect(s.scroll, &ScrollView::didScroll, [&] { seen << s.scroll->contentOffset().y(); });
+    QObject::connect(s.scroll, &ScrollView::willBeginDragging, [&] { drags << "begin"; });
+    QObject::connect(s.scroll, &ScrollView::didEndDragging, [&] { drags << "end"; });
+    s.scroll->setContentOffset(QPointF(0, notch()));
+    seen.clear();
+    TestDriver::wheel(&s.window, s.middle(), {0, 120});
+    EXPECT_EQ(s.scroll->contentOffset(), QPointF(0, 0));
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](double y) { return y > 0 && y < 44; })) << seen.size();
+    EXPECT_TRUE(drags.isEmpty()) << "a turn inside the ends is no drag";
+
+    seen.clear();
+    TestDriver::wheel(&s.window, s.middle(), {0, 120});
+    EXPECT_EQ(drags, QStringList({"begin", "end"}));
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_LT(*std::min_element(seen.begin(), seen.end()), 0) << "pulled past the top";
+    EXPECT_TRUE(TestDriver::waitUntil([&] { return s.scroll->contentOffset() == QPointF(0, 0); }))
+        << "and back";
+}
+
+// A view that cannot scroll passes the wheel to the one around it (a banner
+// of one picture, whose pager is off, inside the scrolling home).
+TEST(ScrollInput, AViewThatCannotScrollPassesTheWheelOn)
+{
+    ScrollScreen s(QSizeF(375, 2000));
+    auto* banner = new ScrollView(s.scroll->contentView());
+    banner->setFrame(QRectF(0, 0, 375, 200));
+    banner->setContentSize(QSizeF(375, 200));
+    banner->setPagingEnabled(true);
+    banner->setScrollEnabled(false);
+    banner->show();
+    TestDriver::processEvents();
+    TestDriver::wheel(&s.window, QPoint(187, 100), {0, -120});
+    EXPECT_EQ(s.scroll->contentOffset(), QPointF(0, notch()));
+    banner->setScrollEnabled(true);     // enabled, but one page: nothing to scroll either
+    TestDriver::wheel(&s.window, QPoint(187, 100 - int(notch())), {0, -120});
+    EXPECT_EQ(s.scroll->contentOffset(), QPointF(0, 2 * notch()));
 }

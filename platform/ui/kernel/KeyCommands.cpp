@@ -1,0 +1,69 @@
+// The application's key filter that hands keys to the registered commands.
+#include "platform/ui/kernel/KeyCommands.h"
+
+#include "platform/ui/kernel/Window.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <algorithm>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+class KeyFilter : public QObject {
+public:
+    explicit KeyFilter(QObject* parent) : QObject(parent) {}
+    std::vector<std::pair<KeyCommands::Rank, KeyCommands::Handler>> handlers;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        // A key that a widget passes on reaches its parents too: only the
+        // first receiver (the focused widget, else the window) asks.
+        auto* widget = static_cast<QWidget*>(watched);
+        QWidget* first = QApplication::focusWidget();
+        if (!first)
+            first = QApplication::activeWindow();
+        if (widget != first || !qobject_cast<Window*>(widget->window()))
+            return false;
+        QPointer<QWidget> window = widget->window();
+        auto* key = static_cast<QKeyEvent*>(event);
+        const auto all = handlers;
+        for (const auto& [rank, handler] : all) {
+            if (!window)
+                break;
+            if (handler(window, key))
+                return true;
+        }
+        return false;
+    }
+};
+
+KeyFilter* filter()
+{
+    static QPointer<KeyFilter> f;
+    if (!f && qApp) {
+        f = new KeyFilter(qApp);
+        qApp->installEventFilter(f);
+    }
+    return f;
+}
+
+}
+
+void KeyCommands::addHandler(Rank rank, Handler handler)
+{
+    KeyFilter* f = filter();
+    if (!f)
+        return;
+    auto at = std::upper_bound(f->handlers.begin(), f->handlers.end(), rank,
+                               [](Rank r, const auto& entry) { return r < entry.first; });
+    f->handlers.insert(at, {rank, std::move(handler)});
+}
+
+} // namespace platform

@@ -1,0 +1,114 @@
+#include "AppFixture.h"
+
+#include "core/MainViewController.h"
+#include "platform/ui/kernel/ViewController.h"
+#include "platform/ui/kernel/Window.h"
+#include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/navigation/TabBar.h"
+#include "platform/ui/testing/TestDriver.h"
+#include "tests/support/TestSupport.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <functional>
+#include <gtest/gtest.h>
+
+using platform::TestDriver;
+
+namespace {
+
+bool acts(QAccessibleInterface* iface)
+{
+    switch (iface->role()) {
+    case QAccessible::Button:
+    case QAccessible::CheckBox:
+    case QAccessible::EditableText:
+    case QAccessible::PageTab:
+    case QAccessible::Slider:
+    case QAccessible::ListItem:
+        return true;
+    default:
+        break;
+    }
+    QAccessibleActionInterface* actions = iface->actionInterface();
+    return actions && actions->actionNames().contains(QAccessibleActionInterface::pressAction());
+}
+
+// What a screen reader finds on screen that acts but has no name, or that
+// looks like a control and cannot be pressed.
+QStringList faults(QWidget* window)
+{
+    QStringList out;
+    for (QAccessibleInterface* i : testsupport::accessibleTree(window)) {
+        if (i->state().invisible || !acts(i))
+            continue;
+        const QString what = QStringLiteral("%1 \"%2\"").arg(
+            i->object() ? i->object()->metaObject()->className() : "item", i->text(QAccessible::Name));
+        if (i->text(QAccessible::Name).trimmed().isEmpty())
+            out << QStringLiteral("unnamed ") + what;
+        else if (i->text(QAccessible::Name) != i->text(QAccessible::Name).trimmed())
+            out << QStringLiteral("padded ") + what;
+        if ((i->role() == QAccessible::Button || i->role() == QAccessible::ListItem || i->role() == QAccessible::PageTab)
+            && !(i->actionInterface() && !i->actionInterface()->actionNames().isEmpty()))
+            out << QStringLiteral("no action ") + what;
+    }
+    return out;
+}
+
+}
+
+// Every screen a student reaches today, walked as a screen reader walks it:
+// no control that acts is unnamed or cannot be pressed.
+TEST(AccessibilityTour, EveryScreenNamesWhatActs)
+{
+    AppFixture f;
+    ASSERT_TRUE(f.openLoginScreen().found());
+    EXPECT_EQ(faults(f.window()), QStringList()) << "login";
+    ASSERT_TRUE(TestDriver::tapText(QStringLiteral("忘记密码"), f.window()));
+    f.advance(1.0);
+    EXPECT_EQ(faults(f.window()), QStringList()) << "forgotten password";
+
+    ASSERT_TRUE(f.loginThroughApi());
+    f.restart();
+    f.advance(4.0);
+    auto* shell = qobject_cast<MainViewController*>(f.rootScreen());
+    ASSERT_TRUE(shell);
+    const QStringList tabs{QStringLiteral("通知"), QStringLiteral("校园"), QStringLiteral("发现"), QStringLiteral("我")};
+    for (int i = 0; i < tabs.size(); ++i) {
+        shell->tabBar()->activateItem(i);
+        f.advance(1.0);
+        testsupport::processEventsFor(300);
+        f.advance(1.0);
+        EXPECT_EQ(faults(f.window()), QStringList()) << tabs[i].toStdString();
+    }
+
+    // Pushed screens: settings from the me tab, the timetable, a notice conversation.
+    struct Step {
+        const char* name;
+        std::function<bool()> open;
+    };
+    const Step steps[] = {
+        {"settings", [&] { return TestDriver::tapText(QStringLiteral("设置"), f.window()); }},
+        {"timetable",
+         [&] {
+             f.rootNavigation()->pushViewController(platform::ViewController::createByName("CurriculumViewController"), false);
+             return true;
+         }},
+        {"notice search",
+         [&] {
+             shell->tabBar()->activateItem(0);
+             f.advance(1.0);
+             // Its title is spaced from its icon; a screen reader hears "搜索".
+             return TestDriver::tapText(QStringLiteral(" 搜索"), f.window());
+         }},
+    };
+    for (const Step& s : steps) {
+        f.rootNavigation()->popToRootViewControllerAnimated(false);
+        f.advance(1.0);
+        ASSERT_TRUE(s.open()) << s.name;
+        f.advance(1.0);
+        testsupport::processEventsFor(300);
+        f.advance(1.0);
+        EXPECT_EQ(faults(f.window()), QStringList()) << s.name;
+    }
+}

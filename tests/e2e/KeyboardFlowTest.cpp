@@ -1,0 +1,90 @@
+#include "AppFixture.h"
+
+#include "account/NewMeViewController.h"
+#include "account/SettingsViewController.h"
+#include "core/MainViewController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/kernel/Window.h"
+#include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/navigation/TabBar.h"
+#include "platform/ui/scrolling/TableView.h"
+#include "platform/ui/testing/TestDriver.h"
+#include "tests/support/TestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <gtest/gtest.h>
+
+using platform::TestDriver;
+
+namespace {
+
+// Tab until `reached` holds, at most a screenful of controls.
+bool tabUntil(QWidget* window, const std::function<bool()>& reached)
+{
+    for (int i = 0; i < 30 && !reached(); ++i)
+        TestDriver::pressKey(Qt::Key_Tab, Qt::NoModifier, window);
+    return reached();
+}
+
+}
+
+// A student with the keyboard alone: logs in (types, Return), opens the
+// notices and the me tab with Tab and Space, opens settings from the list
+// and leaves it with Esc.
+TEST(KeyboardFlow, LogInOpenTabsAndLeaveSettingsByKeyboardAlone)
+{
+    AppFixture f;
+    const LoginScreenViews login = f.openLoginScreen();
+    ASSERT_TRUE(login.found());
+    QWidget* window = f.window();
+    const QDir shots(AppFixture::shotsDir());
+    EXPECT_FALSE(login.button->isEnabled());
+    TestDriver::render(window, shots.filePath(QStringLiteral("login-disabled.png")));
+    ASSERT_TRUE(tabUntil(window, [&] { return login.user->hasFocus(); }));
+    TestDriver::typeText(standin::StandInServers::demoLoginName(), window);
+    ASSERT_TRUE(tabUntil(window, [&] { return login.pass->hasFocus(); }));
+    TestDriver::typeText(standin::StandInServers::demoPassword(), window);
+    EXPECT_TRUE(login.button->isEnabled());
+    TestDriver::render(window, shots.filePath(QStringLiteral("login-enabled.png")));
+    TestDriver::pressKey(Qt::Key_Return, Qt::NoModifier, window);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return f.rootScreenClass() == QLatin1String("MainViewController"); }, 8000));
+    auto* shell = qobject_cast<MainViewController*>(f.rootScreen());
+    ASSERT_TRUE(shell);
+    f.advance(1.0);
+
+    // The tab bar: Tab reaches it and goes from item to item; Space chooses.
+    platform::TabBar* bar = shell->tabBar();
+    ASSERT_TRUE(tabUntil(window, [&] { return bar->hasFocus(); }));
+    TestDriver::pressKey(Qt::Key_Space, Qt::NoModifier, window);
+    EXPECT_EQ(shell->selectedIndex(), 0) << "the notices";
+    for (int i = 0; i < 3; ++i)
+        TestDriver::pressKey(Qt::Key_Tab, Qt::NoModifier, window);
+    ASSERT_TRUE(bar->hasFocus());
+    TestDriver::pressKey(Qt::Key_Space, Qt::NoModifier, window);
+    ASSERT_EQ(shell->selectedIndex(), 3) << "the me tab";
+    auto* me = qobject_cast<NewMeViewController*>(shell->viewControllers().value(3));
+    ASSERT_TRUE(me);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !me->isLoading(); }, 8000));
+    f.advance(1.0);
+
+    // The me tab's list: Tab reaches it, the arrows go to "设置", Return opens it.
+    platform::TableView* list = me->tableView();
+    ASSERT_TRUE(tabUntil(window, [&] { return list->hasFocus(); }));
+    const auto onSettings = [&] {
+        platform::TableViewCell* cell = list->cellForRowAtIndexPath(list->keyboardRow());
+        return cell && TestDriver::findByText(QStringLiteral("设置"), cell);
+    };
+    for (int i = 0; i < 12 && !onSettings(); ++i)
+        TestDriver::pressKey(Qt::Key_Down, Qt::NoModifier, window);
+    ASSERT_TRUE(onSettings());
+    TestDriver::pressKey(Qt::Key_Return, Qt::NoModifier, window);
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return qobject_cast<SettingsViewController*>(f.rootNavigation()->topViewController()) != nullptr; }));
+    f.advance(1.0);
+    TestDriver::pressKey(Qt::Key_Escape, Qt::NoModifier, window);
+    f.advance(1.0);
+    EXPECT_EQ(f.rootNavigation()->topViewController(), shell) << "Esc went back";
+    EXPECT_TRUE(list->hasFocus()) << "the list has the focus again";
+}

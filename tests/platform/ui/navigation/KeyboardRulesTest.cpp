@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Clock.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/kernel/Animation.h"
+#include "platform/ui/kernel/Window.h"
+#include "platform/ui/navigation/BarButtonItem.h"
+#include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/navigation/NavigationItem.h"
+#include "platform/ui/overlays/ActionSheet.h"
+#include "platform/ui/overlays/AlertView.h"
+#include "platform/ui/scrolling/TableView.h"
+#include "platform/ui/testing/TestDriver.h"
+
+#include <QApplication>
+#include <functional>
+
+using namespace platform;
+
+namespace {
+
+// A form as the account screens have one: a field, its submit button (the
+// screen's default button), another button and a list of 30 rows. Every
+// action writes to the log.
+class FormScreen : public ViewController, public TableViewDataSource, public TableViewDelegate {
+public:
+    explicit FormScreen(QStringList* log) : m_log(log) {}
+    TextField* field = nullptr;
+    Button* submit = nullptr;
+    Button* other = nullptr;
+    TableView* list = nullptr;
+
+    int numberOfRowsInSection(TableView*, int) override { return 30; }
+    TableViewCell* cellForRowAtIndexPath(TableView*, const IndexPath& ip) override
+    {
+        auto* cell = new TableViewCell(TableViewCellStyle::Default, QString());
+        cell->textLabel()->setText(QStringLiteral("第%1行").arg(ip.row));
+        return cell;
+    }
+    void didSelectRowAtIndexPath(TableView*, const IndexPath& ip) override { *m_log << QStringLiteral("row %1").arg(ip.row); }
+
+protected:
+    void viewDidLoad() override
+    {
+        view()->setBackgroundColor(Qt::white);
+        field = new TextField(view());
+        field->setFrame(QRectF(20, 80, 335, 40));
+        field->setPlaceholderText(QStringLiteral("账号"));
+        submit = new Button(Button::System, view());
+        submit->setTitle(QStringLiteral("提交"));
+        submit->setFrame(QRectF(20, 130, 335, 40));
+        submit->addTarget([this] { *m_log << QStringLiteral("submit"); });
+        other = new Button(Button::System, view());
+        other->setTitle(QStringLiteral("其他"));
+        other->setFrame(QRectF(20, 180, 335, 40));
+        other->addTarget([this] { *m_log << QStringLiteral("other"); });
+        list = new TableView(TableViewStyle::Plain, view());
+        list->setFrame(QRectF(0, 230, 375, 300));
+        list->setDataSource(this);
+        list->setDelegate(this);
+        setDefaultButton(submit);
+    }
+
+private:
+    QStringList* m_log;
+};
+
+struct KeyboardRules : testing::Test {
+    Window* window = nullptr;
+    NavigationController* nav = nullptr;
+    FormScreen* form = nullptr;
+    QStringList log;
+
+    void SetUp() override
+    {
+        Clock::setManual(1'000'000);
+        Animation::setEnabled(false);
+        window = new Window;
+        window->makeKeyAndVisible();
+        form = new FormScreen(&log);
+        nav = new NavigationController(form);
+        window->setRootViewController(nav);
+        TestDriver::processEvents();
+    }
+    void TearDown() override
+    {
+        delete window;
+        TestDriver::processEvents();
+        Animation::setEnabled(true);
+        Clock::reset();
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { TestDriver::pressKey(k, m, window); }
+    ViewController* pushed()
+    {
+        auto* next = new ViewController;
+        next->setTitle(QStringLiteral("下一页"));
+        nav->pushViewController(next, false);
+        TestDriver::processEvents();
+        return next;
+    }
+};
+
+}
+
+// One row per rule: what the screen shows, the keys pressed, what happens.
+TEST_F(KeyboardRules, TheDesktopKeysDoWhatTheirRuleSays)
+{
+    struct Case {
+        const char* rule;
+        std::function<void()> setUp;
+        std::function<void()> keys;
+        std::function<QString()> outcome;
+        QString expected;
+    };
+    auto logged = [this] { return log.join(QLatin1Char(',')); };
+    auto depth = [this] { return QString::number(nav->viewControllers().size()); };
+    int chosen = -2;
+    auto choice = [&chosen] { return QString::number(chosen); };
+    const Case cases[] = {
+        {"Return in a field presses the default button",
+         [&] { TestDriver::type(form->field, QStringLiteral("20260001")); },
+         [&] { key(Qt::Key_Return); }, logged, "submit"},
+        {"not while it is disabled",
+         [&] { form->submit->setEnabled(false); TestDriver::type(form->field, QStringLiteral("x")); },
+         [&] { key(Qt::Key_Return); }, logged, ""},
+        {"Tab reaches the buttons, Space presses the focused one",
+         [&] { TestDriver::type(form->field, QStringLiteral("x")); },
+         [&] { key(Qt::Key_Tab); key(Qt::Key_Tab); key(Qt::Key_Space); }, logged, "other"},
+        {"Shift-Tab goes back",
+         [&] { TestDriver::type(form->field, QStringLiteral("x")); },
+         [&] { key(Qt::Key_Tab); key(Qt::Key_Tab); key(Qt::Key_Tab, Qt::ShiftModifier); key(Qt::Key_Space); },
+         logged, "submit"},
+        {"arrows and Return choose in a list",
+         [&] { TestDriver::type(form->field, QStringLiteral("x")); },
+         [&] { for (int i = 0; i < 3; ++i) key(Qt::Key_Tab); key(Qt::Key_Down); key(Qt::Key_Down); key(Qt::Key_Return); },
+         logged, "row 2"},
+        {"Page Down and End scroll a list, Home goes back",
+         [&] {},
+         [&] { key(Qt::Key_PageDown); log << QString::number(form->list->contentOffset().y() > 0);
+               key(Qt::Key_End); log << QString::number(form->list->contentOffset().y() == form->list->maximumContentOffset().y());
+               key(Qt::Key_Home); log << QString::number(form->list->contentOffset().y()); },
+         logged, "1,1,0"},
+        {"Esc on a pushed screen goes back", [&] { pushed(); }, [&] { key(Qt::Key_Escape); }, depth, "1"},
+        {"Alt+Left on a pushed screen goes back", [&] { pushed(); }, [&] { key(Qt::Key_Left, Qt::AltModifier); }, depth, "1"},
+        {"Esc on the first screen does nothing", [&] {}, [&] { key(Qt::Key_Escape); }, depth, "1"},
+        {"Esc presses a presented screen's 取消",
+         [&] {
+             auto* sheet = new ViewController;
+             sheet->navigationItem()->setLeftBarButtonItem(new BarButtonItem(QStringLiteral("取消"), [this, sheet] {
+                 log << QStringLiteral("cancel");
+                 sheet->dismissViewControllerAnimated(false);
+             }));
+             form->presentViewController(new NavigationController(sheet), false);
+             TestDriver::processEvents();
+         },
+         [&] { key(Qt::Key_Escape); },
+         [&] { return logged() + QLatin1Char('/') + QString::number(form->presentedViewController() != nullptr); },
+         "cancel/0"},
+        {"an alert: Return presses its preferred item",
+         [&] { AlertView::showWithTitle("提示", "确定退出?", "取消", {"退出"}, [&](AlertView*, int i) { chosen = i; }); },
+         [&] { key(Qt::Key_Return); }, choice, "1"},
+        {"an alert: Esc its cancel item",
+         [&] { AlertView::showWithTitle("提示", "确定退出?", "取消", {"退出"}, [&](AlertView*, int i) { chosen = i; }); },
+         [&] { key(Qt::Key_Escape); }, choice, "0"},
+        {"an alert over a form takes Return before the form's default button",
+         [&] {
+             TestDriver::type(form->field, QStringLiteral("x"));
+             AlertView::showWithTitle("提示", "", "好", {}, [&](AlertView*, int i) { chosen = i; });
+         },
+         [&] { key(Qt::Key_Return); }, [&] { return choice() + logged(); }, "0"},
+        {"an action sheet: arrows move, Return chooses",
+         [&] { ActionSheet::showWithTitle("", "取消", "", {"拍照", "从相册获取"}, [&](ActionSheet*, int i) { chosen = i; }); },
+         [&] { key(Qt::Key_Down); key(Qt::Key_Return); }, choice, "1"},
+        {"an action sheet: Esc cancels",
+         [&] { ActionSheet::showWithTitle("", "取消", "", {"拍照", "从相册获取"}, [&](ActionSheet*, int i) { chosen = i; }); },
+         [&] { key(Qt::Key_Escape); }, choice, "2"},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        // Each rule on a fresh window.
+        if (!first) {
+            TearDown();
+            log.clear();
+            SetUp();
+        }
+        first = false;
+        chosen = -2;
+        c.setUp();
+        TestDriver::processEvents();
+        c.keys();
+        TestDriver::processEvents();
+        EXPECT_EQ(c.outcome(), c.expected) << c.rule;
+    }
+}
+
+// Focus leaves a covered screen: a button pressed by Space that pushes a
+// screen is not pressed again by the next Space under the new screen, and
+// has the focus back when its screen shows again.
+TEST_F(KeyboardRules, ACoveredScreenGivesUpTheFocusAndGetsItBack)
+{
+    form->other->addTarget([this] { pushed(); });
+    TestDriver::type(form->field, QStringLiteral("x"));
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    ASSERT_TRUE(form->other->hasFocus());
+    key(Qt::Key_Space);
+    EXPECT_EQ(nav->viewControllers().size(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
+    key(Qt::Key_Space);
+    key(Qt::Key_Return);
+    EXPECT_EQ(nav->viewControllers().size(), 2) << "nothing stacked";
+    key(Qt::Key_Escape);
+    EXPECT_EQ(nav->viewControllers().size(), 1);
+    EXPECT_TRUE(form->other->hasFocus()) << "its first responder has the focus again";
+}
