@@ -323,7 +323,9 @@ void StandInServers::Private::fillInBases(ApiReply& reply) const
         return;
     reply.body.replace("{campus}", campusBase.toUtf8());
     reply.body.replace("{notice}", noticeBase.toUtf8());
-    reply.body.replace("{foreign}", foreignBase.toUtf8());
+    // Without the foreign origin its addresses still lead nowhere off this
+    // machine: to a closed loopback port.
+    reply.body.replace("{foreign}", foreignBase.isEmpty() ? QByteArrayLiteral("http://127.0.0.1:9") : foreignBase.toUtf8());
 }
 
 // The same pages as the app's hosts, and nothing else.

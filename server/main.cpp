@@ -1,13 +1,18 @@
 #include "server/StandInServers.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QTimeZone>
 #include <cstdio>
 
 // The stand-in campus system server and notice server for the demo.
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The pictures are drawn with Qt's painter, which needs a GUI
+    // application for its fonts; no window is ever shown.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("campus-server"));
 
     QCommandLineParser parser;
@@ -33,8 +38,9 @@ int main(int argc, char** argv)
     options.tls = parser.isSet(tls);
     options.foreignPort = parser.value(foreignPort).toUShort();
     options.foreignOrigin = options.foreignPort != 0;
-    // The term around today: this week is its third.
-    const QDate today = QDate::currentDate();
+    // The term around today: this week is its third, counted in the zone
+    // its dates carry (+08:00), whatever this machine's zone and hour.
+    const QDate today = QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(8 * 3600)).date();
     options.termStart = today.addDays(1 - today.dayOfWeek() - 14);
 
     standin::StandInServers servers;
