@@ -53,7 +53,7 @@ const Picture kPictures[] = {
     {"feedback4", Kind::Article, "反馈截图", 0x57606a},
     {"feedback8", Kind::Article, "反馈截图", 0x57606a},
     {"feedback12", Kind::Article, "反馈截图", 0x57606a},
-    {"launch", Kind::Launch, "测试大学", 0x22b9f4},
+    {"launch", Kind::Launch, "示范大学", 0x22b9f4},
 };
 
 QFont font(int pixels, bool bold = true)
@@ -113,19 +113,21 @@ QImage titled(int w, int h, const QString& title, const QColor& colour, int titl
     return image;
 }
 
-// A round face of colour with the name's initials.
+// A round face of colour with the name's initials, at the size the me tab
+// shows it (its button draws a picture as it is).
 QImage avatar(const QString& initials, const QColor& colour)
 {
-    QImage image = canvas(160, 160);
+    constexpr int side = 60;
+    QImage image = canvas(side, side);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath circle;
-    circle.addEllipse(QRectF(0, 0, 160, 160));
+    circle.addEllipse(QRectF(0, 0, side, side));
     p.setClipPath(circle);
-    paintBackground(p, QRectF(0, 0, 160, 160), colour);
+    paintBackground(p, QRectF(0, 0, side, side), colour);
     p.setPen(Qt::white);
-    p.setFont(font(54));
-    p.drawText(QRectF(0, 0, 160, 160), Qt::AlignCenter, initials);
+    p.setFont(font(initials.size() > 1 ? 20 : 28));
+    p.drawText(QRectF(0, 0, side, side), Qt::AlignCenter, initials);
     return image;
 }
 
@@ -143,7 +145,7 @@ QImage launch(const QString& school)
     p.fillRect(image.rect(), sky);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0xff, 0xf4, 0xd0));
-    p.drawEllipse(QPointF(580, 260), 70, 70);
+    p.drawEllipse(QPointF(600, 400), 60, 60);
     // The gate: two pillars, a beam and a roof.
     const QColor stone(0xf5, 0xf1, 0xe8), roof(0x9e, 0x2a, 0x2b);
     p.setBrush(stone);
