@@ -21,6 +21,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QTimeZone>
 
 namespace standin {
 
@@ -171,6 +172,12 @@ bool StandInServers::start(const ServerOptions& options)
             return false;
     }
     return !d->campusBase.isEmpty() && !d->noticeBase.isEmpty();
+}
+
+QDate StandInServers::termStartAround(const QDateTime& now)
+{
+    const QDate today = now.toTimeZone(QTimeZone(8 * 3600)).date();
+    return today.addDays(1 - today.dayOfWeek() - 14);
 }
 
 QString StandInServers::campusBaseUrl() const { return d->campusBase; }

@@ -3,7 +3,6 @@
 #include <QCommandLineParser>
 #include <QDateTime>
 #include <QGuiApplication>
-#include <QTimeZone>
 #include <cstdio>
 
 // The stand-in campus system server and notice server for the demo.
@@ -38,10 +37,9 @@ int main(int argc, char** argv)
     options.tls = parser.isSet(tls);
     options.foreignPort = parser.value(foreignPort).toUShort();
     options.foreignOrigin = options.foreignPort != 0;
-    // The term around today: this week is its third, counted in the zone
-    // its dates carry (+08:00), whatever this machine's zone and hour.
-    const QDate today = QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(8 * 3600)).date();
-    options.termStart = today.addDays(1 - today.dayOfWeek() - 14);
+    // The term around today: this week is its third, whatever this
+    // machine's zone and hour.
+    options.termStart = standin::StandInServers::termStartAround(QDateTime::currentDateTimeUtc());
 
     standin::StandInServers servers;
     if (!servers.start(options)) {

@@ -533,6 +533,25 @@ TEST_F(StandInServersTest, GroupsArePinnedFirstThenNewestFirst)
     EXPECT_EQ(withNew.indexOf(last), pinned + 1);
 }
 
+// The demo's term puts now in its third week by the term's own zone
+// (+08:00): on a Sunday evening UTC it is Monday there, a new week.
+TEST(StandInTerm, NowIsInTheThirdWeekInTheTermsZone)
+{
+    const struct {
+        const char* utc;
+        const char* start;
+    } cases[] = {
+        {"2026-12-13T15:59:59Z", "2026-11-23"},   // Sunday 23:59 in +08:00
+        {"2026-12-13T16:00:00Z", "2026-11-30"},   // Monday 00:00 in +08:00
+        {"2026-12-13T22:30:00Z", "2026-11-30"},
+        {"2026-12-14T03:00:00Z", "2026-11-30"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StandInServers::termStartAround(QDateTime::fromString(c.utc, Qt::ISODate)),
+                  QDate::fromString(c.start, Qt::ISODate))
+            << c.utc;
+}
+
 TEST_F(StandInServersTest, TlsServesWithTheTestCertificate)
 {
     StandInServers secure;
