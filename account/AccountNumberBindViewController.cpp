@@ -4,6 +4,7 @@
 #include "account/BindingViewController.h"
 #include "core/KXAPIManager.h"
 #include "core/MBProgressHUDAdd.h"
+#include "core/UserInfoManager.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
@@ -98,9 +99,13 @@ void AccountNumberBindViewController::doApiGetBindAccountInfo()
 {
     const platform::ProgressHUDHandle busy = MBProgressHUDAdd::showBusyOverlay(view());
     QPointer<AccountNumberBindViewController> self(this);
+    const QString requester = UserInfoManager::sharedInstance().currentUserId();
     KXAPIManager::apiGetBindAccountInfoCompletionHandler(
-        [self, busy](const platform::RequestError& error, const QVariant& reply, bool, const platform::RequestHandle&) {
+        [self, busy, requester](const platform::RequestError& error, const QVariant& reply, bool,
+                                const platform::RequestHandle&) {
             busy.hide();
+            if (!UserInfoManager::sharedInstance().isCurrentUser(requester))
+                return;   // another student's accounts
             const std::optional<QVariantMap> envelope = account::succeededEnvelope(error, reply);
             if (!envelope)
                 return;

@@ -3,6 +3,7 @@
 #include "account/AccountReply.h"
 #include "core/KXAPIManager.h"
 #include "core/MBProgressHUDAdd.h"
+#include "core/UserInfoManager.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
@@ -105,10 +106,14 @@ void BindingViewController::doApiBindAccountWithFormEntry(const QVariantMap& for
 {
     const platform::ProgressHUDHandle busy = MBProgressHUDAdd::showBusyOverlay(view());
     QPointer<BindingViewController> self(this);
+    const QString requester = UserInfoManager::sharedInstance().currentUserId();
     KXAPIManager::apiBindAccountWithFormEntry(
         formEntry,
-        [self, busy](const platform::RequestError& error, const QVariant& reply, bool, const platform::RequestHandle&) {
+        [self, busy, requester](const platform::RequestError& error, const QVariant& reply, bool,
+                                const platform::RequestHandle&) {
             busy.hide();
+            if (!UserInfoManager::sharedInstance().isCurrentUser(requester))
+                return;   // bound for a student who has signed out
             if (!account::toastReply(error, reply) || !self)
                 return;
             if (self->m_delegate)

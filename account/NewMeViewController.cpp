@@ -10,6 +10,7 @@
 #include "core/KXDataCacheManager.h"
 #include "core/MBProgressHUDAdd.h"
 #include "core/UIColorUtil.h"
+#include "core/UserInfoManager.h"
 #include "platform/foundation/Values.h"
 #include "platform/services/MediaPicker.h"
 #include "platform/services/ScanViewStyle.h"
@@ -187,12 +188,16 @@ void NewMeViewController::doApiGetStudentSimpleInfoShowHud(bool showHud)
     if (showHud)
         busy = MBProgressHUDAdd::showBusyOverlay(view());
     QPointer<NewMeViewController> self(this);
+    const QString requester = UserInfoManager::sharedInstance().currentUserId();
     KXAPIManager::apiGetStudentSimpleInfoCompletionHandler(
-        [self, busy](const platform::RequestError& error, const QVariant& reply, bool, const platform::RequestHandle&) {
+        [self, busy, requester](const platform::RequestError& error, const QVariant& reply, bool,
+                                const platform::RequestHandle&) {
             busy.hide();
             if (!self)
                 return;
             self->m_loading = false;
+            if (!UserInfoManager::sharedInstance().isCurrentUser(requester))
+                return;   // another student's summary
             const std::optional<QVariantMap> envelope = account::succeededEnvelope(error, reply);
             if (!envelope)
                 return;
@@ -228,10 +233,13 @@ void NewMeViewController::uploadAvatarImage(const QImage& cropped)
     platform::ProgressHUD* busy = MBProgressHUDAdd::showMessag(QStringLiteral("请稍候..."), view());
     const platform::ProgressHUDHandle handle(busy);
     QPointer<NewMeViewController> self(this);
+    const QString requester = UserInfoManager::sharedInstance().currentUserId();
     KXAPIManager::apiUploadAvatarWithFormEntry(
-        form, [self, handle](const platform::RequestError& error, const QVariant& reply, bool,
-                             const platform::RequestHandle&) {
+        form, [self, handle, requester](const platform::RequestError& error, const QVariant& reply, bool,
+                                        const platform::RequestHandle&) {
             handle.hide();
+            if (!UserInfoManager::sharedInstance().isCurrentUser(requester))
+                return;   // the student who chose the picture has signed out
             const std::optional<QVariantMap> envelope = account::receivedEnvelope(error, reply);
             if (!envelope)
                 return;

@@ -5,7 +5,8 @@
 // (goal: one frame at 120 Hz, 8 ms), as median and worst message; the time
 // until the list is on disk (written on the writer's thread) is reported
 // beside it. A second benchmark runs the whole push handler (with the
-// notification to conversations and the sound request).
+// notification to conversations and the sound request), a third one poll of
+// many messages.
 #include "core/KXDataCacheManager.h"
 #include "core/UserInfoManager.h"
 #include "notices/ChatListCacheWriter.h"
@@ -152,6 +153,45 @@ void BM_PushMessageHandler(benchmark::State& state)
     report(state, ms, saved);
 }
 BENCHMARK(BM_PushMessageHandler)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(500);
+
+// One poll of the push client carrying many messages (10,000; 200,000 as a
+// hostile server sent): the longest time the main thread is away from the
+// event loop while they go in (goal: a click answered within 100 ms), and
+// the time until all of them are in.
+void BM_PollOfManyMessages(benchmark::State& state)
+{
+    Tab& t = tab();
+    const int count = int(state.range(0));
+    for (auto _ : state) {
+        QVariantList poll;
+        poll.reserve(count);
+        for (int i = 0; i < count; ++i)
+            poll << t.nextMessage();
+        int seen = 0;
+        QObject counter;
+        platform::NotificationCenter::defaultCenter().addObserver(
+            &counter, QStringLiteral("kChatViewNetworkDidReceiveMessageNotification"),
+            [&](const platform::Notification&) { ++seen; });
+        QElapsedTimer all;
+        all.start();
+        QElapsedTimer turn;
+        turn.start();
+        platform::NotificationCenter::defaultCenter().postNotificationName(
+            platform::PushClient::NetworkDidReceiveMessagesNotification, QVariant(), {{"messages", poll}});
+        double worst = turn.nsecsElapsed() / 1e6;
+        while (seen < count) {
+            turn.restart();
+            QCoreApplication::processEvents();
+            worst = std::max(worst, turn.nsecsElapsed() / 1e6);
+        }
+        const double total = all.nsecsElapsed() / 1e6;
+        state.SetIterationTime(total / 1000);
+        state.counters["longest_stall_ms"] = worst;
+        state.counters["all_in_ms"] = total;
+        waitUntilSaved(all);
+    }
+}
+BENCHMARK(BM_PollOfManyMessages)->UseManualTime()->Unit(benchmark::kMillisecond)->Arg(10000)->Arg(200000)->Iterations(1);
 
 } // namespace
 

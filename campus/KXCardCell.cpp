@@ -1,6 +1,7 @@
 #include "campus/KXCardCell.h"
 
 #include "core/GVGlobalConfig.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
@@ -57,7 +58,8 @@ void KXCardCell::setSubmitState(const QString& state)
         m_submitStateImageView->hide();
         return;
     }
-    m_submitStateImageView->setImageNamed(state);
+    // The mark's name comes from the server: a picture of the bundle, by name only.
+    m_submitStateImageView->setImageNamed(platform::Bundle::plainName(state));
     m_submitStateImageView->show();
 }
 

@@ -6,7 +6,10 @@
 
 // Per-user cache files in the documents folder, one keyed archive a cache,
 // named "<notice_uid>_<cache name>_data". Nothing is kept in memory: every
-// read goes to the file and every save rewrites it whole (atomically).
+// read goes to the file and every save rewrites it whole (atomically). A
+// reply saves here only while the student it was asked for is still the one
+// logged in (UserInfoManager::isCurrentUser), so the "current user" savers
+// write for that student.
 class KXDataCacheManager {
 public:
     // Generic layer.

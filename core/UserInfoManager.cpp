@@ -196,6 +196,16 @@ void UserInfoManager::setUserWithInfo(const QVariant& info)
     }
 }
 
+QString UserInfoManager::currentUserId() const
+{
+    return m_isUserLoginning && m_user ? m_user->notice_uid : QString();
+}
+
+bool UserInfoManager::isCurrentUser(const QString& userId) const
+{
+    return !userId.isEmpty() && userId == currentUserId();
+}
+
 void UserInfoManager::setCurrentLoginedUserTelephone(const QString& name)
 {
     telephoneVariable() = name;

@@ -29,6 +29,13 @@ public:
     std::shared_ptr<UserInfo> user() const { return m_user; }
     bool isUserLoginning() const { return m_isUserLoginning; }
 
+    // The owner of per-user data: the logged-in student's `notice_uid`, empty
+    // when nobody is logged in. A request that will write per-user data keeps
+    // the id it was sent for, and its reply writes only while
+    // isCurrentUser(id) holds: one student's reply never lands with the next.
+    QString currentUserId() const;
+    bool isCurrentUser(const QString& userId) const;
+
     // Login with the login reply's "ReturnObj"; none (an invalid QVariant) logs out.
     void setUserWithInfo(const QVariant& info);
 

@@ -34,6 +34,12 @@ bool isDictionary(const QVariant& value)
     return value.typeId() == QMetaType::QVariantMap;
 }
 
+bool hasMenuList(const QVariant& dataInfo)
+{
+    return isDictionary(dataInfo)
+        && dataInfo.toMap().value(QStringLiteral("MenuList")).typeId() == QMetaType::QVariantList;
+}
+
 QVariantMap moreItem()
 {
     return {
@@ -295,9 +301,9 @@ QVariantList ZiZavidadureAppConfigManager::appInfoEntryFromAppsActionNames(const
         else
             unknown << name;
     }
-    // Without a configuration nothing is known; judging the picks then would
-    // delete them all.
-    if (!unknown.isEmpty() && isDictionary(m_dataInfo))
+    // Without a configuration, or one without its menu, nothing is known;
+    // judging the picks then would delete them all, for good.
+    if (!unknown.isEmpty() && hasMenuList(m_dataInfo))
         clearNonUseApp(unknown);
     return leaves;
 }

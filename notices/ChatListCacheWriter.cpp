@@ -1,7 +1,6 @@
 #include "notices/ChatListCacheWriter.h"
 
 #include "core/KXDataCacheManager.h"
-#include "core/UserInfoManager.h"
 #include "platform/foundation/Archive.h"
 
 #include <QAtomicInteger>
@@ -33,12 +32,11 @@ quint64 nextWrite = 0;
 
 } // namespace
 
-void ChatListCacheWriter::save(const QVariantList& records)
+void ChatListCacheWriter::save(const QString& userId, const QVariantList& records)
 {
-    const auto user = UserInfoManager::sharedInstance().user();
-    if (!user || user->notice_uid.isEmpty())
+    if (userId.isEmpty())
         return;
-    const QString path = KXDataCacheManager::pathForUserId(user->notice_uid, QStringLiteral("chatlist"));
+    const QString path = KXDataCacheManager::pathForUserId(userId, QStringLiteral("chatlist"));
     quint64 number = 0;
     {
         QMutexLocker locker(&latestLock);

@@ -30,6 +30,7 @@
 #include "platform/ui/scrolling/RefreshHeader.h"
 #include "platform/ui/scrolling/TableView.h"
 
+#include <QElapsedTimer>
 #include <QUrl>
 #include <climits>
 
@@ -45,11 +46,17 @@ QString senderName(const QVariantMap& group)
     return availableStringValue(group.value(QStringLiteral("from_info")).toMap().value(QStringLiteral("name")));
 }
 
-// A reply that comes after the student has logged out belongs to a session
-// that is over (the forced logout of the reply hook may already have run).
-bool studentLoggedIn()
+// A reply that comes after its student has logged out belongs to a session
+// that is over (the forced logout of the reply hook may already have run),
+// also when another student has logged in since.
+QString currentStudent()
 {
-    return UserInfoManager::sharedInstance().isUserLoginning();
+    return UserInfoManager::sharedInstance().currentUserId();
+}
+
+bool stillLoggedIn(const QString& requester)
+{
+    return UserInfoManager::sharedInstance().isCurrentUser(requester);
 }
 
 } // namespace
@@ -172,6 +179,7 @@ void ChatListViewController::viewWillLayoutSubviews()
 
 void ChatListViewController::refreshDataByLocalDataSource()
 {
+    m_userId = currentStudent();
     const QVariant cached = KXDataCacheManager::dataCacheWithCurrentUserChatList();
     // No file, or one that does not read back as a list: nothing to show yet.
     if (cached.typeId() != QMetaType::QVariantList)
@@ -189,9 +197,11 @@ void ChatListViewController::refreshDataSource()
 void ChatListViewController::doApiGetNoticeGroup()
 {
     QPointer<ChatListViewController> weak(this);
+    const QString requester = currentStudent();
     KXAPIManager::apiGetNoticeGroupCompletionHandler(
-        [weak](const platform::RequestError& error, const QVariant& reply, bool, const platform::RequestHandle&) {
-            if (!weak || !studentLoggedIn())
+        [weak, requester](const platform::RequestError& error, const QVariant& reply, bool,
+                          const platform::RequestHandle&) {
+            if (!weak || !stillLoggedIn(requester) || requester != weak->m_userId)
                 return;
             if (error) {
                 showToastMessag(kNetworkUnavailableMessage);
@@ -227,7 +237,10 @@ void ChatListViewController::saveChatListCache()
     // Also an empty list: a successful empty reply is the list, and the
     // senders it no longer names must not come back from the cache at the
     // next start.
-    ChatListCacheWriter::save(m_dataSource->records());
+    // The list is its student's; a screen left over from a session that is
+    // over writes nothing.
+    if (stillLoggedIn(m_userId))
+        ChatListCacheWriter::save(m_userId, m_dataSource->records());
 }
 
 void ChatListViewController::dataSourceAddMessage(const QVariantMap& message)
@@ -291,11 +304,13 @@ void ChatListViewController::doApiSetNoticeGroup2topWithFromId(const QVariant& f
 {
     const platform::ProgressHUDHandle busy = MBProgressHUDAdd::showBusyOverlay(view());
     QPointer<ChatListViewController> weak(this);
+    const QString requester = currentStudent();
     KXAPIManager::apiSetNoticeGroup2topWithFromId(
         fromId, isTop,
-        [weak, busy](const platform::RequestError& error, const QVariant& reply, bool, const platform::RequestHandle&) {
+        [weak, busy, requester](const platform::RequestError& error, const QVariant& reply, bool,
+                                const platform::RequestHandle&) {
             busy.hide();
-            if (!weak || !studentLoggedIn())
+            if (!weak || !stillLoggedIn(requester))
                 return;
             if (error) {
                 showToastMessag(kNetworkUnavailableMessage);
@@ -317,11 +332,12 @@ void ChatListViewController::doAjaxSystemJudgeConnNeedAlert(bool needAlert)
     if (loginName.isEmpty())
         return;
     QPointer<ChatListViewController> weak(this);
+    const QString requester = currentStudent();
     KXAPIManager::apiAjaxSystemJudgeConnWithLoginName(
         loginName,
-        [weak, needAlert](const platform::RequestError& error, const QVariant& reply, bool,
-                          const platform::RequestHandle&) {
-            if (!weak || !studentLoggedIn() || error)
+        [weak, needAlert, requester](const platform::RequestError& error, const QVariant& reply, bool,
+                                     const platform::RequestHandle&) {
+            if (!weak || !stillLoggedIn(requester) || error)
                 return;
             const QVariantMap envelope = reply.toMap();
             // The server answers "success" while this device holds the newest login.
@@ -349,6 +365,11 @@ void ChatListViewController::observeAllNotifications()
     platform::NotificationCenter::defaultCenter().addObserver(
         this, platform::PushClient::NetworkDidReceiveMessageNotification,
         [this](const platform::Notification& n) { networkDidReceiveMessage(n); });
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, platform::PushClient::NetworkDidReceiveMessagesNotification,
+        [this](const platform::Notification& n) {
+            networkDidReceiveMessages(n.userInfo.value(QStringLiteral("messages")).toList());
+        });
     connect(platform::Application::sharedApplication(), &platform::Application::didBecomeActive, this,
             &ChatListViewController::appDidBecomeActiveNotif, Qt::UniqueConnection);
 }
@@ -362,15 +383,76 @@ void ChatListViewController::unObserveAllNotifications()
 
 void ChatListViewController::networkDidReceiveMessage(const platform::Notification& notification)
 {
-    const QVariantMap message = notification.userInfo;
-    if (availableStringValue(message.value(QStringLiteral("content"))) == kPushContentLogout) {
-        doAjaxSystemJudgeConnNeedAlert(true);
+    networkDidReceiveMessages({notification.userInfo});
+}
+
+void ChatListViewController::networkDidReceiveMessages(const QVariantList& messages)
+{
+    if (messages.isEmpty())
+        return;
+    m_pendingPolls.push_back(PendingPoll{messages});
+    if (m_pendingPolls.size() == 1)
+        applyPendingMessages();
+}
+
+void ChatListViewController::applyPendingMessages()
+{
+    // A poll may carry many thousand messages: they go into the list a slice
+    // at a time, with the event loop running between slices, and the table,
+    // badges, cache and sound follow once the whole poll is in.
+    constexpr int kSliceMessages = 500;
+    constexpr qint64 kSliceNanoseconds = 8'000'000;
+    if (m_pendingPolls.empty())
+        return;
+    PendingPoll& poll = m_pendingPolls.front();
+    QElapsedTimer slice;
+    slice.start();
+    const int end = std::min<int>(int(poll.messages.size()), poll.next + kSliceMessages);
+    while (poll.next < end && slice.nsecsElapsed() < kSliceNanoseconds) {
+        const QVariantMap message = poll.messages.at(poll.next++).toMap();
+        if (availableStringValue(message.value(QStringLiteral("content"))) == kPushContentLogout) {
+            poll.logout = true;
+            continue;
+        }
+        poll.notices = true;
+        switch (m_dataSource->applyMessage(message)) {
+        case NoticeGroupList::Change::UnknownSender:
+            poll.unknownSender = true;
+            break;
+        case NoticeGroupList::Change::Unchanged:
+            break;
+        case NoticeGroupList::Change::Changed:
+            poll.changed = true;
+            break;
+        }
+        platform::NotificationCenter::defaultCenter().postNotificationName(
+            kChatViewNetworkDidReceiveMessageNotification, QVariant(), message);
+    }
+    QPointer<ChatListViewController> self(this);
+    const auto continueLater = [self] {
+        QMetaObject::invokeMethod(
+            self, [self] {
+                if (self)
+                    self->applyPendingMessages();
+            },
+            Qt::QueuedConnection);
+    };
+    if (poll.next < poll.messages.size()) {
+        continueLater();
         return;
     }
-    dataSourceAddMessage(message);
-    platform::NotificationCenter::defaultCenter().postNotificationName(kChatViewNetworkDidReceiveMessageNotification,
-                                                                       QVariant(), message);
-    platform::AudioServicesPlaySystemSound(kNewNoticeSoundId);
+    const PendingPoll done = poll;
+    m_pendingPolls.pop_front();
+    if (done.changed)
+        showChangedList();
+    if (done.unknownSender)
+        doApiGetNoticeGroup();
+    if (done.notices)
+        platform::AudioServicesPlaySystemSound(kNewNoticeSoundId);
+    if (done.logout)
+        doAjaxSystemJudgeConnNeedAlert(true);
+    if (self && !m_pendingPolls.empty())
+        continueLater();
 }
 
 void ChatListViewController::appDidBecomeActiveNotif()

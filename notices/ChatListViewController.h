@@ -8,7 +8,9 @@
 #include "platform/ui/scrolling/TableViewDelegate.h"
 
 #include <QPointer>
+#include <QVariantList>
 #include <QVariantMap>
+#include <deque>
 #include <memory>
 
 namespace platform {
@@ -61,6 +63,8 @@ public:
                                                   const platform::IndexPath& indexPath);
     void deleteCellAtIndexIndexPath(const platform::IndexPath& indexPath);
     void networkDidReceiveMessage(const platform::Notification& notification);
+    // The messages of one poll of the push client, in order.
+    void networkDidReceiveMessages(const QVariantList& messages);
     void appDidBecomeActiveNotif();
     void observeAllNotifications();
     void unObserveAllNotifications();
@@ -91,7 +95,20 @@ private:
     // Logs out on the kick-out check's verdict; touches no screen.
     static void logOutKickedOut(bool needAlert);
 
+    // A poll's messages on their way into the list, and what they changed.
+    struct PendingPoll {
+        QVariantList messages;
+        int next = 0;
+        bool changed = false;
+        bool unknownSender = false;
+        bool notices = false;
+        bool logout = false;
+    };
+    void applyPendingMessages();
+
     std::shared_ptr<NoticeGroupList> m_dataSource;
+    std::deque<PendingPoll> m_pendingPolls;
+    QString m_userId;   // the student whose list this is (`notice_uid`)
     QPointer<platform::TableView> m_tableView;
     QPointer<QWidget> m_headerView;
     QPointer<platform::Button> m_searchBtn;

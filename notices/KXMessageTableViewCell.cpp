@@ -56,17 +56,10 @@ KXMessageTableViewCell::KXMessageTableViewCell(platform::TableViewCellStyle, con
     const double w = content->width();
 
     m_card = new platform::Button(platform::Button::Custom, content);
-    const platform::Image normal = platform::Image::named(QStringLiteral("liaotianbeij"));
-    if (normal.isNull()) {
-        // Without the card picture a plain white card stands in.
-        m_card->setBackgroundColor(Qt::white);
-        setCornerRadius(m_card, 6);
-    } else {
-        const QMarginsF caps(20, 20, 20, 20);
-        m_card->setBackgroundImage(normal.resizableWithCapInsets(caps));
-        m_card->setBackgroundImage(platform::Image::named(QStringLiteral("liaotianbeij_an")).resizableWithCapInsets(caps),
-                                   platform::Button::Highlighted);
-    }
+    const QMarginsF caps(20, 20, 20, 20);
+    m_card->setBackgroundImage(platform::Image::named(QStringLiteral("liaotianbeij")).resizableWithCapInsets(caps));
+    m_card->setBackgroundImage(platform::Image::named(QStringLiteral("liaotianbeij_an")).resizableWithCapInsets(caps),
+                               platform::Button::Highlighted);
     // The card is a button, which takes its own touches: it carries the long press.
     auto* press = new platform::LongPressGestureRecognizer([this](platform::GestureRecognizer* r) {
         if (r->state() == platform::GestureRecognizerState::Began)

@@ -17,7 +17,9 @@ bool NoticeGroupList::isTopOf(const QVariantMap& record)
 
 qint64 NoticeGroupList::unreadCountOf(const QVariantMap& record)
 {
-    return platform::integerValue(record.value(QStringLiteral("unread_count")));
+    // The server counts in 32 bits; anything beyond (a hostile reply, a
+    // cached one) stops at the ends instead of wrapping.
+    return qBound<qint64>(0, platform::integerValue(record.value(QStringLiteral("unread_count"))), kMaxUnreadCount);
 }
 
 void NoticeGroupList::replaceAll(const QVariantList& records)
@@ -67,7 +69,7 @@ NoticeGroupList::Change NoticeGroupList::applyMessage(const QVariantMap& message
     QVariantMap group = m_records.takeAt(index).toMap();
     group.insert(QStringLiteral("newest_time"), newestTime);
     group.insert(QStringLiteral("text"), message.value(QStringLiteral("content")));
-    group.insert(QStringLiteral("unread_count"), unreadCountOf(group) + 1);
+    group.insert(QStringLiteral("unread_count"), std::min(unreadCountOf(group) + 1, kMaxUnreadCount));
     m_records.insert(findTopItemIndex() + 1, group);
     return Change::Changed;
 }
@@ -84,9 +86,9 @@ NoticeGroupList::Change NoticeGroupList::applyReadCount(const QString& fromId, q
 
     QMutexLocker locker(&m_lock);
     QVariantMap group = m_records.at(index).toMap();
-    // Both counts are taken as 32-bit numbers, as the server sends them.
-    const qint64 unread = qint32(unreadCountOf(group));
-    group.insert(QStringLiteral("unread_count"), std::max<qint64>(0, unread - qint32(readCount)));
+    // Both counts are 32-bit numbers, as the server sends them.
+    const qint64 read = qBound<qint64>(0, readCount, kMaxUnreadCount);
+    group.insert(QStringLiteral("unread_count"), std::max<qint64>(0, unreadCountOf(group) - read));
     group.insert(QStringLiteral("cli_cache"), false);
     m_records[index] = group;
     return Change::Changed;
@@ -97,6 +99,6 @@ qint64 NoticeGroupList::calculateUnreadCount() const
     QMutexLocker locker(&m_lock);
     qint64 sum = 0;
     for (const QVariant& record : m_records)
-        sum += unreadCountOf(record.toMap());
+        sum = std::min(sum + unreadCountOf(record.toMap()), kMaxUnreadCount);
     return sum;
 }

@@ -19,6 +19,10 @@ class NoticeGroupList {
 public:
     enum class Change { UnknownSender, Unchanged, Changed };
 
+    // Unread counts, their sum and every change of them stay within
+    // 0...kMaxUnreadCount (the server's 32-bit range).
+    static constexpr qint64 kMaxUnreadCount = 2147483647;
+
     const QVariantList& records() const { return m_records; }
     int count() const { return int(m_records.size()); }
     QVariantMap recordAt(int index) const { return m_records.value(index).toMap(); }
@@ -33,7 +37,7 @@ public:
     Change applyMessage(const QVariantMap& message);
     // A conversation read `readCount` notices of the sender.
     Change applyReadCount(const QString& fromId, qint64 readCount);
-    // Sum of the unread counts, under the lock.
+    // Sum of the unread counts (at most kMaxUnreadCount), under the lock.
     qint64 calculateUnreadCount() const;
     // Index of the last pinned group; -1 when none is pinned.
     int findTopItemIndex() const;

@@ -14,7 +14,6 @@
 #include "platform/ui/kernel/Window.h"
 
 #include <QFontMetricsF>
-#include <QPainter>
 #include <QMutex>
 #include <cmath>
 
@@ -32,27 +31,10 @@ bool isReceiving(const QMMessage& m)
     return m.bubbleMessageType == QMBubbleMessageTypeReceiving;
 }
 
-// Text, voice and action bubbles show a picture; without the bundled one a
-// plain bubble is drawn so the kinds stay told apart.
+// Text, voice and action bubbles show a picture of the bundle.
 platform::Image bubblePicture(const QMMessage& m)
 {
-    platform::Image image = QMMessageBubbleFactory::bubbleImageViewForType(m.bubbleMessageType, 0, m.messageMediaType);
-    if (!image.isNull())
-        return image;
-    QPixmap pixmap(60, 120);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(isReceiving(m) ? QColor(Qt::white) : QColor(0x9e, 0xea, 0x6a));
-    p.drawRoundedRect(QRectF(isReceiving(m) ? 6 : 0, 0, 54, 120), 8, 8);
-    QPolygonF tip;
-    const double x = isReceiving(m) ? 6 : 54;
-    const double end = isReceiving(m) ? 0 : 60;
-    tip << QPointF(x, 14) << QPointF(end, 20) << QPointF(x, 26);
-    p.drawPolygon(tip);
-    p.end();
-    return platform::Image(pixmap).resizableWithCapInsets(QMarginsF(20, 30, 20, 30));
+    return QMMessageBubbleFactory::bubbleImageViewForType(m.bubbleMessageType, 0, m.messageMediaType);
 }
 
 } // namespace
@@ -191,11 +173,6 @@ QMMessageBubbleView::QMMessageBubbleView(const QRectF& frame, const QMMessagePtr
             .messageTableStyle()
             .value(QMTableStyle::voiceUnreadImage, QStringLiteral("msg_chat_voice_unread"))
             .toString()));
-    if (m_unreadDot->image().isNull()) {
-        // Without the bundled picture a plain red dot marks it.
-        m_unreadDot->setBackgroundColor(QColor(0xf4, 0x43, 0x36));
-        m_unreadDot->setCornerRadius(5);
-    }
     m_unreadDot->hide();
 
     m_actionBtn = new platform::Button(platform::Button::System, this);
@@ -379,8 +356,7 @@ void QMMessageBubbleView::layoutSubviews()
     case QMMessageMediaTypeLocalPosition: {
         const double y = m.messageMediaType == QMMessageMediaTypeVideo ? 0 : 6.5;
         m_photo->setFrame(QRectF(receiving ? 0 : width() - 140, y, 140, 140));
-        const QSizeF play = m_videoPlay->image().isNull() ? QSizeF(40, 40) : m_videoPlay->image().size();
-        m_videoPlay->setFrame(centred(QPointF(70, 70), play));
+        m_videoPlay->setFrame(centred(QPointF(70, 70), m_videoPlay->image().size()));
         m_geolocations->setFrame(QRectF(11, 140 - 47, 140 - 20, 40));
         break;
     }

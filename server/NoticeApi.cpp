@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace standin {
 
 namespace {
@@ -147,7 +149,10 @@ void NoticeApi::addOperations()
     };
 
     add("/notice/group", "GET", [this](const ApiRequest&, const QString& nu) {
-        QJsonArray pinned, others;
+        // Pinned groups first, then the others; each part by its newest
+        // notice, newest first, as the real server orders them (a push moves
+        // a group up in the app, and the next fetch must agree).
+        QList<QJsonObject> pinned, others;
         for (const QVariantMap& g : m_db.select(QStringLiteral("SELECT from_id, cli_cache FROM notice_groups ORDER BY ord"))) {
             const QString fromId = g.value("from_id").toString();
             const QVariantMap newest = m_db.selectOne(
@@ -172,9 +177,15 @@ void NoticeApi::addOperations()
                                   {"cli_cache", g.value("cli_cache").toInt() != 0}};
             (top ? pinned : others).append(row);
         }
-        for (const QJsonValue& v : others)
-            pinned.append(v);
-        return ok(pinned);
+        const auto newestFirst = [](const QJsonObject& a, const QJsonObject& b) {
+            return a.value("newest_time").toInteger() > b.value("newest_time").toInteger();
+        };
+        std::stable_sort(pinned.begin(), pinned.end(), newestFirst);
+        std::stable_sort(others.begin(), others.end(), newestFirst);
+        QJsonArray groups;
+        for (const QJsonObject& g : pinned + others)
+            groups.append(g);
+        return ok(groups);
     });
     add("/notice/list", "GET", [this](const ApiRequest& r, const QString& nu) {
         int page = 0;

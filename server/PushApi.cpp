@@ -159,10 +159,10 @@ int PushApi::postNoticeForStudent(const QString& student, const QString& fromId,
         g.insert(QStringLiteral("name"), name);
     }
     const qint64 id = m_db.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) + 1 FROM notices")).toLongLong();
-    // Times are whole seconds: a second notice within the same second still
-    // comes after the first, so clients never see the same time twice.
-    const qint64 newest = m_db.scalar(QStringLiteral("SELECT COALESCE(MAX(createtime), 0) FROM notices WHERE from_id = ?"),
-                                      {fromId}).toLongLong();
+    // Times are whole seconds: a notice posted within the same second as
+    // another still comes after it, so clients never see the same time twice
+    // and the newest notice orders its office first.
+    const qint64 newest = m_db.scalar(QStringLiteral("SELECT COALESCE(MAX(createtime), 0) FROM notices")).toLongLong();
     const qint64 createtime = qMax(qint64(m_now()), newest + 1);
     const QByteArray body = QJsonDocument(QJsonObject{{"text", text}, {"action", QJsonValue::Null}})
                                 .toJson(QJsonDocument::Compact);

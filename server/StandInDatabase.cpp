@@ -211,11 +211,16 @@ bool StandInDatabase::seed(const QString& fixturePath)
     const QJsonObject tt = fx.value("timetable").toObject();
     setDocument(QStringLiteral("term"),
                 QJsonObject{{"term_start", tt.value("term_start")}, {"weeks", tt.value("weeks")}});
-    // Only a student with a bound academic-affairs account has a timetable.
-    const QString firstUid = fx.value("students").toArray().at(0)["uid"].toString();
-    for (const QJsonValue& c : tt.value("courses").toArray())
-        exec(QStringLiteral("INSERT INTO courses(id, uid, record) VALUES(?,?,?)"),
-             {c["Id"].toInt(), firstUid, compact(c)});
+    // The timetable answers only once the academic-affairs account is
+    // bound; the second student binds theirs in the app.
+    const QJsonArray students = fx.value("students").toArray();
+    const std::pair<QString, const char*> timetables[] = {
+        {students.at(0)["uid"].toString(), "courses"},
+        {students.at(1)["uid"].toString(), "second_student_courses"},
+    };
+    for (const auto& [uid, key] : timetables)
+        for (const QJsonValue& c : tt.value(QLatin1String(key)).toArray())
+            exec(QStringLiteral("INSERT INTO courses(id, uid, record) VALUES(?,?,?)"), {c["Id"].toInt(), uid, compact(c)});
     for (const QJsonValue& c : tt.value("offered").toArray())
         exec(QStringLiteral("INSERT INTO offered_courses VALUES(?,?)"), {c["Id"].toInt(), compact(c)});
 

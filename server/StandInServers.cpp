@@ -21,6 +21,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QTimeZone>
 
 namespace standin {
 
@@ -173,6 +174,12 @@ bool StandInServers::start(const ServerOptions& options)
     return !d->campusBase.isEmpty() && !d->noticeBase.isEmpty();
 }
 
+QDate StandInServers::termStartAround(const QDateTime& now)
+{
+    const QDate today = now.toTimeZone(QTimeZone(8 * 3600)).date();
+    return today.addDays(1 - today.dayOfWeek() - 14);
+}
+
 QString StandInServers::campusBaseUrl() const { return d->campusBase; }
 QString StandInServers::noticeBaseUrl() const { return d->noticeBase; }
 QString StandInServers::foreignBaseUrl() const { return d->foreignBase; }
@@ -323,7 +330,9 @@ void StandInServers::Private::fillInBases(ApiReply& reply) const
         return;
     reply.body.replace("{campus}", campusBase.toUtf8());
     reply.body.replace("{notice}", noticeBase.toUtf8());
-    reply.body.replace("{foreign}", foreignBase.toUtf8());
+    // Without the foreign origin its addresses still lead nowhere off this
+    // machine: to a closed loopback port.
+    reply.body.replace("{foreign}", foreignBase.isEmpty() ? QByteArrayLiteral("http://127.0.0.1:9") : foreignBase.toUtf8());
 }
 
 // The same pages as the app's hosts, and nothing else.

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -98,6 +99,10 @@ public:
     QString pushAliasOf(const QString& registrationId) const;
     int pushBadgeOf(const QString& registrationId) const;
     void setPushPollSeconds(double seconds);
+
+    // The Monday that starts the demo's term so that `now` falls in its third
+    // week, counted in the zone of the term's dates (+08:00).
+    static QDate termStartAround(const QDateTime& now);
 
     // The folder of fixtures, pages, images and TLS files.
     static QString dataDir();

@@ -2,9 +2,8 @@
 
 #include "server/StandInDatabase.h"
 
-#include "server/PngWriter.h"
+#include "server/PictureDrawer.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -16,7 +15,7 @@ namespace {
 
 const QRegularExpression& shippedPageRe()
 {
-    static const QRegularExpression re(QStringLiteral("^/(?:campuslife|web)/([A-Za-z0-9_-]+\\.(?:html|aspx))$"));
+    static const QRegularExpression re(QStringLiteral("^/(?:campuslife|web)/([A-Za-z0-9_-]+\\.(?:html|aspx|css))$"));
     return re;
 }
 
@@ -31,7 +30,7 @@ bool StaticContent::knows(const QString& path) const
 QByteArray StaticContent::shippedPage(const QString& fileName)
 {
     // Only plain names reach the folder.
-    static const QRegularExpression nameRe(QStringLiteral("^[A-Za-z0-9_-]+\\.(?:html|aspx)$"));
+    static const QRegularExpression nameRe(QStringLiteral("^[A-Za-z0-9_-]+\\.(?:html|aspx|css)$"));
     if (!nameRe.match(fileName).hasMatch())
         return {};
     QFile file(QStringLiteral(CAMPUS_SERVER_DATA_DIR "/pages/") + fileName);
@@ -52,7 +51,8 @@ ApiReply StaticContent::shippedPageReply(const QString& path)
     const QByteArray page = m.hasMatch() ? shippedPage(m.captured(1)) : QByteArray();
     if (page.isEmpty())
         return ApiReply::text(404, "Not Found");
-    return ApiReply::text(200, page, "text/html; charset=utf-8");
+    return ApiReply::text(200, page, path.endsWith(QLatin1String(".css")) ? "text/css; charset=utf-8"
+                                                                           : "text/html; charset=utf-8");
 }
 
 QByteArray StaticContent::downloadBody()
@@ -69,16 +69,7 @@ QByteArray StaticContent::image(const QString& name, const QString& format)
     auto it = m_images.constFind(key);
     if (it != m_images.constEnd())
         return *it;
-    QByteArray data;
-    QFile shipped(QStringLiteral(CAMPUS_SERVER_DATA_DIR "/images/") + key);
-    if (shipped.open(QIODevice::ReadOnly)) {
-        data = shipped.readAll();
-    } else if (format == QLatin1String("png")) {
-        const bool wide = name.startsWith(QLatin1String("banner")) || name.startsWith(QLatin1String("article"));
-        const QByteArray h = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Md5);
-        data = PngWriter::framedRectangle(wide ? 300 : 60, wide ? 120 : 60, quint8(h[0]) / 2 + 64,
-                                          quint8(h[1]) / 2 + 64, quint8(h[2]) / 2 + 64);
-    }
+    const QByteArray data = PictureDrawer::draw(name, format);
     m_images.insert(key, data);
     return data;
 }
@@ -120,9 +111,12 @@ ApiReply StaticContent::handle(const QString& path)
     if (isShippedPagePath(path) || path.startsWith(QLatin1String("/campuslife/")))
         return shippedPageReply(path);
     if (const auto m = pageRe.match(path); m.hasMatch()) {
+        // Any other service page of the campus: a plain page in Chinese.
         const QString html = QStringLiteral(
-            "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title></head>"
-            "<body><h1>%1</h1></body></html>").arg(m.captured(1));
+            "<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
+            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"><title>校园服务</title></head>"
+            "<body style=\"font-family:sans-serif;margin:16px\"><h1 style=\"font-size:20px\">校园服务</h1>"
+            "<p id=\"page\">%1</p><p>该服务正在建设中，敬请期待。</p></body></html>").arg(m.captured(1));
         return ApiReply::text(200, html.toUtf8(), "text/html; charset=utf-8");
     }
     const QVariantMap file = m_db.selectOne(

@@ -1,13 +1,17 @@
 #include "server/StandInServers.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QDateTime>
+#include <QGuiApplication>
 #include <cstdio>
 
 // The stand-in campus system server and notice server for the demo.
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The pictures are drawn with Qt's painter, which needs a GUI
+    // application for its fonts; no window is ever shown.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("campus-server"));
 
     QCommandLineParser parser;
@@ -33,9 +37,9 @@ int main(int argc, char** argv)
     options.tls = parser.isSet(tls);
     options.foreignPort = parser.value(foreignPort).toUShort();
     options.foreignOrigin = options.foreignPort != 0;
-    // The term around today: this week is its third.
-    const QDate today = QDate::currentDate();
-    options.termStart = today.addDays(1 - today.dayOfWeek() - 14);
+    // The term around today: this week is its third, whatever this
+    // machine's zone and hour.
+    options.termStart = standin::StandInServers::termStartAround(QDateTime::currentDateTimeUtc());
 
     standin::StandInServers servers;
     if (!servers.start(options)) {

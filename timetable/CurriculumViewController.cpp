@@ -4,6 +4,7 @@
 #include "core/KXAPIManager.h"
 #include "core/MBProgressHUDAdd.h"
 #include "core/UIViewNIB.h"
+#include "core/UserInfoManager.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/controls/Button.h"
@@ -614,12 +615,16 @@ void CurriculumViewController::doApiAjaxKbglGetKbinfoShowHud(bool showHud)
     const platform::ProgressHUDHandle busy =
         showHud ? MBProgressHUDAdd::showBusyOverlay(view()) : platform::ProgressHUDHandle();
     QPointer<CurriculumViewController> self(this);
+    const QString requester = UserInfoManager::sharedInstance().currentUserId();
     KXAPIManager::apiAjaxKbglGetKbinfoCompletionHandler(
-        [self, busy, showHud](const platform::RequestError& error, const QVariant& reply, bool,
-                              const platform::RequestHandle&) {
+        [self, busy, showHud, requester](const platform::RequestError& error, const QVariant& reply, bool,
+                                         const platform::RequestHandle&) {
             if (self)
                 self->m_loading = false;
             busy.hide();
+            // The timetable of a student who has signed out is no one's to keep or show.
+            if (!UserInfoManager::sharedInstance().isCurrentUser(requester))
+                return;
             if (error) {
                 if (showHud)
                     showToastMessag(kNetworkUnavailableMessage);

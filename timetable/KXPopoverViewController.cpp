@@ -49,6 +49,11 @@ platform::TableView* KXPopoverViewController::tableView()
         m_tableView->setRowHeight(38);
         m_tableView->setDataSource(this);
         m_tableView->setDelegate(this);
+        // With the table, not with the view: the week list can be reloaded
+        // before the pop-over's view is loaded, and every row must be ours.
+        m_tableView->registerCellClass(kCellIdentifier, [] {
+            return new KXPopoverTableViewCell(platform::TableViewCellStyle::Default, kCellIdentifier);
+        });
     }
     return m_tableView;
 }
@@ -57,9 +62,6 @@ void KXPopoverViewController::viewDidLoad()
 {
     view()->setBackgroundColor(Qt::transparent);
     initialSubViews();
-    tableView()->registerCellClass(kCellIdentifier, [] {
-        return new KXPopoverTableViewCell(platform::TableViewCellStyle::Default, kCellIdentifier);
-    });
     tableView()->reloadData();
 }
 

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
+
 #ifndef CAMPUS_RESOURCES_DIR
 #define CAMPUS_RESOURCES_DIR "resources"
 #endif
@@ -37,21 +39,43 @@ void Bundle::setResourcesDir(const QString& dir)
     configuredDir() = dir;
 }
 
+QString Bundle::plainName(const QString& name)
+{
+    const QString last = name.mid(std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\'))) + 1);
+    if (last == QLatin1String(".") || last == QLatin1String(".."))
+        return {};
+    for (const QChar c : last)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return {};
+    return last;
+}
+
 QString Bundle::pathForResource(const QString& name, const QString& type)
 {
     if (name.isEmpty())
         return {};
     const QString fileName = type.isEmpty() ? name : name + QLatin1Char('.') + type;
+    // "images/name" may name a sub-folder, but nothing may lead out of the
+    // folder or name it from the root.
+    const QStringList parts = fileName.split(QLatin1Char('/'));
+    for (const QString& part : parts)
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..")
+            || part.contains(QLatin1Char('\\')) || plainName(part) != part)
+            return {};
     const QString dir = resourcesDir();
     const QString direct = dir + QLatin1Char('/') + fileName;
     if (QFileInfo(direct).isFile())
         return direct;
 
-    // Sorted so that the same tree always gives the same answer.
+    // Compared as names, not as patterns: "*" names no file. Sorted so that
+    // the same tree always gives the same answer.
     QStringList found;
-    QDirIterator it(dir, QStringList{fileName}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found << it.next();
+    QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (it.fileName() == fileName)
+            found << path;
+    }
     if (found.isEmpty())
         return {};
     found.sort();

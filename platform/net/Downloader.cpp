@@ -1,11 +1,13 @@
 #include "platform/net/Downloader.h"
 
+#include "platform/foundation/Files.h"
 #include "platform/net/RequestManager.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QSaveFile>
 
 namespace platform {
 
@@ -13,7 +15,9 @@ namespace {
 
 struct Transfer {
     QPointer<QNetworkReply> reply;
-    QFile file;
+    // Written beside the final name and renamed over it when complete, so a
+    // download cut off (a crash, a kill) leaves nothing under that name.
+    QSaveFile file;
     qint64 written = 0;
     bool writeFailed = false;
     Downloader::Success success;
@@ -22,11 +26,19 @@ struct Transfer {
 
     void fail(const RequestHandle& handle, const RequestError& error)
     {
-        file.close();
+        discard();
         Downloader::Failure f = std::move(failure);
         success = nullptr;
         if (f)
             f(handle, error);
+    }
+
+    void discard()
+    {
+        if (!file.isOpen())
+            return;
+        file.cancelWriting();
+        file.commit();   // refused after the cancel: removes the partial file
     }
 };
 
@@ -79,6 +91,7 @@ RequestHandle Downloader::download(const QString& url, const QVariantMap& query,
             return;
         if (QFile::exists(filePath))
             QFile::remove(filePath);
+        removeLeftoverSaveFiles(filePath);   // of a run that died mid-way
         if (!transfer->file.open(QIODevice::WriteOnly)) {
             state->finished = true;
             QMetaObject::invokeMethod(context, [state, transfer]() {
@@ -119,9 +132,8 @@ RequestHandle Downloader::download(const QString& url, const QVariantMap& query,
             const RequestError error = RequestManager::errorFor(reply);
             if (error)
                 return transfer->fail(handle, error);
-            if (transfer->writeFailed || !transfer->file.flush())
+            if (transfer->writeFailed || !transfer->file.commit())
                 return transfer->fail(handle, RequestError::storage(QStringLiteral("cannot write the file")));
-            transfer->file.close();
             DownloadResponse response;
             response.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             response.url = reply->url();

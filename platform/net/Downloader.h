@@ -28,8 +28,9 @@ public:
     // Fraction done and expected length; both -1 while the length is unknown.
     using Progress = std::function<void(float fraction, float expectedLength)>;
 
-    // Deletes any file at `filePath`, then writes the body there as it arrives.
-    // A failure leaves the partial file. Callbacks run on the main thread;
+    // Deletes any file at `filePath`, then writes the body beside it as it
+    // arrives and renames it to `filePath` once complete. A failure or a
+    // cancel leaves nothing there. Callbacks run on the main thread;
     // success or failure is called exactly once (cancel reports Cancelled).
     static RequestHandle download(const QString& url, const QVariantMap& query,
                                   const QString& filePath, Success success, Failure failure,

@@ -18,6 +18,8 @@ namespace {
 struct Flight {
     QPointer<QNetworkReply> reply;
     Completion completion;
+    bool counted = false;   // counted in requestsInFlight()
+    bool tooLarge = false;  // stopped at the reply size limit
 };
 
 QString valueText(const QVariant& value)
@@ -27,6 +29,14 @@ QString valueText(const QVariant& value)
         || type == QMetaType::QStringList)
         return QString::fromUtf8(compactJson(value));
     return availableStringValue(value);
+}
+
+void endFlight(Flight& flight, int& inFlight)
+{
+    if (flight.counted) {
+        flight.counted = false;
+        --inFlight;
+    }
 }
 
 } // namespace
@@ -157,11 +167,29 @@ RequestHandle RequestManager::send(Method method, const QString& url, const QVar
             return;
         QNetworkReply* reply = isPost ? m_nam->post(request, body) : m_nam->get(request);
         flight->reply = reply;
-        connect(reply, &QNetworkReply::finished, this, [this, state, flight, reply]() {
-            reply->deleteLater();
-            if (state->finished)
+        flight->counted = true;
+        ++m_inFlight;
+        // A reply far above any real one is refused as it arrives, before
+        // it is held whole, parsed and perhaps cached.
+        const qint64 limit = m_maxReplyBytes;
+        const auto refuseTooLarge = [flight, reply, limit]() {
+            const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+            if (flight->tooLarge
+                || (reply->bytesAvailable() <= limit && (!declared.isValid() || declared.toLongLong() <= limit)))
                 return;
-            finish(state, reply, flight->completion);
+            flight->tooLarge = true;
+            reply->abort();
+        };
+        connect(reply, &QNetworkReply::metaDataChanged, this, refuseTooLarge);
+        connect(reply, &QNetworkReply::readyRead, this, refuseTooLarge);
+        connect(reply, &QNetworkReply::finished, this, [this, state, flight, reply, limit]() {
+            reply->deleteLater();
+            if (reply->bytesAvailable() > limit)
+                flight->tooLarge = true;
+            if (!state->finished)
+                finish(state, reply, flight->completion, flight->tooLarge);
+            // After the completion: a request it sends in turn is counted first.
+            endFlight(*flight, m_inFlight);
         });
     };
 
@@ -175,6 +203,7 @@ RequestHandle RequestManager::send(Method method, const QString& url, const QVar
             reply->abort();
             reply->deleteLater();
         }
+        endFlight(*flight, m_inFlight);
         // Later, so that a caller that cancels from inside its own code is not re-entered.
         QMetaObject::invokeMethod(this, [state, flight]() {
             Completion completion = std::move(flight->completion);
@@ -190,10 +219,12 @@ RequestHandle RequestManager::send(Method method, const QString& url, const QVar
 }
 
 void RequestManager::finish(const std::shared_ptr<detail::RequestState>& state, QNetworkReply* reply,
-                            Completion& completion)
+                            Completion& completion, bool tooLarge)
 {
     state->finished = true;
-    RequestError error = errorFor(reply);
+    RequestError error = tooLarge ? RequestError::transport(QStringLiteral("the reply is too large"),
+                                                            reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt())
+                                  : errorFor(reply);
     QVariant value;
     if (!error) {
         const QByteArray bytes = reply->readAll();

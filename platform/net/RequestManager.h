@@ -60,10 +60,19 @@ public:
     // the TLS library.
     void applySslConfiguration(QNetworkRequest& request) const;
 
+    // Replies longer than this fail as a transport error (downloads, which go
+    // through the Downloader, have no limit).
+    static constexpr qint64 kDefaultMaxReplyBytes = 4 * 1024 * 1024;
+    void setMaxReplyBytes(qint64 bytes) { m_maxReplyBytes = bytes; }
+    qint64 maxReplyBytes() const { return m_maxReplyBytes; }
+
     void setTimeoutSeconds(double seconds) { m_timeoutMs = int(seconds * 1000); }
     int timeoutMSecs() const { return m_timeoutMs; }
 
     QNetworkAccessManager* networkAccessManager() const { return m_nam; }
+
+    // Requests sent and not yet answered or cancelled (tests wait for none).
+    int requestsInFlight() const { return m_inFlight; }
 
     // application/x-www-form-urlencoded text of the parameters, keys in
     // ascending order, every value percent-encoded (RFC 3986 unreserved kept).
@@ -76,12 +85,14 @@ public:
 private:
     RequestManager();
     void finish(const std::shared_ptr<detail::RequestState>& state, QNetworkReply* reply,
-                Completion& completion);
+                Completion& completion, bool tooLarge);
 
     QNetworkAccessManager* m_nam = nullptr;
     mutable std::optional<QSslConfiguration> m_ssl;   // made on first use
     ReplyHook m_hook;
     int m_timeoutMs = 60000;
+    int m_inFlight = 0;
+    qint64 m_maxReplyBytes = kDefaultMaxReplyBytes;
 };
 
 } // namespace platform

@@ -6,17 +6,21 @@
 #include "platform/foundation/Values.h"
 #include "platform/net/RequestManager.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QStringList>
+#include <QThreadPool>
 
 namespace platform {
 
 const QString PushClient::NetworkDidLoginNotification = QStringLiteral("kJPFNetworkDidLoginNotification");
 const QString PushClient::NetworkDidReceiveMessageNotification =
     QStringLiteral("kJPFNetworkDidReceiveMessageNotification");
+const QString PushClient::NetworkDidReceiveMessagesNotification =
+    QStringLiteral("kJPFNetworkDidReceiveMessagesNotification");
 
 namespace {
 // The endpoint holds a poll for about 25 s; allow for that and a slow answer.
@@ -27,18 +31,58 @@ const int kRequestTimeoutMs = 15000;
 const double kFirstRetrySeconds = 3.0;
 const double kLongestRetrySeconds = 300.0;
 
-// The "data" of a {"success", "data"} reply, or none.
-std::optional<QVariant> replyData(QNetworkReply* reply)
+// The "data" of a {"success", "data"} body, or none.
+std::optional<QVariant> replyData(const QByteArray& body)
 {
-    if (reply->error() != QNetworkReply::NoError)
-        return std::nullopt;
-    const auto parsed = parseJson(reply->readAll());
+    const auto parsed = parseJson(body);
     if (!parsed)
         return std::nullopt;
     const QVariantMap map = parsed->toMap();
     if (!boolValue(map.value(QStringLiteral("success"))))
         return std::nullopt;
     return map.value(QStringLiteral("data"));
+}
+
+std::optional<QVariant> replyData(QNetworkReply* reply)
+{
+    if (reply->error() != QNetworkReply::NoError)
+        return std::nullopt;
+    return replyData(reply->readAll());
+}
+
+// The custom messages of a poll reply; not ok when it is no message list.
+struct PollMessages {
+    bool ok = false;
+    QVariantList messages;
+};
+
+PollMessages readPoll(const QByteArray& body)
+{
+    PollMessages read;
+    const std::optional<QVariant> data = replyData(body);
+    read.ok = data && data->typeId() == QMetaType::QVariantList;
+    if (read.ok) {
+        for (const QVariant& message : data->toList())
+            if (message.typeId() == QMetaType::QVariantMap && !message.toMap().isEmpty())
+                read.messages.append(message);
+    }
+    return read;
+}
+
+// A poll this long can carry many thousand messages, too long to read on the
+// main thread; shorter ones are read at once.
+constexpr qsizetype kLargePollBytes = 256 * 1024;
+
+// One thread that reads the large poll replies. Owned by the application,
+// whose end waits for a read still running.
+QThreadPool* pollReader()
+{
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool(QCoreApplication::instance());
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return pool;
 }
 } // namespace
 
@@ -167,21 +211,40 @@ void PushClient::poll()
             return;
         // The finished reply lives on until deleted; it must not count as a poll still running.
         m_polling.clear();
-        const auto data = replyData(reply);
-        if (!data || data->typeId() != QMetaType::QVariantList) {
+        if (reply->error() != QNetworkReply::NoError) {
             retryLater(&PushClient::poll);
             return;
         }
-        m_retrySeconds = kFirstRetrySeconds;
-        // Poll again first, so a handler that stops the client stops it for good.
-        poll();
-        for (const QVariant& message : data->toList()) {
-            const QVariantMap map = message.toMap();
-            if (!map.isEmpty())
-                NotificationCenter::defaultCenter().postNotificationName(NetworkDidReceiveMessageNotification,
-                                                                         QVariant(), map);
+        const QByteArray body = reply->readAll();
+        if (body.size() <= kLargePollBytes) {
+            const PollMessages read = readPoll(body);
+            deliverPoll(read.ok, read.messages);
+            return;
         }
+        QPointer<PushClient> self(this);
+        pollReader()->start([self, generation, body] {
+            const PollMessages read = readPoll(body);
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [self, generation, read] {
+                if (self && generation == self->m_generation)
+                    self->deliverPoll(read.ok, read.messages);
+            }, Qt::QueuedConnection);
+        });
     });
+}
+
+void PushClient::deliverPoll(bool ok, const QVariantList& messages)
+{
+    if (!ok) {
+        retryLater(&PushClient::poll);
+        return;
+    }
+    m_retrySeconds = kFirstRetrySeconds;
+    // Poll again first, so a handler that stops the client stops it for good.
+    poll();
+    // All of a poll at once: the list applies them together and redraws once.
+    if (!messages.isEmpty())
+        NotificationCenter::defaultCenter().postNotificationName(NetworkDidReceiveMessagesNotification, QVariant(),
+                                                                 {{QStringLiteral("messages"), messages}});
 }
 
 void PushClient::setTagsAlias(const QSet<QString>& tags, const QString& alias)

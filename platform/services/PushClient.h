@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QVariantList>
 #include <QVariantMap>
 
 class QNetworkAccessManager;
@@ -16,7 +17,9 @@ class QNetworkReply;
 // and long-polls the endpoint for custom messages. It posts its notices on
 // the default notification centre: NetworkDidLoginNotification once it holds
 // a registration id, NetworkDidReceiveMessageNotification with the message
-// ("title", "content", "extras") as user information for each custom message.
+// ("title", "content", "extras") as user information for one custom message,
+// and NetworkDidReceiveMessagesNotification once per poll with every message
+// of the poll, in order, under "messages" (the client posts only this one).
 // A failed registration or poll is tried again after 3 s, and after twice the
 // wait on each further failure, up to five minutes; a success starts over.
 namespace platform {
@@ -28,6 +31,7 @@ public:
 
     static const QString NetworkDidLoginNotification;
     static const QString NetworkDidReceiveMessageNotification;
+    static const QString NetworkDidReceiveMessagesNotification;
 
     static PushClient& sharedInstance();
 
@@ -75,6 +79,7 @@ private:
     QNetworkAccessManager* network();
     void registerDevice();
     void poll();
+    void deliverPoll(bool ok, const QVariantList& messages);
     void sendAlias();
     void sendBadge();
     void retryLater(void (PushClient::*step)());

@@ -107,7 +107,7 @@ TEST_F(DispatchTest, OwnHostLeavesOpenSignedAndForeignOnesUnsigned)
     // A foreign host gets the address as it is.
     auto* library = dispatchWeb("Library");
     ASSERT_TRUE(library);
-    EXPECT_EQ(library->url(), QUrl("https://library.example.edu/m/index.html"));
+    EXPECT_EQ(library->url(), QUrl("http://127.0.0.1:9/web/library.html"));   // the foreign origin's place
     EXPECT_TRUE(cliOf(library->url()).isEmpty());
 }
 

@@ -254,3 +254,29 @@ TEST_F(MenuTest, AReplyForTheStudentWhoLeftIsNotKept)
     ASSERT_TRUE(refreshAndWait());
     EXPECT_EQ(storedPicks("20002"), kServerDefaults);
 }
+
+// A successful reply without "MenuList" cannot judge the picks: the stored
+// ones stay, edited or the server's defaults, and the next full menu shows them.
+TEST_F(MenuTest, AMenuReplyWithoutItsListKeepsThePicks)
+{
+    ASSERT_TRUE(loginDemoStudent());
+    manager().initialLocalData();
+    ASSERT_TRUE(refreshAndWait());
+    manager().moveUserPicedAppFromIndex(2, 0);
+    const QStringList arranged{"CampusCard", "ScheduleQuery", "ScoreQuery"};
+    ASSERT_EQ(storedPicks("20001"), arranged);
+
+    for (const QByteArray& body : {QByteArray(R"({"Success":true,"ReturnObj":{"SelfMenuList":[]}})"),
+                                  QByteArray(R"({"Success":true,"ReturnObj":{"MenuList":null}})")}) {
+        SCOPED_TRACE(body.toStdString());
+        m_servers.scriptNextReplies("/ajax/AjaxSystem/GetKeltoAppMenuInfo",
+                                    {{standin::ScriptedReply::Kind::RawBody, 0, {}, body}});
+        ASSERT_TRUE(refreshAndWait());
+        EXPECT_EQ(manager().getUserCheckedAppEntry().size(), 1);   // nothing to show them with
+        EXPECT_EQ(manager().userPickedApps(), arranged);
+        defaults().reload();
+        EXPECT_EQ(storedPicks("20001"), arranged);
+    }
+    ASSERT_TRUE(refreshAndWait());
+    EXPECT_EQ(namesOf(manager().getUserCheckedAppEntry().mid(0, 3)), arranged);
+}

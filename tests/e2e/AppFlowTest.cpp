@@ -196,8 +196,10 @@ TEST(AppFlow, PostedNoticeArrivesAsPushMessage)
     QList<QVariantMap> received;
     QObject owner;
     platform::NotificationCenter::defaultCenter().addObserver(
-        &owner, platform::PushClient::NetworkDidReceiveMessageNotification,
-        [&](const platform::Notification& n) { received.append(n.userInfo); });
+        &owner, platform::PushClient::NetworkDidReceiveMessagesNotification, [&](const platform::Notification& n) {
+            for (const QVariant& message : n.userInfo.value("messages").toList())
+                received.append(message.toMap());
+        });
     // The student's alias is reached; an unknown student is refused.
     EXPECT_EQ(f.servers().postNoticeForStudent(standin::StandInServers::demoLoginName(), "1002", "明天停课"), 1);
     EXPECT_EQ(f.servers().postNoticeForStudent("nobody", "1002", "x"), -1);

@@ -3,11 +3,13 @@
 #include "core/KXDataCacheManager.h"
 #include "core/MainViewController.h"
 #include "core/UserInfoManager.h"
+#include "notices/ChatListCacheWriter.h"
 #include "notices/ChatListCell.h"
 #include "notices/ChatListViewController.h"
 #include "notices/NoticeTexts.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Values.h"
+#include "platform/net/RequestManager.h"
 #include "platform/services/LocalNotificationCenter.h"
 #include "platform/services/PushClient.h"
 #include "platform/services/SystemSound.h"
@@ -61,9 +63,9 @@ QStringList cachedNames()
 }
 
 // The demo's README command, as curl sends it.
-int postNoticeAsTheReadmeDoes(AppFixture& f, const QString& fromId, const QString& text)
+int postNoticeAsTheReadmeDoes(AppFixture& f, const QString& fromId, const QString& text,
+                              QUrlQuery form = QUrlQuery())
 {
-    QUrlQuery form;
     form.addQueryItem("student", standin::StandInServers::demoLoginName());
     form.addQueryItem("from_id", fromId);
     form.addQueryItem("text", text);
@@ -145,6 +147,7 @@ TEST(NoticeTab, NoticesArriveByPushAndSurviveARestart)
     EXPECT_EQ(platform::SystemSound::shared().requestCount(kNewNoticeSoundId), 1);
     EXPECT_EQ(posted, 1);
 
+
     // The tab as the student sees it: the pinned 教务处 on grey, the badges.
     TestDriver::processEvents();
     const QString shot = QDir(AppFixture::shotsDir()).filePath("notice_tab.png");
@@ -157,6 +160,30 @@ TEST(NoticeTab, NoticesArriveByPushAndSurviveARestart)
     ASSERT_TRUE(again);
     EXPECT_EQ(rowNames(again), moved);
     EXPECT_EQ(again->tabBarItem()->badgeValue(), "139");
+    ASSERT_TRUE(waitForAlias(f));
+    const auto answered = [] {
+        return platform::RequestManager::sharedManager().requestsInFlight() == 0 && ChatListCacheWriter::isIdle();
+    };
+    ASSERT_TRUE(testsupport::waitUntil(answered));   // the slow fetch of the start
+
+    // A new office comes in right below the pinned one, and a pull brings
+    // the server's order, which is the same.
+    QUrlQuery office;
+    office.addQueryItem("from_name", QStringLiteral("保卫处"));
+    ASSERT_EQ(postNoticeAsTheReadmeDoes(f, "1099", QStringLiteral("失物招领"), office), 1);
+    const QStringList withOffice{"教务处", "保卫处", "学生会", "计算机学院", "系统消息", "图书馆"};
+    ASSERT_TRUE(testsupport::waitUntil([&] { return rowNames(again) == withOffice; }))
+        << rowNames(again).join(' ').toStdString();
+    const int fetches = f.servers().requests().size();
+    const QPoint top = again->tableView()->mapTo(f.window(), QPoint(180, 40));
+    ASSERT_TRUE(TestDriver::swipe(f.window(), top, top + QPoint(0, 300), 12));
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        const auto seen = f.servers().requests();
+        return std::any_of(seen.begin() + fetches, seen.end(), [](const auto& r) { return r.path == "/notice/group"; });
+    }));
+    ASSERT_TRUE(testsupport::waitUntil(answered));
+    EXPECT_EQ(rowNames(again), withOffice);
+    EXPECT_EQ(cachedNames(), withOffice);
 }
 
 // Logging in as the same student on another phone ends this app's session:

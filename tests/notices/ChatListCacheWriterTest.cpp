@@ -1,5 +1,4 @@
 #include "core/KXDataCacheManager.h"
-#include "core/UserInfoManager.h"
 #include "notices/ChatListCacheWriter.h"
 #include "tests/support/TestSupport.h"
 
@@ -8,12 +7,6 @@
 #include <QVariantMap>
 
 namespace {
-
-void logIn(const QString& noticeUid)
-{
-    UserInfoManager::sharedInstance().setUserWithInfo(QVariantMap{
-        {"uid", "u" + noticeUid}, {"token", "t"}, {"notice_uid", noticeUid}, {"notice_token", "nt"}});
-}
 
 QVariantList listOf(int n)
 {
@@ -25,18 +18,15 @@ QVariantList listOf(int n)
 
 } // namespace
 
-// Writes land in the order asked, each in the file of the student logged in
-// when it was asked; the last one asked is what the file holds.
+// Writes land in the order asked, each in the file of the student it names;
+// the last one asked is what the file holds.
 TEST(ChatListCacheWriter, LastWriteOfEachStudentWins)
 {
-    logIn("501");
     for (int n = 1; n <= 30; ++n)
-        ChatListCacheWriter::save(listOf(n));
-    logIn("502");
-    ChatListCacheWriter::save(listOf(4));
-    ChatListCacheWriter::save({});
-    UserInfoManager::sharedInstance().setUserWithInfo(QVariant());
-    ChatListCacheWriter::save(listOf(9));   // nobody logged in: nothing
+        ChatListCacheWriter::save("501", listOf(n));
+    ChatListCacheWriter::save("502", listOf(4));
+    ChatListCacheWriter::save("502", {});
+    ChatListCacheWriter::save("", listOf(9));   // nobody: nothing
     ASSERT_TRUE(testsupport::waitUntil([] { return ChatListCacheWriter::isIdle(); }));
 
     EXPECT_EQ(KXDataCacheManager::dataCacheWithUserId("501", "chatlist").toList(), listOf(30));

@@ -217,3 +217,72 @@ TEST_F(NoticeTest, ReadCountsFromTheConversationLowerTheGroup)
     m_list->viewController(nullptr, "99", 1);
     EXPECT_TRUE(waitForRequests("/notice/group", fetches + 1));
 }
+
+// One poll with 10,000 messages: the event loop runs while they go in (a
+// click on the search is answered before the last one is in), every one is
+// passed on, and the table, badges, cache and sound follow once.
+TEST_F(NoticeTest, ABigPollGoesInTogetherAndKeepsTheWindowAnswering)
+{
+    ASSERT_TRUE(loginDemoStudent());
+    scriptGroups(withPinned());
+    ChatListViewController* list = openListAndWait();
+    ASSERT_TRUE(list);
+    constexpr int kMessages = 10000;
+    QVariantList poll;
+    for (int i = 0; i < kMessages; ++i)
+        poll << pushMessage(i % 2 ? "3" : "4", kT + 1000 + i, QStringLiteral("第%1条").arg(i));
+    int posted = 0;
+    QObject observer;
+    platform::NotificationCenter::defaultCenter().addObserver(
+        &observer, kChatViewNetworkDidReceiveMessageNotification, [&](const platform::Notification&) { ++posted; });
+    const int rings = platform::SystemSound::shared().requestCount(1007);
+
+    deliverPoll(poll);
+    EXPECT_LT(posted, kMessages);
+    ASSERT_TRUE(TestDriver::tap(list->searchBtn()));
+    ASSERT_TRUE(TestDriver::waitUntil([&] { return TestDriver::findByText(QStringLiteral("取消"), window()); }));
+    EXPECT_LT(posted, kMessages) << "the click waited for the whole poll";
+
+    ASSERT_TRUE(TestDriver::waitUntil([&] { return posted == kMessages; }, 20000));
+    TestDriver::processEvents();
+    EXPECT_EQ(platform::SystemSound::shared().requestCount(1007), rings + 1);
+    EXPECT_EQ(list->calculateUnreadCount(), 9 + kMessages);
+    EXPECT_EQ(list->tabBarItem()->badgeValue(), QString::number(9 + kMessages));
+    EXPECT_EQ(list->dataSource()->recordAt(2).value("text").toString(), QStringLiteral("第9999条"));
+    ASSERT_TRUE(waitForCacheWrites());
+    EXPECT_EQ(KXDataCacheManager::dataCacheWithCurrentUserChatList().toList().size(), 4);
+}
+
+// Counts at and beyond the 32-bit maximum, from the server, the cache and a
+// push: the sum and every row stop at the maximum instead of overflowing.
+TEST_F(NoticeTest, HugeUnreadCountsSaturate)
+{
+    ASSERT_TRUE(loginDemoStudent());
+    QJsonArray groups = withoutPinned();
+    const QJsonValue counts[] = {2147483647.0, 9.2e18, QJsonValue(qint64(4611686018427387904LL))};
+    for (int i = 0; i < groups.size(); ++i) {
+        QJsonObject g = groups[i].toObject();
+        g["unread_count"] = counts[i];
+        groups[i] = g;
+    }
+    scriptGroups(groups);
+    ChatListViewController* list = openListAndWait();
+    ASSERT_TRUE(list);
+    const QString max = QStringLiteral("2147483647");
+    EXPECT_EQ(list->calculateUnreadCount(), 2147483647);
+    EXPECT_EQ(list->tabBarItem()->badgeValue(), max);
+    EXPECT_EQ(platform::LocalNotificationCenter::sharedInstance().applicationIconBadgeNumber(), 2147483647);
+
+    // A push to a group at the maximum keeps it there.
+    deliverPush("3", kT + 5000, QStringLiteral("又一条"));
+    EXPECT_EQ(cellNamed("丙")->unreadCount(), 2147483647);
+    EXPECT_EQ(list->tabBarItem()->badgeValue(), max);
+
+    // The cached list is read back with the same rule at the next start.
+    ASSERT_TRUE(waitForCacheWrites());
+    m_servers.scriptNextReplies("/notice/group", {{standin::ScriptedReply::Kind::HttpStatus, 500}});
+    list = openList();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->calculateUnreadCount(), 2147483647);
+    EXPECT_EQ(list->tabBarItem()->badgeValue(), max);
+}

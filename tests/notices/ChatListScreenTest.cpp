@@ -96,11 +96,12 @@ TEST_F(ChatListScreen, SwipeTogglesThePinOnTheServer)
         QString isTop;
         QStringList after;
     };
+    // The server's order: pinned first, each part newest first.
     const Case cases[] = {
         {"学生会", "置顶", GVGlobalConfig::colorWithHexString("#ffb459"), "1",
-         {"教务处", "学生会", "计算机学院", "系统消息", "图书馆"}},
-        {"教务处", "取消置顶", platform::SystemColors::lightGrayColor(), "0",
          {"学生会", "教务处", "计算机学院", "系统消息", "图书馆"}},
+        {"教务处", "取消置顶", platform::SystemColors::lightGrayColor(), "0",
+         {"学生会", "计算机学院", "系统消息", "图书馆", "教务处"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row.toStdString());

@@ -211,7 +211,7 @@ TEST_F(ConversationTest, LongPressMenus)
         int row;
         QStringList items;
     };
-    for (const Case& c : {Case{0, {"favorites"}}, Case{1, {}}, Case{2, {"收藏"}}}) {
+    for (const Case& c : {Case{0, {"收藏"}}, Case{1, {}}, Case{2, {"收藏"}}}) {
         SCOPED_TRACE(c.row);
         menu->setMenuVisible(false);
         menu->setMenuItems({});

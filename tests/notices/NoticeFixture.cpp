@@ -80,20 +80,27 @@ QJsonObject NoticeTest::group(const QString& fromId, const QString& name, qint64
             {"cli_cache", true}};
 }
 
-void NoticeTest::deliverPush(const QString& fromId, const QVariant& newestTime, const QString& content)
+QVariantMap NoticeTest::pushMessage(const QString& fromId, const QVariant& newestTime, const QString& content)
+{
+    return {{"title", "t"},
+            {"content", content},
+            {"extras", QVariantMap{{"from_id", fromId}, {"newest_time", newestTime}}}};
+}
+
+void NoticeTest::deliverPoll(const QVariantList& messages)
 {
     platform::NotificationCenter::defaultCenter().postNotificationName(
-        platform::PushClient::NetworkDidReceiveMessageNotification, QVariant(),
-        {{"title", "t"},
-         {"content", content},
-         {"extras", QVariantMap{{"from_id", fromId}, {"newest_time", newestTime}}}});
+        platform::PushClient::NetworkDidReceiveMessagesNotification, QVariant(), {{"messages", messages}});
+}
+
+void NoticeTest::deliverPush(const QString& fromId, const QVariant& newestTime, const QString& content)
+{
+    deliverPoll({pushMessage(fromId, newestTime, content)});
 }
 
 void NoticeTest::deliverLogoutPush()
 {
-    platform::NotificationCenter::defaultCenter().postNotificationName(
-        platform::PushClient::NetworkDidReceiveMessageNotification, QVariant(),
-        {{"title", ""}, {"content", "action:logout"}, {"extras", QVariantMap()}});
+    deliverPoll({QVariantMap{{"title", ""}, {"content", "action:logout"}, {"extras", QVariantMap()}}});
 }
 
 bool NoticeTest::waitForRequests(const QString& path, int count)

@@ -42,7 +42,9 @@ protected:
     // The next group fetch answers this list (as the server's "data").
     void scriptGroups(const QJsonArray& groups);
 
-    // A custom message as the push client posts it.
+    // A custom message as the push client delivers it, in a poll of its own.
+    static QVariantMap pushMessage(const QString& fromId, const QVariant& newestTime, const QString& content);
+    static void deliverPoll(const QVariantList& messages);
     static void deliverPush(const QString& fromId, const QVariant& newestTime, const QString& content);
     static void deliverLogoutPush();
 

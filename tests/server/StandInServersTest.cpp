@@ -492,6 +492,66 @@ TEST_F(StandInServersTest, PushesReachTheStudentsDevices)
     EXPECT_NE(judged["Msg"].toString(), "success");
 }
 
+// The groups come pinned first, then by their newest notice, newest first:
+// where a push put an office in the app (right below the pinned ones), the
+// next fetch leaves it.
+TEST_F(StandInServersTest, GroupsArePinnedFirstThenNewestFirst)
+{
+    const QJsonObject user = login()["ReturnObj"].toObject();
+    const QString uid = user["notice_uid"].toString();
+    int pinned = 0;
+    const auto order = [&] {
+        const QString text = QStringLiteral("/notice/group?uid=%1&secrect=%2").arg(uid, user["notice_token"].toString());
+        QStringList ids;
+        QList<std::pair<bool, qint64>> keys;
+        for (const QJsonValue& g : notice(false, "/notice/group",
+                                          {{"uid", uid}, {"sign", hex(text.toUtf8(), QCryptographicHash::Sha1)}})
+                                       .json()["data"].toArray()) {
+            ids << g["from_id"].toString();
+            keys.append({g["is_top"].toBool(), g["newest_time"].toInteger()});
+        }
+        pinned = 0;
+        for (int i = 0; i < keys.size(); ++i) {
+            pinned += keys[i].first ? 1 : 0;
+            if (i > 0) {
+                EXPECT_TRUE(keys[i - 1].first > keys[i].first
+                            || (keys[i - 1].first == keys[i].first && keys[i - 1].second >= keys[i].second))
+                    << ids.join(' ').toStdString();
+            }
+        }
+        return ids;
+    };
+    const QStringList before = order();
+    ASSERT_GE(before.size() - pinned, 2);
+    const QString last = before.last();
+    ASSERT_GT(servers.postNoticeForStudent("20001", last, QStringLiteral("调课通知")), -1);
+    EXPECT_EQ(order().indexOf(last), pinned);
+    ASSERT_GT(servers.postNoticeForStudent("20001", "1099", QStringLiteral("失物招领"), QStringLiteral("保卫处")), -1);
+    const QStringList withNew = order();
+    EXPECT_EQ(withNew.size(), before.size() + 1);
+    EXPECT_EQ(withNew.indexOf("1099"), pinned);
+    EXPECT_EQ(withNew.indexOf(last), pinned + 1);
+}
+
+// The demo's term puts now in its third week by the term's own zone
+// (+08:00): on a Sunday evening UTC it is Monday there, a new week.
+TEST(StandInTerm, NowIsInTheThirdWeekInTheTermsZone)
+{
+    const struct {
+        const char* utc;
+        const char* start;
+    } cases[] = {
+        {"2026-12-13T15:59:59Z", "2026-11-23"},   // Sunday 23:59 in +08:00
+        {"2026-12-13T16:00:00Z", "2026-11-30"},   // Monday 00:00 in +08:00
+        {"2026-12-13T22:30:00Z", "2026-11-30"},
+        {"2026-12-14T03:00:00Z", "2026-11-30"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StandInServers::termStartAround(QDateTime::fromString(c.utc, Qt::ISODate)),
+                  QDate::fromString(c.start, Qt::ISODate))
+            << c.utc;
+}
+
 TEST_F(StandInServersTest, TlsServesWithTheTestCertificate)
 {
     StandInServers secure;

@@ -151,14 +151,16 @@ TEST_F(WebTest, ClosingTheCardCancelsTheDownloadWithoutAToast)
     KXFileDownloadView* card = showCard(fileInfo("big.bin", 10240, stalledFileUrl()));
     ASSERT_TRUE(platform::TestDriver::tap(card->fileDownloadBtn()));
     ASSERT_TRUE(testsupport::waitUntil([&] { return card->progressBoarderView()->width() > 0; }, 8000));
-    const QString partial = KXAPIManager::filePathByUrl(stalledFileUrl(), "big.bin", QString());
-    EXPECT_TRUE(QFileInfo::exists(partial));
+    // Nothing under the final name while it runs (all a killed app leaves).
+    const QString path = KXAPIManager::filePathByUrl(stalledFileUrl(), "big.bin", QString());
+    EXPECT_FALSE(QFileInfo::exists(path));
     platform::RequestHandle operation = card->operation();
 
     ASSERT_TRUE(platform::TestDriver::tap(card->closeBtn()));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !QFileInfo::exists(partial); }, 8000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return operation.isCancelled(); }, 8000));
     testsupport::processEventsFor(200);
-    EXPECT_TRUE(operation.isCancelled());
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList());
     EXPECT_FALSE(toastShown("文件下载失败"));
     EXPECT_EQ(platform::TestDriver::find<KXFileDownloadView>(), nullptr);
     EXPECT_FALSE(KXAPIManager::checkFileExistedInFileHashWithFileUrl(stalledFileUrl()));

@@ -7,6 +7,7 @@
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Pinyin.h"
+#include "platform/ui/kernel/Image.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -151,6 +152,22 @@ TEST(Bundle, ReadsTheInfoDictionaryAndFindsResources)
     EXPECT_EQ(Bundle::pathForResource("Info", "plist"), dir + "/Info.plist");
     EXPECT_EQ(Bundle::pathForResource("logo", "png"), dir + "/images/logo.png");
     EXPECT_EQ(Bundle::pathForResource("missing", "png"), "");
+
+    // A name from outside that leads out of the folder finds nothing there,
+    // though the file exists; patterns are no names.
+    QFile outside(testsupport::scratchDir() + "/outside.png");
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    outside.close();
+    for (const QString& name : {QStringLiteral("../outside"), QStringLiteral("images/../../outside"),
+                                testsupport::scratchDir() + "/outside", QStringLiteral("*"), QStringLiteral("log?")})
+        EXPECT_EQ(Bundle::pathForResource(name, "png"), "") << name.toStdString();
+    EXPECT_TRUE(platform::Image::named("../outside").isNull());
+    EXPECT_TRUE(platform::Image::named("../outside.png").isNull());
+    const std::pair<QString, QString> plain[] = {
+        {"../outside", "outside"}, {"..\\..\\logo", "logo"}, {"/etc/passwd", "passwd"}, {"logo", "logo"},
+        {"..", ""}, {"a/.", ""}, {"bad\nname", ""}, {"", ""}};
+    for (const auto& [in, out] : plain)
+        EXPECT_EQ(Bundle::plainName(in), out) << in.toStdString();
 
     // The shipped bundle has a whole-number version.
     Bundle::setResourcesDir(QString());

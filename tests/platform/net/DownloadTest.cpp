@@ -97,19 +97,33 @@ TEST_F(DownloadTest, WithoutALengthProgressStaysMinusOne)
     EXPECT_EQ(contents(outcome->response.filePath), standin::StandInServers::sampleDownloadBody());
 }
 
-TEST_F(DownloadTest, CancelIsReportedAsCancelledAndNotRemembered)
+// What a download cut off leaves: while it runs (all a killed app would
+// leave) and after a cancel, nothing under its final name, and nothing
+// beside it once cancelled; the next one goes through.
+TEST_F(DownloadTest, CancelIsReportedAsCancelledAndLeavesNoFile)
 {
     platform::RequestHandle handle;
     const QString url = fileUrl("slow.bin");
+    const QString path = KXAPIManager::filePathByUrl(url, "slow.bin", QString());
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile leftover(path + ".Ab12Cd");   // of an earlier run that died mid-way
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
     auto outcome = download(url, "slow.bin", &handle);
-    testsupport::waitUntil([&] { return !outcome->progress.isEmpty(); });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !outcome->progress.isEmpty(); }));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(QFile::exists(leftover.fileName()));
     handle.cancel();
     finish(outcome);
-    testsupport::processEventsFor(300);
     EXPECT_EQ(outcome->successes, 0);
     EXPECT_EQ(outcome->failures, 1);
     EXPECT_EQ(outcome->error.kind(), ErrorKind::Cancelled);
     EXPECT_FALSE(KXAPIManager::checkFileExistedInFileHashWithFileUrl(url));
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+    auto again = finish(download(fileUrl("sized.txt"), "slow.bin"));
+    ASSERT_EQ(again->successes, 1);
+    EXPECT_EQ(contents(again->response.filePath), standin::StandInServers::sampleDownloadBody());
 }
 
 TEST_F(DownloadTest, FailuresAreNotRememberedAndNoReplyHookSeesADownload)

@@ -80,6 +80,38 @@ TEST_F(RequestManagerTest, FailuresReachTheCompletionOnceAsErrors)
     }
 }
 
+// A reply far above any real one (a 10 MB string, as a hostile server sent)
+// is a failed request, whether its length is announced or not; one just
+// within the limit is a reply.
+TEST_F(RequestManagerTest, RepliesAboveTheSizeLimitFail)
+{
+    const qint64 limit = RequestManager::kDefaultMaxReplyBytes;
+    const auto jsonOfLength = [](qint64 bytes) {
+        return QByteArray("{\"Success\":true,\"Msg\":\"") + QByteArray(bytes - 25, 'x') + "\"}";
+    };
+    ScriptedReply huge;
+    huge.kind = ScriptedReply::Kind::RawBody;
+    huge.body = jsonOfLength(10 * 1024 * 1024);
+    ScriptedReply within = huge;
+    within.body = jsonOfLength(limit);
+    ASSERT_EQ(within.body.size(), limit);
+    m_servers.scriptNextReplies(kGetPath, {huge, within});
+
+    auto refused = std::make_shared<Outcome>();
+    manager().GET(campus(kGetPath), {}, recordInto(refused));
+    wait(refused, 10000);
+    EXPECT_EQ(refused->calls, 1);
+    EXPECT_EQ(refused->error.kind(), ErrorKind::Transport);
+    EXPECT_FALSE(refused->reply.isValid());
+
+    auto kept = std::make_shared<Outcome>();
+    manager().GET(campus(kGetPath), {}, recordInto(kept));
+    wait(kept, 10000);
+    EXPECT_FALSE(kept->error) << kept->error.message().toStdString();
+    EXPECT_EQ(kept->envelope().value("Msg").toString().size(), limit - 25);
+    EXPECT_EQ(manager().requestsInFlight(), 0);
+}
+
 TEST_F(RequestManagerTest, HookCanStopDeliveryAndHandTheCompletionToAnotherRequest)
 {
     QList<platform::RequestError::Kind> judged;
