@@ -355,6 +355,20 @@ void QMMessageTableViewController::addMessage(const ConversationRecordPtr& messa
     });
 }
 
+void QMMessageTableViewController::replaceMessages(const MessageList& messages, std::function<void()> completion)
+{
+    enqueueChange([this, messages, completion](std::function<void()> done) {
+        m_messages = messages;
+        if (m_table) {
+            m_table->reloadData();
+            scrollToBottomAnimated(false);
+        }
+        if (completion)
+            completion();
+        done();
+    });
+}
+
 void QMMessageTableViewController::insertOldMessages(const MessageList& older, std::function<void()> completion)
 {
     enqueueChange([this, older, completion](std::function<void()> done) {
