@@ -122,16 +122,14 @@ void QMDemoParloMessageTableViewController::init()
 
 void QMDemoParloMessageTableViewController::setVcDelegate(QMDemoParloMessageTableViewControllerDelegate* delegate)
 {
-    m_delegate = delegate;
-    m_delegateObject = dynamic_cast<QObject*>(delegate);
-    m_delegateIsObject = !m_delegateObject.isNull();
+    m_delegate->delegate = delegate;
+    m_delegate->object = dynamic_cast<QObject*>(delegate);
+    m_delegate->isObject = !m_delegate->object.isNull();
 }
 
 QMDemoParloMessageTableViewControllerDelegate* QMDemoParloMessageTableViewController::vcDelegate() const
 {
-    if (m_delegateIsObject && !m_delegateObject)
-        return nullptr;
-    return m_delegate;
+    return m_delegate->get();
 }
 
 // ---- Start-up and appearance ------------------------------------------------------
@@ -214,9 +212,7 @@ void QMDemoParloMessageTableViewController::doApiGetNoticeListWithHud(bool hud)
     const QString fromId = m_fromId;
     const QString askedFor = currentNoticeUid();
     QPointer<QMDemoParloMessageTableViewController> self(this);
-    QPointer<QObject> delegateObject = m_delegateObject;
-    QMDemoParloMessageTableViewControllerDelegate* delegate = vcDelegate();
-    const bool delegateIsObject = m_delegateIsObject;
+    const std::shared_ptr<DelegateRef> delegateRef = m_delegate;
     KXAPIManager::apiGetNoticeListWithFromId(
         fromId, page,
         [=](const platform::RequestError& error, const QVariant& reply, bool, const platform::RequestHandle&) {
@@ -238,7 +234,7 @@ void QMDemoParloMessageTableViewController::doApiGetNoticeListWithHud(bool hud)
                     KXDataCacheManager::saveCurrentUserChatViewCacheObjectWithData(data, fromId);
                 if (self)
                     self->applyPage(page, data);
-                if (delegate && (!delegateIsObject || delegateObject))
+                if (QMDemoParloMessageTableViewControllerDelegate* delegate = delegateRef->get())
                     delegate->viewController(self.data(), fromId,
                                              integerValue(data.value(QStringLiteral("read_count"))));
             } else {

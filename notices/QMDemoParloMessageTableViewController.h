@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+#include <memory>
 
 class QMDemoParloMessageTableViewControllerDelegate;
 
@@ -109,7 +110,16 @@ private:
     // A reload asked for while a page was in flight; it runs after that reply.
     bool m_reloadPending = false;
     bool m_isVisible = false;
-    QMDemoParloMessageTableViewControllerDelegate* m_delegate = nullptr;
-    QPointer<QObject> m_delegateObject;
-    bool m_delegateIsObject = false;
+    // Shared with the page requests in flight: a reply that comes after the
+    // screen has gone still reaches the delegate set last.
+    struct DelegateRef {
+        QMDemoParloMessageTableViewControllerDelegate* delegate = nullptr;
+        QPointer<QObject> object;
+        bool isObject = false;
+        QMDemoParloMessageTableViewControllerDelegate* get() const
+        {
+            return isObject && !object ? nullptr : delegate;
+        }
+    };
+    std::shared_ptr<DelegateRef> m_delegate = std::make_shared<DelegateRef>();
 };

@@ -15,6 +15,7 @@
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/overlays/EditMenu.h"
 
+#include <QKeyEvent>
 #include <limits>
 
 namespace {
@@ -75,6 +76,9 @@ UserCollectTableViewCell::UserCollectTableViewCell(const QString& reuseIdentifie
     });
     press->setMinimumPressDuration(0.4);
     platform::GestureRecognizer::addToView(m_bgBtn, press);
+    // From the keyboard, the menu key (or Shift+F10) on the focused card
+    // stands in for the long press.
+    m_bgBtn->installEventFilter(this);
 
     m_title = makeLabel(content, Qt::black, platform::Font::boldSystemFont(18), Qt::AlignLeft);
     m_title->setNumberOfLines(2);
@@ -190,6 +194,18 @@ void UserCollectTableViewCell::favorites()
 {
     if (m_delegate)
         m_delegate->listCellFavoritesTouchedAtIndexPath(this, m_indexPath);
+}
+
+bool UserCollectTableViewCell::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_bgBtn && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && key->modifiers() & Qt::ShiftModifier)) {
+            longPressGestureRecognizerHandle();
+            return true;
+        }
+    }
+    return TableViewCell::eventFilter(watched, event);
 }
 
 void UserCollectTableViewCell::longPressGestureRecognizerHandle()

@@ -57,6 +57,7 @@ public:
     void layoutSubviews() override;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // The greatest height of the text: 65 points here, any for a text row.
     virtual double maxContentHeight() const { return 65; }
 

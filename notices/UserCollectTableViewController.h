@@ -7,7 +7,7 @@
 #include <QVariantList>
 #include <memory>
 
-namespace platform { class ImageView; }
+#include "platform/ui/controls/ImageView.h"
 
 // The student's favourites, kept only on the device: one card per stored
 // notice, rebuilt from the file every time the screen appears and after each
