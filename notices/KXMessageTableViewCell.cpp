@@ -2,12 +2,12 @@
 
 #include "core/GVGlobalConfig.h"
 #include "core/UIViewNIB.h"
+#include "notices/CardLongPress.h"
 #include "notices/QMMessageTableViewCell.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageLoader.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
-#include "platform/ui/gestures/LongPressGestureRecognizer.h"
 #include "platform/ui/kernel/Font.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/overlays/EditMenu.h"
@@ -67,13 +67,9 @@ KXMessageTableViewCell::KXMessageTableViewCell(platform::TableViewCellStyle, con
         m_card->setBackgroundImage(platform::Image::named(QStringLiteral("liaotianbeij_an")).resizableWithCapInsets(caps),
                                    platform::Button::Highlighted);
     }
-    // The card is a button, which takes its own touches: it carries the long press.
-    auto* press = new platform::LongPressGestureRecognizer([this](platform::GestureRecognizer* r) {
-        if (r->state() == platform::GestureRecognizerState::Began)
-            longPressGestureRecognizerHandle();
-    });
-    press->setMinimumPressDuration(0.4);
-    platform::GestureRecognizer::addToView(m_card, press);
+    // The card is a button, which takes its own touches: it carries the long
+    // press, leaving the click to the button.
+    new CardLongPress(m_card, 0.4, [this] { longPressGestureRecognizerHandle(); });
     m_card->addTarget([this] {
         platform::EditMenu::sharedMenu()->setMenuVisible(false, true);
         if (m_delegate)
@@ -94,6 +90,9 @@ KXMessageTableViewCell::KXMessageTableViewCell(platform::TableViewCellStyle, con
     m_line = new platform::ImageView(content);
     m_line->setFrame(QRectF(0, 0, w, 0.5));
     m_line->setBackgroundColor(QColor::fromRgbF(0.711f, 0.747f, 0.755f, 0.5f));
+    // What lies on the card is drawn on it: a tap anywhere on it opens the article.
+    for (QWidget* v : std::initializer_list<QWidget*>{m_title, m_content, m_image, m_tips, m_arrow, m_line})
+        v->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void KXMessageTableViewCell::configureCellWithMessage(const KXMessage& message, bool displaysTimestamp)

@@ -3,6 +3,7 @@
 
 #include "core/GVGlobalConfig.h"
 #include "core/UIViewNIB.h"
+#include "notices/CardLongPress.h"
 #include "notices/KXMessageTableViewCell.h"
 #include "notices/NoticeTimeText.h"
 #include "platform/foundation/Values.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/controls/ImageLoader.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
-#include "platform/ui/gestures/LongPressGestureRecognizer.h"
 #include "platform/ui/kernel/Font.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/overlays/EditMenu.h"
@@ -70,12 +70,7 @@ UserCollectTableViewCell::UserCollectTableViewCell(const QString& reuseIdentifie
     }
     m_bgBtn->addTarget([this] { bgBtnTouched(); });
     // The card takes its own touches, so it carries the long press.
-    auto* press = new platform::LongPressGestureRecognizer([this](platform::GestureRecognizer* r) {
-        if (r->state() == platform::GestureRecognizerState::Began)
-            longPressGestureRecognizerHandle();
-    });
-    press->setMinimumPressDuration(0.4);
-    platform::GestureRecognizer::addToView(m_bgBtn, press);
+    new CardLongPress(m_bgBtn, 0.4, [this] { longPressGestureRecognizerHandle(); });
     // From the keyboard, the menu key (or Shift+F10) on the focused card
     // stands in for the long press.
     m_bgBtn->installEventFilter(this);
@@ -98,7 +93,10 @@ UserCollectTableViewCell::UserCollectTableViewCell(const QString& reuseIdentifie
     m_avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
     setCornerRadius(m_avatar, 25);
     m_tag = makeLabel(content, Qt::white, platform::Font::systemFont(26), Qt::AlignHCenter);
-    m_tag->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // What lies on the card is drawn on it: a tap anywhere on it opens the notice.
+    for (QWidget* v : std::initializer_list<QWidget*>{m_title, m_content, m_image, m_tips, m_arrow, m_line,
+                                                     m_timestamp, m_topLine, m_tag})
+        v->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 double UserCollectTableViewCell::calculateHeightByString(const QString& text, double width, const QFont& font,

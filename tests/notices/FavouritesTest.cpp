@@ -46,10 +46,12 @@ protected:
     }
 
     // Long-presses the view and chooses the menu's only item.
-    static bool chooseFromMenu(QWidget* view, const QString& expected)
+    // At `at` in the view, or its centre.
+    static bool chooseFromMenu(QWidget* view, const QString& expected, const QPoint& at = QPoint(-1, -1))
     {
         auto* menu = platform::EditMenu::sharedMenu();
-        if (!TestDriver::longPress(view))
+        const QPoint pos = at.x() < 0 ? view->rect().center() : at;
+        if (!TestDriver::longPressAt(view->window(), view->mapTo(view->window(), pos)))
             return false;
         TestDriver::processEvents();
         if (!menu->isMenuVisible() || menu->menuItems().size() != 1)
@@ -91,8 +93,14 @@ TEST_F(Favourites, StoredFromTheMenuListedOpenedAndRemoved)
         table->layoutIfNeeded();
         QWidget* cell = table->cellForRowAtIndexPath(platform::IndexPath(0, row));
         ASSERT_TRUE(cell);
-        ASSERT_TRUE(chooseFromMenu(cell, QString()));
+        // The card, or the text row beside its bubble.
+        if (row == 4)
+            ASSERT_TRUE(chooseFromMenu(static_cast<KXMessageTableViewCell*>(cell)->bgBtn(), QString()));
+        else
+            ASSERT_TRUE(chooseFromMenu(cell, QString(), QPoint(cell->width() - 15, cell->height() / 2)));
         EXPECT_TRUE(hudTexts().contains("收藏成功"));
+        // The overlay holds the screen's touches while it shows.
+        ASSERT_TRUE(TestDriver::waitUntil([] { return hudTexts().isEmpty(); }));
     }
     EXPECT_EQ(storedIds(), (QStringList{"9018", "9019"}));
 
@@ -121,6 +129,7 @@ TEST_F(Favourites, StoredFromTheMenuListedOpenedAndRemoved)
     ASSERT_TRUE(chooseFromMenu(card(list, 0)->bgBtn(), "取消收藏"));
     EXPECT_TRUE(hudTexts().contains("取消收藏"));
     EXPECT_EQ(storedIds(), QStringList{"9019"});
+    ASSERT_TRUE(TestDriver::waitUntil([] { return hudTexts().isEmpty(); }));
     ASSERT_EQ(list->entries().size(), 1);
     ASSERT_TRUE(chooseFromMenu(card(list, 0)->bgBtn(), "取消收藏"));
     EXPECT_TRUE(storedIds().isEmpty());
@@ -179,6 +188,7 @@ TEST_F(Favourites, ArticlePageTogglesTheFavourite)
     ASSERT_TRUE(TestDriver::tap(store));
     EXPECT_TRUE(hudTexts().contains("收藏成功"));
     EXPECT_EQ(storedIds(), QStringList{"9018"});
+    ASSERT_TRUE(TestDriver::waitUntil([] { return hudTexts().isEmpty(); }));
     QWidget* remove = TestDriver::findByName("取消收藏");
     ASSERT_TRUE(remove);
 

@@ -16,6 +16,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/conversation/TextDisplayViewController.h"
+#include "platform/ui/kernel/Font.h"
 #include "platform/ui/kernel/ViewControllerInitialisers.h"
 #include "platform/ui/navigation/TabBarItem.h"
 #include "platform/ui/scrolling/LoadMoreHeader.h"
@@ -131,13 +132,26 @@ protected:
         platform::MessageTableView* table = chat->messageTableView();
         table->setContentOffset(QPointF(0, 34), false);
         TestDriver::processEvents();
-        const QPoint centre = table->mapTo(window(), table->rect().center());
+        const QPoint centre = dragPoint(table);
         if (byWheel)
             TestDriver::wheelPixels(window(), centre, QPoint(0, 4));
         else
             TestDriver::swipe(window(), centre, centre + QPoint(0, 120));
         TestDriver::processEvents();
         testsupport::advanceClock(2.0);
+    }
+
+    // Beside the bubbles, which keep a press for their own taps.
+    QPoint dragPoint(platform::MessageTableView* table) const
+    {
+        return table->mapTo(window(), QPoint(table->width() - 12, table->height() / 2));
+    }
+
+    static void postConversationPush(const QString& fromId)
+    {
+        platform::NotificationCenter::defaultCenter().postNotificationName(
+            kChatViewNetworkDidReceiveMessageNotification, QVariant(),
+            {{"title", "t"}, {"content", "x"}, {"extras", QVariantMap{{"from_id", fromId}, {"newest_time", 1}}}});
     }
 
     QList<int> pagesAsked(const QString& fromId) const
@@ -178,8 +192,10 @@ TEST_F(NoticeConversation, SenderFromTheTabPagesBackAndComesBackFromTheCache)
         const int added = byWheel ? 3 : 10;
         ASSERT_TRUE(waitForRows(chat, before + added));
         EXPECT_EQ(chat->messages().at(added), top);
+        // The last page also takes the load-more header away, 34 points
+        // more than the blank one.
         EXPECT_NEAR(table->rectForRowAtIndexPath(platform::IndexPath(0, added)).y() - table->contentOffset().y(),
-                    topY, 0.5) << "the top row stays put";
+                    topY - (byWheel ? 34 : 0), 0.5) << "the top row stays put";
         EXPECT_FALSE(chat->loadingMoreMessage());
     }
     EXPECT_EQ(shownIds(chat).first(), "9001");
@@ -289,7 +305,7 @@ TEST_F(NoticeConversation, Paging)
     m_servers.scriptNextReplies("/notice/list", {kind(standin::ScriptedReply::Kind::HttpStatus, 500)});
     platform::MessageTableView* table = chat->messageTableView();
     table->setContentOffset(QPointF(0, 34), false);
-    const QPoint centre = table->mapTo(window(), table->rect().center());
+    const QPoint centre = dragPoint(table);
     TestDriver::swipe(window(), centre, centre + QPoint(0, 120));
     EXPECT_TRUE(chat->loadingMoreMessage());
     table->setContentOffset(QPointF(0, 34), false);
@@ -313,7 +329,7 @@ TEST_F(NoticeConversation, ReloadWhileAnOlderPageLoadsRunsAfterIt)
     m_servers.scriptNextReplies("/notice/list", {kind(standin::ScriptedReply::Kind::Delay, 0, 300)});
     pull(chat, false);
     ASSERT_TRUE(chat->refreshing());
-    deliverPush("1001", 1764630000000LL, "新通知");
+    postConversationPush("1001");
     ASSERT_TRUE(TestDriver::waitUntil([&] { return pagesAsked("1001").size() == 3; }));
     ASSERT_TRUE(waitForRows(chat, 10));
     const QStringList ids = shownIds(chat);
@@ -332,15 +348,15 @@ TEST_F(NoticeConversation, PushesReloadOnlyTheVisibleSender)
 {
     auto* chat = open("1002", false);
     ASSERT_TRUE(waitForRows(chat, 10));
-    deliverPush("1005", 1, "x");
+    postConversationPush("1005");
     TestDriver::processEvents();
     EXPECT_EQ(pagesAsked("1002").size(), 1);
-    deliverPush("1002", 1, "x");
+    postConversationPush("1002");
     ASSERT_TRUE(TestDriver::waitUntil([&] { return pagesAsked("1002").size() == 2 && !chat->refreshing(); }));
     // Covered by another screen: no reload.
     nav()->pushViewController(new platform::ViewController, false);
     TestDriver::processEvents();
-    deliverPush("1002", 1, "x");
+    postConversationPush("1002");
     TestDriver::processEvents();
     EXPECT_EQ(pagesAsked("1002").size(), 2);
 }
@@ -449,9 +465,10 @@ TEST_F(NoticeConversation, ActionsOpenWhatTheyName)
         ASSERT_TRUE(TestDriver::waitUntil([&] { return nav()->topViewController() != chat; }));
         platform::ViewController* top = nav()->topViewController();
         EXPECT_EQ(top->className(), c.opens);
-        if (c.opens.startsWith("KXWeb"))
+        if (c.opens.startsWith("KXWeb")) {
             EXPECT_EQ(top->property("url").toUrl().toString(), c.action.value("value").toString())
                 << "opened unchanged";
+        }
         if (c.action.value("value") == own) {
             // The stand-in saw the page, and without "cli".
             ASSERT_TRUE(testsupport::waitUntil([&] { return !requestsTo("/web/exam.html").isEmpty(); }, 30000));
@@ -467,7 +484,8 @@ TEST_F(NoticeConversation, ActionsOpenWhatTheyName)
     ASSERT_TRUE(viewer);
     viewer->view();
     EXPECT_TRUE(viewer->textView()->isReadOnly());
-    EXPECT_EQ(viewer->textView()->font().pointSizeF(), 16);
+    EXPECT_EQ(viewer->textView()->font(), platform::Font::systemFont(16));
     EXPECT_TRUE(platform::TextDisplayViewController::mayOpen(QUrl("tel:0571-88888888")));
     EXPECT_FALSE(platform::TextDisplayViewController::mayOpen(QUrl("javascript:alert(1)")));
 }
+
