@@ -46,6 +46,21 @@ double calculateHeightByString(const QString& text, double width, const QFont& f
     return std::min(std::max(h, defaultHeight), maxHeight);
 }
 
+void setCardBackground(platform::Button* card)
+{
+    const platform::Image normal = platform::Image::named(QStringLiteral("liaotianbeij"));
+    if (normal.isNull()) {
+        // Without the card picture a plain white card stands in.
+        card->setBackgroundColor(Qt::white);
+        setCornerRadius(card, 6);
+        return;
+    }
+    const QMarginsF caps(20, 20, 20, 20);
+    card->setBackgroundImage(normal.resizableWithCapInsets(caps));
+    card->setBackgroundImage(platform::Image::named(QStringLiteral("liaotianbeij_an")).resizableWithCapInsets(caps),
+                             platform::Button::Highlighted);
+}
+
 KXMessageTableViewCell::KXMessageTableViewCell(platform::TableViewCellStyle, const QString& reuseIdentifier)
     : TableViewCell(platform::TableViewCellStyle::Subtitle, reuseIdentifier)
 {
@@ -56,17 +71,7 @@ KXMessageTableViewCell::KXMessageTableViewCell(platform::TableViewCellStyle, con
     const double w = content->width();
 
     m_card = new platform::Button(platform::Button::Custom, content);
-    const platform::Image normal = platform::Image::named(QStringLiteral("liaotianbeij"));
-    if (normal.isNull()) {
-        // Without the card picture a plain white card stands in.
-        m_card->setBackgroundColor(Qt::white);
-        setCornerRadius(m_card, 6);
-    } else {
-        const QMarginsF caps(20, 20, 20, 20);
-        m_card->setBackgroundImage(normal.resizableWithCapInsets(caps));
-        m_card->setBackgroundImage(platform::Image::named(QStringLiteral("liaotianbeij_an")).resizableWithCapInsets(caps),
-                                   platform::Button::Highlighted);
-    }
+    setCardBackground(m_card);
     // The card is a button, which takes its own touches: it carries the long
     // press, leaving the click to the button.
     new CardLongPress(m_card, 0.4, [this] { longPressGestureRecognizerHandle(); });

@@ -16,7 +16,6 @@
 #include "platform/ui/overlays/EditMenu.h"
 
 #include <QKeyEvent>
-#include <limits>
 
 namespace {
 
@@ -56,18 +55,7 @@ UserCollectTableViewCell::UserCollectTableViewCell(const QString& reuseIdentifie
     QWidget* content = contentView();
 
     m_bgBtn = new platform::Button(platform::Button::Custom, content);
-    const platform::Image normal = platform::Image::named(QStringLiteral("liaotianbeij"));
-    if (normal.isNull()) {
-        // Without the card picture a plain white card stands in.
-        m_bgBtn->setBackgroundColor(Qt::white);
-        setCornerRadius(m_bgBtn, 6);
-    } else {
-        const QMarginsF caps(20, 20, 20, 20);
-        m_bgBtn->setBackgroundImage(normal.resizableWithCapInsets(caps));
-        m_bgBtn->setBackgroundImage(
-            platform::Image::named(QStringLiteral("liaotianbeij_an")).resizableWithCapInsets(caps),
-            platform::Button::Highlighted);
-    }
+    setCardBackground(m_bgBtn);
     m_bgBtn->addTarget([this] { bgBtnTouched(); });
     // The card takes its own touches, so it carries the long press.
     new CardLongPress(m_bgBtn, 0.4, [this] { longPressGestureRecognizerHandle(); });
@@ -102,8 +90,7 @@ UserCollectTableViewCell::UserCollectTableViewCell(const QString& reuseIdentifie
 double UserCollectTableViewCell::calculateHeightByString(const QString& text, double width, const QFont& font,
                                                          double defaultHeight, double maxHeight)
 {
-    const double h = calculateSize(text, QSizeF(width, std::numeric_limits<float>::max()), font).height();
-    return std::min(std::max(h, defaultHeight), maxHeight);
+    return ::calculateHeightByString(text, width, font, defaultHeight, maxHeight);
 }
 
 void UserCollectTableViewCell::configureCellWithMessage(const UserCollectMessage& message)

@@ -110,13 +110,13 @@ void UserCollectTableViewController::showTipsIfNeccesary()
         if (picture.isNull())
             picture = drawnEmptyPicture();
         auto* tip = new platform::ImageView(picture);
-        const QRectF bounds(QPointF(0, 0), QSizeF(table->width(), table->width() * kTipAspect));
-        tip->setFrame(bounds);
         tip->setAccessibleName(QStringLiteral("暂无收藏"));
         table->addSubview(tip);
         tip->hide();
         m_tipImageView = tip;
     }
+    // The table may have been laid out again since the picture was made.
+    m_tipImageView->setFrame(QRectF(0, 0, table->width(), table->width() * kTipAspect));
     if (m_entries.isEmpty()) {
         m_tipImageView->show();
         m_tipImageView->raise();

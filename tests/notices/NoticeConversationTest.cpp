@@ -276,6 +276,18 @@ TEST_F(NoticeConversation, Paging)
     // 系统消息 has exactly ten notices, one of a type that shows no row.
     auto* chat = open("1004", false);
     ASSERT_TRUE(waitForRows(chat, 9));
+    // Over the fixture: text ids and millisecond times read like the others,
+    // the type-3 notice is skipped and the type-3 action keeps its button.
+    EXPECT_EQ(shownIds(chat), (QStringList{"9401", "9402", "9403", "9405", "9406", "9407", "9408", "9409", "9027"}));
+    const int steps[] = {0, 1, 2, 4, 5, 6, 7, 8};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(chat->messages().at(i)->timestamp().toSecsSinceEpoch(), 1764600000 + steps[i] * 600) << i;
+    EXPECT_EQ(std::dynamic_pointer_cast<QMMessage>(chat->messages().at(4))->dataInfo.value("id").typeId(),
+              QMetaType::QString);
+    auto typeThree = std::dynamic_pointer_cast<QMMessage>(chat->messages().at(2));
+    ASSERT_TRUE(typeThree);
+    EXPECT_EQ(typeThree->messageMediaType, QMMessageMediaTypeTextAction);
+    EXPECT_EQ(typeThree->actionTitleName, "知道了");
     EXPECT_TRUE(chat->hasNextPage());
     EXPECT_EQ(chat->messageTableView()->tableHeaderView(), chat->headerContainerView());
     pull(chat, false);
