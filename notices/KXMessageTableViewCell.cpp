@@ -106,6 +106,7 @@ void KXMessageTableViewCell::configureCellWithMessage(const KXMessage& message, 
     m_image->setVisible(!message.msContentImgUrl.isEmpty());
     m_content->setVisible(!message.msContentText.isEmpty());
     m_title->setText(message.msTitle);
+    m_card->setAccessibleName(message.msTitle);
     m_content->setText(message.msContentText);
     m_timestamp->setText(messageMinuteDescription(message.timestamp()));
     if (!message.msContentImgUrl.isEmpty())

@@ -116,6 +116,7 @@ void UserCollectTableViewCell::configureCellWithMessage(const UserCollectMessage
     if (!message.msContentImgUrl.isEmpty())
         loader->setImageWithURL(m_image, QUrl(message.msContentImgUrl));
     m_bgBtn->setAccessibleName(message.msTitle);
+    m_avatar->setAccessibleName(message.msTitle);
     layoutSubviews();
 }
 
