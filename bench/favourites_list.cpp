@@ -1,6 +1,7 @@
 // The favourites list coming on screen with 1,000 stored favourites, offscreen:
 // the "collect" file read, the records made, the table reloaded and laid out.
-// Goal: one frame at 60 Hz (16 ms), as median and worst appearance.
+// Goal: one frame at 60 Hz (16 ms), as median and worst appearance; the file
+// read and the making of the records are reported beside it.
 #include "bench/support/WidgetBenchmarks.h"
 #include "core/KXDataCacheManager.h"
 #include "core/UserInfoManager.h"
@@ -54,21 +55,30 @@ void BM_FavouritesListAppears(benchmark::State& state)
     window.setRootViewController(new platform::NavigationController(list));
     window.makeKeyAndVisible();
     QCoreApplication::processEvents();
-    std::vector<double> ms;
+    std::vector<double> ms, readMs, recordsMs;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        list->reloadEntries(KXDataCacheManager::collectEntrys());
+        const QVariantList stored = KXDataCacheManager::collectEntrys();
+        readMs.push_back(timer.nsecsElapsed() / 1e6);
+        const auto records = UserCollectTableViewController::dataEntry2MessageEntry(stored);
+        recordsMs.push_back(timer.nsecsElapsed() / 1e6 - readMs.back());
+        list->reloadEntries(stored);
         list->tableView()->layoutIfNeeded();
-        const double elapsed = timer.nsecsElapsed() / 1e6;
+        // The records were made once more above, for their own figure.
+        const double elapsed = timer.nsecsElapsed() / 1e6 - recordsMs.back();
         state.SetIterationTime(elapsed / 1000);
         ms.push_back(elapsed);
         QCoreApplication::processEvents();
     }
     std::sort(ms.begin(), ms.end());
+    std::sort(readMs.begin(), readMs.end());
+    std::sort(recordsMs.begin(), recordsMs.end());
     if (!ms.empty()) {
         state.counters["median_ms"] = ms[ms.size() / 2];
         state.counters["worst_ms"] = ms.back();
+        state.counters["file_read_median_ms"] = readMs[readMs.size() / 2];
+        state.counters["records_median_ms"] = recordsMs[recordsMs.size() / 2];
         state.counters["rows"] = list->tableView()->numberOfRowsInSection(0);
     }
 }

@@ -16,6 +16,7 @@
 #include "platform/ui/overlays/EditMenu.h"
 
 #include <QKeyEvent>
+#include <unordered_map>
 
 namespace {
 
@@ -90,7 +91,27 @@ UserCollectTableViewCell::UserCollectTableViewCell(const QString& reuseIdentifie
 double UserCollectTableViewCell::calculateHeightByString(const QString& text, double width, const QFont& font,
                                                          double defaultHeight, double maxHeight)
 {
-    return ::calculateHeightByString(text, width, font, defaultHeight, maxHeight);
+    // The list is rebuilt on every appearance; measuring each stored text
+    // again would take most of that time. Main thread only.
+    struct Key {
+        QString text;
+        double width;
+        QString font;
+        double min, max;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const { return qHash(k.text) ^ qHash(k.width) ^ qHash(k.font); }
+    };
+    static std::unordered_map<Key, double, KeyHash> measured;
+    if (measured.size() > 4096)
+        measured.clear();
+    const Key key{text, width, font.key(), defaultHeight, maxHeight};
+    if (const auto it = measured.find(key); it != measured.end())
+        return it->second;
+    const double height = ::calculateHeightByString(text, width, font, defaultHeight, maxHeight);
+    measured.emplace(key, height);
+    return height;
 }
 
 void UserCollectTableViewCell::configureCellWithMessage(const UserCollectMessage& message)
