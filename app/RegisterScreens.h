@@ -35,7 +35,7 @@ inline void registerAppScreens()
     ViewController::registerClass<KXCollectionViewController>(QStringLiteral("KXCollectionViewController"));
     ViewController::registerClass<DiscoveryViewController>(QStringLiteral("DiscoveryViewController"));
     ViewController::registerClass<NewMeViewController>(QStringLiteral("NewMeViewController"));
-    ViewController::registerClass<QMDemoParloMessageTableViewController>(
+    QMMessageTableViewController::registerForCreationByName<QMDemoParloMessageTableViewController>(
         QStringLiteral("QMDemoParloMessageTableViewController"));
     ViewController::registerClass<KXSearchViewController>(QStringLiteral("KXSearchViewController"));
     ViewController::registerClass<CurriculumViewController>(QStringLiteral("CurriculumViewController"));

@@ -6,6 +6,7 @@
 #include "core/UserInfoManager.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/controls/TextField.h"
+#include "platform/ui/kernel/ViewControllerInitialisers.h"
 #include "platform/ui/navigation/BarButtonItem.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/navigation/NavigationItem.h"
@@ -155,12 +156,14 @@ void MainViewController::launchOptionsDidReceiveRemoteNotification(const platfor
     if (!UserInfoManager::sharedInstance().isUserLoginning())
         return;
     platform::NavigationController* nav = shellNavigationController();
-    platform::ViewController* chat = createByName(QStringLiteral("QMDemoParloMessageTableViewController"));
-    if (!nav || !chat) {
-        delete chat;
+    if (!nav)
         return;
-    }
-    chat->setProperty("fromId", platform::availableStringValue(notification.userInfo.value(QStringLiteral("from_id"))));
+    // The sender is in place before the screen starts up during creation.
+    platform::ViewController* chat = platform::ViewControllerInitialisers::createByName(
+        QStringLiteral("QMDemoParloMessageTableViewController"), QStringLiteral("initWithFromId:"),
+        {platform::availableStringValue(notification.userInfo.value(QStringLiteral("from_id")))});
+    if (!chat)
+        return;
     chat->setTitle(platform::availableStringValue(notification.userInfo.value(QStringLiteral("from_name"))));
     nav->pushViewController(chat, true);
 }

@@ -483,8 +483,8 @@ void ChatListViewController::chatListTableViewDidSelectRowAtIndexPath(platform::
     platform::NavigationController* nav = navigationController();
     if (group.isEmpty() || !nav)
         return;
-    auto* chat = new QMDemoParloMessageTableViewController(NoticeGroupList::senderIdOf(group),
-                                                           NoticeGroupList::unreadCountOf(group) <= 0);
+    auto* chat = QMDemoParloMessageTableViewController::createWithFromIdDontHaveUnreadCound(
+        NoticeGroupList::senderIdOf(group), NoticeGroupList::unreadCountOf(group) <= 0);
     chat->setTitle(senderName(group));
     chat->setVcDelegate(this);
     chat->setCli_cache(boolValue(group.value(QStringLiteral("cli_cache"))));

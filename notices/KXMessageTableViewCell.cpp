@@ -2,12 +2,12 @@
 
 #include "core/GVGlobalConfig.h"
 #include "core/UIViewNIB.h"
+#include "notices/CardLongPress.h"
 #include "notices/QMMessageTableViewCell.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageLoader.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
-#include "platform/ui/gestures/LongPressGestureRecognizer.h"
 #include "platform/ui/kernel/Font.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/overlays/EditMenu.h"
@@ -46,6 +46,21 @@ double calculateHeightByString(const QString& text, double width, const QFont& f
     return std::min(std::max(h, defaultHeight), maxHeight);
 }
 
+void setCardBackground(platform::Button* card)
+{
+    const platform::Image normal = platform::Image::named(QStringLiteral("liaotianbeij"));
+    if (normal.isNull()) {
+        // Without the card picture a plain white card stands in.
+        card->setBackgroundColor(Qt::white);
+        setCornerRadius(card, 6);
+        return;
+    }
+    const QMarginsF caps(20, 20, 20, 20);
+    card->setBackgroundImage(normal.resizableWithCapInsets(caps));
+    card->setBackgroundImage(platform::Image::named(QStringLiteral("liaotianbeij_an")).resizableWithCapInsets(caps),
+                             platform::Button::Highlighted);
+}
+
 KXMessageTableViewCell::KXMessageTableViewCell(platform::TableViewCellStyle, const QString& reuseIdentifier)
     : TableViewCell(platform::TableViewCellStyle::Subtitle, reuseIdentifier)
 {
@@ -56,17 +71,10 @@ KXMessageTableViewCell::KXMessageTableViewCell(platform::TableViewCellStyle, con
     const double w = content->width();
 
     m_card = new platform::Button(platform::Button::Custom, content);
-    const QMarginsF caps(20, 20, 20, 20);
-    m_card->setBackgroundImage(platform::Image::named(QStringLiteral("liaotianbeij")).resizableWithCapInsets(caps));
-    m_card->setBackgroundImage(platform::Image::named(QStringLiteral("liaotianbeij_an")).resizableWithCapInsets(caps),
-                               platform::Button::Highlighted);
-    // The card is a button, which takes its own touches: it carries the long press.
-    auto* press = new platform::LongPressGestureRecognizer([this](platform::GestureRecognizer* r) {
-        if (r->state() == platform::GestureRecognizerState::Began)
-            longPressGestureRecognizerHandle();
-    });
-    press->setMinimumPressDuration(0.4);
-    platform::GestureRecognizer::addToView(m_card, press);
+    setCardBackground(m_card);
+    // The card is a button, which takes its own touches: it carries the long
+    // press, leaving the click to the button.
+    new CardLongPress(m_card, 0.4, [this] { longPressGestureRecognizerHandle(); });
     m_card->addTarget([this] {
         platform::EditMenu::sharedMenu()->setMenuVisible(false, true);
         if (m_delegate)
@@ -87,6 +95,9 @@ KXMessageTableViewCell::KXMessageTableViewCell(platform::TableViewCellStyle, con
     m_line = new platform::ImageView(content);
     m_line->setFrame(QRectF(0, 0, w, 0.5));
     m_line->setBackgroundColor(QColor::fromRgbF(0.711f, 0.747f, 0.755f, 0.5f));
+    // What lies on the card is drawn on it: a tap anywhere on it opens the article.
+    for (QWidget* v : std::initializer_list<QWidget*>{m_title, m_content, m_image, m_tips, m_arrow, m_line})
+        v->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void KXMessageTableViewCell::configureCellWithMessage(const KXMessage& message, bool displaysTimestamp)
@@ -95,6 +106,7 @@ void KXMessageTableViewCell::configureCellWithMessage(const KXMessage& message, 
     m_image->setVisible(!message.msContentImgUrl.isEmpty());
     m_content->setVisible(!message.msContentText.isEmpty());
     m_title->setText(message.msTitle);
+    m_card->setAccessibleName(message.msTitle);
     m_content->setText(message.msContentText);
     m_timestamp->setText(messageMinuteDescription(message.timestamp()));
     if (!message.msContentImgUrl.isEmpty())

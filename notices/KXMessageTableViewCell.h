@@ -25,6 +25,10 @@ public:
 double calculateHeightByString(const QString& text, double width, const QFont& font, double defaultHeight,
                                double maxHeight);
 
+// The background of a card that is one big button: the stretched card
+// picture, pressed and not, or a plain white card where the picture is missing.
+void setCardBackground(platform::Button* card);
+
 // The article card.
 class KXMessageTableViewCell : public platform::TableViewCell {
     Q_OBJECT

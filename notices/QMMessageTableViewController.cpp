@@ -164,6 +164,11 @@ void QMMessageTableViewController::setBackgroundColor(const QColor& color)
         v->setBackgroundColor(color);
     if (m_table)
         m_table->setBackgroundColor(color);
+    // The headers were made in the table's colour of that moment.
+    if (auto* clear = qobject_cast<platform::View*>(m_headerClear.data()))
+        clear->setBackgroundColor(color);
+    if (m_headerContainer)
+        m_headerContainer->setBackgroundColor(color);
 }
 
 void QMMessageTableViewController::scrollViewDidScroll(platform::TableView*)
@@ -352,6 +357,20 @@ void QMMessageTableViewController::addMessage(const ConversationRecordPtr& messa
                 }
                 done();
             });
+    });
+}
+
+void QMMessageTableViewController::replaceMessages(const MessageList& messages, std::function<void()> completion)
+{
+    enqueueChange([this, messages, completion](std::function<void()> done) {
+        m_messages = messages;
+        if (m_table) {
+            m_table->reloadData();
+            scrollToBottomAnimated(false);
+        }
+        if (completion)
+            completion();
+        done();
     });
 }
 

@@ -5,6 +5,7 @@
 #include "notices/QMMessageTableViewCell.h"
 #include "platform/ui/conversation/MessageTableView.h"
 #include "platform/ui/kernel/ViewController.h"
+#include "platform/ui/kernel/ViewControllerInitialisers.h"
 #include "platform/ui/scrolling/TableView.h"
 #include "platform/ui/scrolling/TableViewDataSource.h"
 #include "platform/ui/scrolling/TableViewDelegate.h"
@@ -12,6 +13,7 @@
 #include <QPointer>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace platform {
 class LoadMoreHeader;
@@ -73,15 +75,23 @@ class QMMessageTableViewController : public platform::ViewController,
 public:
     ~QMMessageTableViewController() override;
 
-    template <class T> static T* create()
+    template <class T, class... Args> static T* create(Args&&... args)
     {
-        T* screen = new T();
+        T* screen = new T(std::forward<Args>(args)...);
         static_cast<QMMessageTableViewController*>(screen)->init();
         return screen;
     }
+    // A class with initialisers that take arguments answers them through its
+    // static createWithInitialiser(name, arguments); any other has only "init".
     template <class T> static void registerForCreationByName(const QString& name)
     {
-        platform::ViewController::registerClass(name, [] { return create<T>(); });
+        if constexpr (requires { T::createWithInitialiser(QString(), QVariantList()); })
+            platform::ViewControllerInitialisers::registerClass(name, [](const QString& initialiser,
+                                                                    const QVariantList& arguments) {
+                return static_cast<platform::ViewController*>(T::createWithInitialiser(initialiser, arguments));
+            });
+        else
+            platform::ViewController::registerClass(name, [] { return create<T>(); });
     }
 
     static constexpr double kHeaderSwap = 34;
@@ -107,6 +117,9 @@ public:
     bool isUserScrolling() const { return m_isUserScrolling; }
 
     void addMessage(const ConversationRecordPtr& message);
+    // Shows `messages` instead of the current list, scrolled to the bottom
+    // without animation, in turn with the other list changes.
+    void replaceMessages(const MessageList& messages, std::function<void()> completion = {});
     void insertOldMessages(const MessageList& messages, std::function<void()> completion = {});
     void scrollToBottomAnimated(bool animated);
     void setBackgroundColor(const QColor& color);

@@ -117,8 +117,10 @@ QJsonObject NoticeApi::senderInfo(const QString& fromId, bool withType) const
 
 QJsonObject NoticeApi::noticeItem(const QVariantMap& row) const
 {
-    return {{"id", row.value("id").toLongLong()},
-            {"createtime", row.value("createtime").toLongLong()},
+    const qint64 id = row.value("id").toLongLong();
+    const qint64 time = row.value("createtime").toLongLong();
+    return {{"id", row.value("id_text").toInt() ? QJsonValue(QString::number(id)) : QJsonValue(id)},
+            {"createtime", row.value("time_ms").toInt() ? time * 1000 : time},
             {"notice", QJsonObject{{"state", row.value("state").toInt()},
                                    {"type", row.value("type").toInt()},
                                    {"from_info", senderInfo(row.value("from_id").toString(), false)},

@@ -166,7 +166,8 @@ int PushApi::postNoticeForStudent(const QString& student, const QString& fromId,
     const qint64 createtime = qMax(qint64(m_now()), newest + 1);
     const QByteArray body = QJsonDocument(QJsonObject{{"text", text}, {"action", QJsonValue::Null}})
                                 .toJson(QJsonDocument::Compact);
-    m_db.exec(QStringLiteral("INSERT INTO notices VALUES(?,?,?,?,?,?)"),
+    m_db.exec(QStringLiteral("INSERT INTO notices(id, from_id, createtime, state, type, mulit_text) "
+                             "VALUES(?,?,?,?,?,?)"),
               {id, fromId, createtime, 0, 1, QString::fromUtf8(body)});
     // Same units as the group list's newest_time (milliseconds).
     const QJsonObject message{{"title", g.value("name").toString()},

@@ -130,8 +130,11 @@ bool StandInDatabase::createSchema()
         "CREATE TABLE IF NOT EXISTS offered_courses(id INTEGER PRIMARY KEY, record TEXT)",
         "CREATE TABLE IF NOT EXISTS notice_groups(from_id TEXT PRIMARY KEY, name TEXT, "
         "icon TEXT, type INTEGER, cli_cache INTEGER, ord INTEGER)",
+        // time_ms and id_text: the notice goes out with its time in
+        // milliseconds and its id as text, as some of the real server's do.
         "CREATE TABLE IF NOT EXISTS notices(id INTEGER PRIMARY KEY, from_id TEXT, "
-        "createtime INTEGER, state INTEGER, type INTEGER, mulit_text TEXT)",
+        "createtime INTEGER, state INTEGER, type INTEGER, mulit_text TEXT, "
+        "time_ms INTEGER DEFAULT 0, id_text INTEGER DEFAULT 0)",
         "CREATE TABLE IF NOT EXISTS notice_reads(notice_uid TEXT, notice_id INTEGER, "
         "PRIMARY KEY(notice_uid, notice_id))",
         "CREATE TABLE IF NOT EXISTS group_pins(notice_uid TEXT, from_id TEXT, "
@@ -237,9 +240,10 @@ bool StandInDatabase::seed(const QString& fixturePath)
     }
     for (const QJsonValue& n : fx.value("notices").toArray()) {
         const QJsonObject o = n.toObject();
-        exec(QStringLiteral("INSERT INTO notices VALUES(?,?,?,?,?,?)"),
+        exec(QStringLiteral("INSERT INTO notices VALUES(?,?,?,?,?,?,?,?)"),
              {o["id"].toInteger(), o["from_id"].toString(), o["createtime"].toInteger(),
-              o["state"].toInt(), o["type"].toInt(), compact(o["mulit_text"])});
+              o["state"].toInt(), o["type"].toInt(), compact(o["mulit_text"]),
+              o["time_ms"].toBool() ? 1 : 0, o["id_text"].toBool() ? 1 : 0});
         if (o["read"].toBool())
             for (const QString& nu : noticeUids)
                 exec(QStringLiteral("INSERT INTO notice_reads VALUES(?,?)"), {nu, o["id"].toInteger()});
@@ -253,7 +257,8 @@ bool StandInDatabase::seed(const QString& fixturePath)
         const qint64 step = o["step_seconds"].toInteger();
         const QString text = o["text"].toString();
         for (int i = 0; i < o["count"].toInt(); ++i)
-            exec(QStringLiteral("INSERT INTO notices VALUES(?,?,?,?,?,?)"),
+            exec(QStringLiteral("INSERT INTO notices(id, from_id, createtime, state, type, mulit_text) "
+                                "VALUES(?,?,?,?,?,?)"),
                  {firstId + i, o["from_id"].toString(), firstTime + i * step, 0, 1,
                   compact(QJsonObject{{"text", text.arg(i + 1)}, {"action", QJsonValue::Null}})});
     }

@@ -20,6 +20,8 @@ namespace platform { class MediaPicker; }
 class KXWebJsbridgeQzWebViewController : public platform::WebViewController,
                                          public KXFileDownloadViewDelegate {
     Q_OBJECT
+    // Openers that make the screen by name set the fixed title through this.
+    Q_PROPERTY(QString localTitle READ localTitle WRITE setLocalTitle)
 public:
     // initWithUrl: nothing loads before the view loads.
     explicit KXWebJsbridgeQzWebViewController(const QUrl& url, QObject* parent = nullptr);

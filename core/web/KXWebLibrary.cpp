@@ -2,6 +2,7 @@
 // screens that show web pages, made by class name.
 #include "core/web/KXWebJsBridgeViewController.h"
 #include "core/web/KXWebJsbridgeQzWebViewController.h"
+#include "notices/web/NewsDetailWebViewController.h"
 #include "platform/ui/kernel/WebViewLoader.h"
 
 extern "C" Q_DECL_EXPORT void campus_web_library_register()
@@ -11,4 +12,6 @@ extern "C" Q_DECL_EXPORT void campus_web_library_register()
                                   [](const QUrl& url) { return new KXWebJsBridgeViewController(url); });
     WebViewLoader::registerScreen(QStringLiteral("KXWebJsbridgeQzWebViewController"),
                                   [](const QUrl& url) { return new KXWebJsbridgeQzWebViewController(url); });
+    WebViewLoader::registerScreen(QStringLiteral("NewsDetailWebViewController"),
+                                  [](const QUrl& url) { return new NewsDetailWebViewController(url); });
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/kernel/ViewController.h"
 
 #include "platform/ui/kernel/Animation.h"
+#include "platform/ui/kernel/ViewControllerInitialisers.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/navigation/NavigationItem.h"
@@ -19,11 +20,12 @@ std::vector<ViewController::Hook>& hooks()
     static std::vector<ViewController::Hook> h;
     return h;
 }
-QHash<QString, ViewController::Factory>& registry()
+QHash<QString, ViewControllerInitialisers::Factory>& registry()
 {
-    static QHash<QString, ViewController::Factory> r;
+    static QHash<QString, ViewControllerInitialisers::Factory> r;
     return r;
 }
+const QString kPlainInit = QStringLiteral("init");
 const double kPresentSeconds = 0.3;
 }
 
@@ -373,13 +375,26 @@ void ViewController::clearViewDidLoadHooks()
 
 void ViewController::registerClass(const QString& name, Factory factory)
 {
-    registry().insert(name, std::move(factory));
+    registry().insert(name, [factory = std::move(factory)](const QString& initialiser, const QVariantList& arguments) {
+        return initialiser == kPlainInit && arguments.isEmpty() ? factory() : nullptr;
+    });
 }
 
 ViewController* ViewController::createByName(const QString& name)
 {
+    return ViewControllerInitialisers::createByName(name, kPlainInit);
+}
+
+void ViewControllerInitialisers::registerClass(const QString& name, Factory factory)
+{
+    registry().insert(name, std::move(factory));
+}
+
+ViewController* ViewControllerInitialisers::createByName(const QString& name, const QString& initialiser,
+                                                         const QVariantList& arguments)
+{
     const auto it = registry().constFind(name);
-    return it == registry().constEnd() ? nullptr : (*it)();
+    return it == registry().constEnd() ? nullptr : (*it)(initialiser, arguments);
 }
 
 } // namespace platform

@@ -33,8 +33,10 @@ void configureItemButton(Button* b, BarButtonItem* item)
     const QColor tint = item->tintColor().isValid() ? item->tintColor() : a.navigationItemTint;
     b->setTitle(item->title());
     // As on the phone, a bar item's picture is a shape drawn in the bar's
-    // tint, so one picture serves the bar and a list row.
-    b->setImage(item->image().tinted(tint));
+    // tint, so one picture serves the bar and a list row, unless it asks to
+    // keep its own colours.
+    const Image image = item->image();
+    b->setImage(image.renderingMode() == Image::RenderingMode::AlwaysOriginal ? image : image.tinted(tint));
     b->setTitleColor(tint);
     b->setTitleFont(Font::systemFont(16));
     b->setEnabled(item->isEnabled());

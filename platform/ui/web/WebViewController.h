@@ -20,6 +20,8 @@ namespace platform {
 
 class WebViewController : public ViewController {
     Q_OBJECT
+    // For openers and tests that reach the screen by name only.
+    Q_PROPERTY(QUrl url READ url)
 public:
     explicit WebViewController(const QUrl& url, QObject* parent = nullptr);
     ~WebViewController() override;
