@@ -115,6 +115,9 @@ void CurriculumAddTableViewCell::configureCellWithInfo(const QVariantMap& info)
 void CurriculumAddTableViewCell::layoutSubviews()
 {
     platform::TableViewCell::layoutSubviews();
+    // Also called while the standard parts are taken out, before the card's own exist.
+    if (!m_titleLable)
+        return;
     const double width = contentView()->width();
     const QRectF button(width - 10 - 80, 10, 80, 30);
     actionBtn()->setFrame(button);

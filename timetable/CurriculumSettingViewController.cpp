@@ -121,8 +121,9 @@ void CurriculumSettingViewController::doApiAjaxKbglSetSwitchNotify()
     const bool on = switchControl()->isOn();
     const QString askedBy = CurriculumDataManager::currentUserId();
     const platform::ProgressHUDHandle busy = MBProgressHUDAdd::showBusyOverlay(view());
+    // Takes the switch's on state; the server receives "IsClose" as its inverse.
     KXAPIManager::apiAjaxKbglSetSwitchNotifyWithIsClose(
-        !on, [busy, on, askedBy](const platform::RequestError& error, const QVariant& reply, bool,
+        on, [busy, on, askedBy](const platform::RequestError& error, const QVariant& reply, bool,
                                  const platform::RequestHandle&) {
             busy.hide();
             if (error) {

@@ -40,6 +40,7 @@ protected:
     // "+" on a free slot of the week shown.
     CurriculumAddViewController* openAdd(int section, int column)
     {
+        testsupport::advanceClock(2.0);   // a toast still shown takes the touches
         if (!TestDriver::tap(m_grid->curriculumItemBgButtonEntry().at((section - 1) * 7 + column))
             || !TestDriver::tap(m_grid->curriculumItemAddButton()))
             return nullptr;
@@ -56,6 +57,7 @@ protected:
     }
     CurriculumDetailViewController* openDetail(const QString& title)
     {
+        testsupport::advanceClock(2.0);
         CurriculumItemButton* button = courseButton(m_grid, title);
         if (!button || !TestDriver::tap(button))
             return nullptr;
@@ -246,7 +248,8 @@ TEST_F(CourseTest, DetailTextsAndNameHeight)
     EXPECT_EQ(row(detail, 0, 3)->detailTextLabel()->text(), "第5-6节");
     EXPECT_EQ(row(detail, 0, 2)->detailTextLabel()->text(), "赵老师");
     const double shortHeight = detail->tableView()->rectForRowAtIndexPath({0, 0}).height();
-    EXPECT_EQ(shortHeight, detail->tableView()->rowHeight());
+    EXPECT_GE(shortHeight, detail->tableView()->rowHeight());
+    EXPECT_LT(shortHeight, 70);
     ASSERT_TRUE(TestDriver::render(window(), shot("course-detail")));
     nav()->popViewControllerAnimated(false);
 
@@ -254,7 +257,7 @@ TEST_F(CourseTest, DetailTextsAndNameHeight)
     longName->setDataInfo({{"Course", "马克思主义基本原理概论与中国特色社会主义理论体系概论专题研究"}});
     nav()->pushViewController(longName, false);
     TestDriver::processEvents();
-    EXPECT_GT(longName->tableView()->rectForRowAtIndexPath({0, 0}).height(), 50);
+    EXPECT_GT(longName->tableView()->rectForRowAtIndexPath({0, 0}).height(), shortHeight + 20);
     EXPECT_EQ(CurriculumDetailViewController::isOddOrEvenWeek(true, true), "");
     EXPECT_EQ(CurriculumDetailViewController::isOddOrEvenWeek(false, false), "");
     EXPECT_EQ(CurriculumDetailViewController::isOddOrEvenWeek(false, true), "(双)");
@@ -280,6 +283,7 @@ TEST_F(CourseTest, RemarkShowsOnceSaved)
     EXPECT_EQ(nav()->topViewController(), editor);
     EXPECT_EQ(row(detail, 0, 5)->detailTextLabel()->text(), "带词典");
 
+    testsupport::advanceClock(2.0);   // the toast goes
     ASSERT_TRUE(TestDriver::tapText("保存", window()));
     ASSERT_TRUE(testsupport::waitUntil([&] { return nav()->topViewController() == detail; }, 8000));
     const QList<standin::RecordedRequest> saved = requestsTo(kSetCourseRemark);

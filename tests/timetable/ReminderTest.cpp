@@ -77,6 +77,7 @@ TEST(ReminderSchedule, DaysFireDatesAndBodies)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
+        platform::Clock::setTimeZone(c.device);
         const QList<LocalNotification> got = CurriculumDataManager::classReminders(
             reminderWeek(), c.now.toTimeZone(c.device), c.isCurrentDate, c.hour, c.minute, c.device);
         ASSERT_EQ(got.size(), c.expected.size());

@@ -96,6 +96,7 @@ TEST_F(TimetableTest, SettingsPickTheTimeAndFollowTheServerSwitch)
     EXPECT_FALSE(CurriculumDataManager::switchControlOn());
     EXPECT_TRUE(toastTexts().contains("设置成功"));
 
+    testsupport::advanceClock(2.0);   // the toast goes
     ASSERT_TRUE(TestDriver::tap(settings->switchControl()));
     EXPECT_EQ(rows(settings), 2);
     ASSERT_TRUE(idle(settings));
