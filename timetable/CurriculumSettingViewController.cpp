@@ -163,9 +163,11 @@ void CurriculumSettingViewController::actionSheetPickerViewDidSelectTitles(platf
     const QString minute = QString(titles.at(2)).remove(QStringLiteral(" 分"));
     const QString hour = QString(titles.at(1)).remove(QStringLiteral(" 时"));
     const bool isCurrentDate = titles.at(0) == kEveryDay;
-    if (platform::TableViewCell* row = tableView()->cellForRowAtIndexPath({0, 1}))
+    if (platform::TableViewCell* row = tableView()->cellForRowAtIndexPath({0, 1})) {
         row->detailTextLabel()->setText(
             QStringLiteral("%1 %2:%3").arg(isCurrentDate ? kEveryDay : titles.at(0), hour, minute));
+        row->layoutSubviews();
+    }
     const QVariantMap info{{QStringLiteral("isCurrentDate"), isCurrentDate},
                            {QStringLiteral("kHourKey"), hour},
                            {QStringLiteral("kMinuteKey"), minute}};

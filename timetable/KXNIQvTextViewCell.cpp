@@ -5,6 +5,8 @@
 #include "platform/ui/kernel/Font.h"
 #include "platform/ui/scrolling/TableView.h"
 
+#include <cmath>
+
 namespace {
 constexpr double kTextLeft = 110;
 constexpr double kTextTop = 14;
@@ -72,7 +74,9 @@ void KXNIQvTextViewCell::layoutSubviews()
     platform::TableViewCell::layoutSubviews();
     textLabel()->setGeometry(textLabel()->x(), 0, 80, qRound(49.5));
     const double width = contentView()->width() - kWidthInset;
-    const double fitted = platform::measureRichText(textView()->attributedText(), textStyle(), width).height();
-    // Placed in the row's frame, then fitted to the text.
-    textView()->setGeometry(QRectF(kTextLeft, kTextTop, width, fitted).toRect());
+    const QSizeF fitted = platform::measureRichText(textView()->attributedText(), textStyle(), width);
+    // Placed in the row's frame, then fitted to the text, which ends at the
+    // row's right edge as the other rows' values do.
+    const double textWidth = qMin(width, std::ceil(fitted.width()));
+    textView()->setGeometry(QRectF(kTextLeft + width - textWidth, kTextTop, textWidth, fitted.height()).toRect());
 }

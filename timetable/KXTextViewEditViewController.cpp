@@ -154,8 +154,10 @@ void KXTextViewEditViewController::doApiAjaxKbglSetCourseRemark()
             if (!CurriculumDataManager::takeTimetableAnswer(error, reply, askedBy) || !self)
                 return;
             // Shown only now: a refused remark must not look saved.
-            if (platform::TableViewCell* row = self->cell())
+            if (platform::TableViewCell* row = self->cell()) {
                 row->detailTextLabel()->setText(text);
+                row->layoutSubviews();
+            }
             if (KXTextViewEditViewControllerDelegate* delegate = self->delegate())
                 delegate->saveSuccess(text);
             if (platform::NavigationController* nav = self->navigationController())
