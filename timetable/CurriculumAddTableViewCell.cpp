@@ -61,6 +61,7 @@ platform::Button* CurriculumAddTableViewCell::actionBtn()
     if (!m_actionBtn) {
         m_actionBtn = new platform::Button(platform::Button::System, contentView());
         m_actionBtn->setObjectName(QStringLiteral("actionBtn"));
+        m_actionBtn->setFocusPolicy(Qt::StrongFocus);
         m_actionBtn->setBackgroundImage(platform::Image::named(QStringLiteral("curriculum_jiaru"))
                                             .resizableWithCapInsets(QMarginsF(20, 12, 20, 12)));
         m_actionBtn->setTitleFont(platform::Font::systemFont(15));

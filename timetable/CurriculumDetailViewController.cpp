@@ -102,6 +102,8 @@ platform::Button* CurriculumDetailViewController::subBtn()
         m_subBtn->setObjectName(QStringLiteral("subBtn"));
         m_subBtn->setTitle(QStringLiteral("加入课程"));
         m_subBtn->setAccessibleName(QStringLiteral("加入课程"));
+        // Reached by Tab and pressed by Space, as every button of the app should be.
+        m_subBtn->setFocusPolicy(Qt::StrongFocus);
         m_subBtn->setTitleColor(Qt::white);
         m_subBtn->setTitleFont(platform::Font::systemFont(18));
         const QMarginsF caps(20, 20, 20, 20);

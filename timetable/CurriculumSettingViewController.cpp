@@ -35,6 +35,7 @@ platform::Switch* CurriculumSettingViewController::switchControl()
         m_switchControl = new platform::Switch;
         m_switchControl->setObjectName(QStringLiteral("reminderSwitch"));
         m_switchControl->setAccessibleName(QStringLiteral("上课提醒"));
+        m_switchControl->setFocusPolicy(Qt::StrongFocus);
         m_switchControl->resize(51, 31);
         m_switchControl->setOn(CurriculumDataManager::switchControlOn());
         QPointer<CurriculumSettingViewController> self(this);

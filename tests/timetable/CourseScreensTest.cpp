@@ -126,7 +126,10 @@ TEST_F(CourseTest, AddAndRemoveRoundTrip)
     ASSERT_TRUE(detail);
     EXPECT_TRUE(detail->forAdd());
     EXPECT_EQ(detail->week(), 1);
-    ASSERT_TRUE(TestDriver::tap(detail->subBtn()));
+    // By keyboard: Tab reaches "加入课程", Space presses it.
+    ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Tab));
+    EXPECT_TRUE(detail->subBtn()->hasFocus());
+    ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Space));
     ASSERT_TRUE(testsupport::waitUntil([&] { return nav()->topViewController() == m_grid; }, 8000));
     added = requestsTo(kAddCourse);
     ASSERT_EQ(added.size(), 2);

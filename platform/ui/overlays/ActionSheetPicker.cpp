@@ -32,6 +32,7 @@ ActionSheetPicker::ActionSheetPicker(const QString& title, QWidget* host) : Over
         auto* b = new Button(Button::Custom, m_sheet);
         b->setTitle(text);
         b->setAccessibleName(text);
+        b->setFocusPolicy(Qt::StrongFocus);
         b->setTitleColor(kBlue);
         b->setTitleFont(Font::systemFont(16));
         return b;
