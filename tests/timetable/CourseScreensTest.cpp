@@ -1,3 +1,4 @@
+#include "platform/services/LocalNotificationCenter.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
@@ -107,6 +108,14 @@ TEST_F(CourseTest, AddAndRemoveRoundTrip)
     EXPECT_EQ(form.queryItemValue("Type"), "2");
     EXPECT_TRUE(courseButton(m_grid, "摄影基础@艺术楼203"));
     EXPECT_TRUE(toastTexts().contains("添加成功"));
+    // The new timetable is rescheduled: odd Tuesdays now hold three courses.
+    EXPECT_TRUE(testsupport::waitUntil([] {
+        for (const platform::LocalNotification& n :
+             platform::LocalNotificationCenter::sharedInstance().scheduledLocalNotifications())
+            if (n.alertBody.startsWith(QStringLiteral("你明天有3门课")))
+                return true;
+        return false;
+    }));
 
     // Through a card's detail: Monday 9–10 is freed by removing 音乐鉴赏
     // (no confirmation, one screen back to the redrawn grid), then its
