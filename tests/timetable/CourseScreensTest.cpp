@@ -14,6 +14,8 @@
 #include "timetable/CurriculumViewController.h"
 #include "timetable/KXTextViewEditViewController.h"
 
+#include <QJsonDocument>
+
 using platform::TestDriver;
 
 namespace {
@@ -169,6 +171,19 @@ TEST_F(CourseTest, EmptyRefusedAndDatelessOffers)
     EXPECT_TRUE(cards(add).isEmpty());
     EXPECT_FALSE(add->tipsImageView()->isVisible());
     EXPECT_TRUE(toastTexts().contains("参数错误"));
+    nav()->popViewControllerAnimated(false);
+
+    // A day outside 1 to 7 (no real server sends one): no weekday name.
+    QJsonObject odd = course(700, "夜校", 9, 9, 10);
+    standin::ScriptedReply scripted;
+    scripted.kind = standin::ScriptedReply::Kind::RawBody;
+    scripted.body = QJsonDocument(QJsonObject{{"Success", true}, {"ReturnObj", QJsonArray{odd}}, {"Msg", ""}})
+                        .toJson(QJsonDocument::Compact);
+    m_servers.scriptNextReplies(kGetOtherCourse, {scripted});
+    add = openAdd(9, 1);
+    ASSERT_TRUE(add);
+    ASSERT_EQ(cards(add).size(), 1);
+    EXPECT_EQ(cards(add).at(0)->rowView(3)->label()->text(), "节数： 第9-10节");
     nav()->popViewControllerAnimated(false);
 
     const int before = requestCount(kGetOtherCourse);
