@@ -22,6 +22,15 @@ const QString kCellIdentifier = QStringLiteral("CurriculumAddTableViewCell");
 
 CurriculumAddViewController::CurriculumAddViewController(QObject* parent) : platform::ViewController(parent) {}
 
+CurriculumAddViewController::~CurriculumAddViewController()
+{
+    // Made on first access; the view holds them once it is loaded.
+    if (m_tipsImageView && !m_tipsImageView->parent())
+        delete m_tipsImageView.data();
+    if (m_tableView && !m_tableView->parent())
+        delete m_tableView.data();
+}
+
 platform::TableView* CurriculumAddViewController::tableView()
 {
     if (!m_tableView) {

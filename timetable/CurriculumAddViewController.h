@@ -21,6 +21,7 @@ class CurriculumAddViewController : public platform::ViewController,
     Q_OBJECT
 public:
     explicit CurriculumAddViewController(QObject* parent = nullptr);
+    ~CurriculumAddViewController() override;
 
     int week() const { return m_week; }
     void setWeek(int week) { m_week = week; }

@@ -38,6 +38,15 @@ CurriculumDetailViewController::CurriculumDetailViewController(platform::TableVi
 {
 }
 
+CurriculumDetailViewController::~CurriculumDetailViewController()
+{
+    // Made on first access; only the list's footer holds them.
+    if (m_footerView && !m_footerView->parent())
+        delete m_footerView.data();
+    if (m_subBtn && !m_subBtn->parent())
+        delete m_subBtn.data();
+}
+
 QString CurriculumDetailViewController::isOddOrEvenWeek(bool isOddWeek, bool isEvenWeek)
 {
     if (isOddWeek && !isEvenWeek)

@@ -18,6 +18,7 @@ class CurriculumDetailViewController : public platform::TableViewController,
 public:
     explicit CurriculumDetailViewController(platform::TableViewStyle style = platform::TableViewStyle::Grouped,
                                             QObject* parent = nullptr);
+    ~CurriculumDetailViewController() override;
 
     int week() const { return m_week; }
     void setWeek(int week) { m_week = week; }

@@ -29,6 +29,13 @@ CurriculumSettingViewController::CurriculumSettingViewController(platform::Table
 {
 }
 
+CurriculumSettingViewController::~CurriculumSettingViewController()
+{
+    // Made on first access; only its row holds it.
+    if (m_switchControl && !m_switchControl->parent())
+        delete m_switchControl.data();
+}
+
 platform::Switch* CurriculumSettingViewController::switchControl()
 {
     if (!m_switchControl) {

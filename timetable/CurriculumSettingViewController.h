@@ -16,6 +16,7 @@ class CurriculumSettingViewController : public platform::TableViewController,
 public:
     explicit CurriculumSettingViewController(platform::TableViewStyle style = platform::TableViewStyle::Grouped,
                                              QObject* parent = nullptr);
+    ~CurriculumSettingViewController() override;
 
     platform::Switch* switchControl();
     // "每天 07:30", "前一天 21:00".

@@ -26,6 +26,13 @@ KXTextViewEditViewController::KXTextViewEditViewController(platform::TableViewSt
 {
 }
 
+KXTextViewEditViewController::~KXTextViewEditViewController()
+{
+    // Made on first access; only its row holds it.
+    if (m_textView && !m_textView->parent())
+        delete m_textView.data();
+}
+
 void KXTextViewEditViewController::setDelegate(KXTextViewEditViewControllerDelegate* delegate)
 {
     m_delegate = delegate;

@@ -20,6 +20,7 @@ class KXTextViewEditViewController : public platform::TableViewController {
 public:
     explicit KXTextViewEditViewController(platform::TableViewStyle style = platform::TableViewStyle::Grouped,
                                           QObject* parent = nullptr);
+    ~KXTextViewEditViewController() override;
 
     platform::TextView* textView();
     // Not owned; a delegate that is a QObject is forgotten once destroyed.
