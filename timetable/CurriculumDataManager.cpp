@@ -4,6 +4,7 @@
 #include "core/KXDataCacheManager.h"
 #include "core/MBProgressHUDAdd.h"
 #include "core/UserInfoManager.h"
+#include "platform/foundation/ApplicationScope.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
@@ -57,8 +58,12 @@ CurriculumDataManager& CurriculumDataManager::sharedInstance()
 
 CurriculumDataManager::CurriculumDataManager()
 {
-    m_ioQueue.setObjectName(QStringLiteral("com.resetLocalNotification.CurriculumDataManager"));
-    m_ioQueue.setMaxThreadCount(1);
+    m_ioQueue = new QThreadPool;
+    m_ioQueue->setObjectName(QStringLiteral("com.resetLocalNotification.CurriculumDataManager"));
+    m_ioQueue->setMaxThreadCount(1);
+    // A job still running while the program's statics go would use them
+    // half-destroyed: the queue ends (waiting for its job) with the scope.
+    platform::deleteWithApplicationScope(m_ioQueue);
     // Entering the foreground cancels every scheduled notification; becoming
     // active comes after it and brings the class reminders back. So does
     // every new timetable.
@@ -138,7 +143,7 @@ void CurriculumDataManager::setSwitchControlOn(bool on, std::function<void()> co
         return;
     }
     // Through the queue, so that it lands after any reschedule asked before.
-    manager.m_ioQueue.start([&manager, completionBlock = std::move(completionBlock)] {
+    manager.runOnIoQueue([&manager, completionBlock = std::move(completionBlock)] {
         manager.finishOnMainThread([completionBlock] {
             cancelAllLocalNotificationsForKey(kCurriculumPageKey);
             if (completionBlock)
@@ -179,7 +184,7 @@ void CurriculumDataManager::scheduleReminders(bool isCurrentDate, int hour, int 
     const QVariantList days = timetableForReminders().value(QStringLiteral("XLInfoList")).toList();
     const QDateTime now = platform::Clock::currentDateTime();
     const QTimeZone deviceZone = platform::Clock::timeZone();
-    m_ioQueue.start([this, days, now, deviceZone, isCurrentDate, hour, minute,
+    runOnIoQueue([this, days, now, deviceZone, isCurrentDate, hour, minute,
                      completionBlock = std::move(completionBlock)] {
         const QList<platform::LocalNotification> reminders =
             classReminders(days, now, isCurrentDate, hour, minute, deviceZone);
@@ -193,6 +198,13 @@ void CurriculumDataManager::scheduleReminders(bool isCurrentDate, int hour, int 
                 completionBlock();
         });
     });
+}
+
+void CurriculumDataManager::runOnIoQueue(std::function<void()> job)
+{
+    // Nothing is scheduled any more once the program is ending.
+    if (m_ioQueue)
+        m_ioQueue->start(std::move(job));
 }
 
 void CurriculumDataManager::finishOnMainThread(std::function<void()> step)

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QTimeZone>
 #include <QString>
 #include <QThreadPool>
@@ -45,7 +46,8 @@ public:
     void registerCurriculumUserPickedDefaults();
 
     // Serial: the reminder work runs here one job after the other.
-    QThreadPool* ioQueue() { return &m_ioQueue; }
+    // Ends with the program's application scope, after its last job.
+    QThreadPool* ioQueue() { return m_ioQueue; }
 
     // Reminder settings of the current student.
     static bool switchControlOn();
@@ -85,5 +87,6 @@ private:
     void finishOnMainThread(std::function<void()> step);
 
     QVariant m_dataInfo;
-    QThreadPool m_ioQueue;
+    QPointer<QThreadPool> m_ioQueue;
+    void runOnIoQueue(std::function<void()> job);
 };
