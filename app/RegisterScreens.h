@@ -20,6 +20,7 @@
 #include "platform/ui/kernel/ViewController.h"
 #include "platform/ui/kernel/WebViewLoader.h"
 #include "timetable/CurriculumAddViewController.h"
+#include "timetable/CurriculumDataManager.h"
 #include "timetable/CurriculumDetailViewController.h"
 #include "timetable/CurriculumSettingViewController.h"
 #include "timetable/CurriculumViewController.h"
@@ -58,4 +59,7 @@ inline void registerAppScreens()
         QStringLiteral("KXSecondScreenCollectionViewController"));
     ViewController::registerClass<KXCustomizeMenuCollectionViewController>(
         QStringLiteral("KXCustomizeMenuCollectionViewController"));
+    // The timetable's manager follows the app from start, so that class
+    // reminders come back each time the app becomes active.
+    CurriculumDataManager::sharedInstance();
 }

@@ -595,6 +595,8 @@ void CampusApi::addOperations()
         if (r.has("IsEvenWeek"))
             c["IsEvenWeek"] = isTrueText(r.value("IsEvenWeek"));
         c["Type"] = 2;
+        if (slotTaken(s.value("uid").toString(), c))
+            return failure(QStringLiteral("该时段已有课程"));
         m_db.exec(QStringLiteral("INSERT INTO courses(uid, record) VALUES(?, '')"), {s.value("uid")});
         const qint64 id = m_db.scalar(QStringLiteral("SELECT MAX(id) FROM courses")).toLongLong();
         c["Id"] = id;
@@ -632,6 +634,29 @@ void CampusApi::addOperations()
                   {isClose == QLatin1String("false") ? 1 : 0, s.value("uid")});
         return success(QJsonValue::Null, QStringLiteral("设置成功"));
     });
+}
+
+// A course takes its slot in every week it is held: another course on the
+// same day whose sections overlap, in a week both are held, clashes with it.
+bool CampusApi::slotTaken(const QString& uid, const QJsonObject& course) const
+{
+    auto heldIn = [](const QJsonObject& c, int week) {
+        return c.value("BeginWeek").toInt() <= week && week <= c.value("EndWeek").toInt()
+            && (week % 2 == 1 ? c.value("IsOddWeek").toBool() : c.value("IsEvenWeek").toBool());
+    };
+    for (const QVariantMap& row : m_db.select(QStringLiteral("SELECT record FROM courses WHERE uid = ?"), {uid})) {
+        const QJsonObject held = parseObject(row.value("record").toString());
+        if (held.value("DayOfWeek").toInt() != course.value("DayOfWeek").toInt()
+            || held.value("EndSection").toInt() < course.value("BeginSection").toInt()
+            || course.value("EndSection").toInt() < held.value("BeginSection").toInt())
+            continue;
+        const int first = qMax(held.value("BeginWeek").toInt(), course.value("BeginWeek").toInt());
+        const int last = qMin(held.value("EndWeek").toInt(), course.value("EndWeek").toInt());
+        for (int week = first; week <= last; ++week)
+            if (heldIn(held, week) && heldIn(course, week))
+                return true;
+    }
+    return false;
 }
 
 } // namespace standin

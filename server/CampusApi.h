@@ -59,6 +59,7 @@ private:
     QVariantMap studentByAccount(const QString& account) const;
     QJsonObject baseInfo(const QVariantMap& student) const;
     QJsonObject timetable(const QString& uid) const;
+    bool slotTaken(const QString& uid, const QJsonObject& course) const;
     QJsonArray codeItems(const QString& category) const;
     // A new code replaces the student's earlier one on the same path. A code
     // is taken (and spent) only when it and its purpose match.

@@ -320,11 +320,16 @@ bool CurriculumViewController::checkIfCurrentWeekWithBeginDate(const QVariant& b
 
 QDateTime CurriculumViewController::serverDay(const QString& serverDate)
 {
+    return serverDay(serverDate, platform::Clock::timeZone());
+}
+
+QDateTime CurriculumViewController::serverDay(const QString& serverDate, const QTimeZone& deviceZone)
+{
     const QDateTime instant = GVGlobalConfig::formattingToDate(serverDate);
     static const QRegularExpression offset(QStringLiteral("^/Date\\(-?\\d+([+-])(\\d\\d)(\\d\\d)\\)/$"));
     const QRegularExpressionMatch m = offset.match(serverDate);
     if (!m.hasMatch())
-        return instant.toTimeZone(platform::Clock::timeZone());
+        return instant.toTimeZone(deviceZone);
     const int seconds = (m.captured(2).toInt() * 60 + m.captured(3).toInt()) * 60;
     return instant.toTimeZone(QTimeZone(m.captured(1) == QLatin1String("-") ? -seconds : seconds));
 }

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPointer>
 #include <QStringList>
+#include <QTimeZone>
 #include <QVariantMap>
 
 namespace platform { class Button; class Label; class ScrollView; class View; }
@@ -43,6 +44,8 @@ public:
     // A server date ("/Date(ms+0800)/") in the zone its offset names, so that
     // its day is the server's day; without an offset, in the device's zone.
     static QDateTime serverDay(const QString& serverDate);
+    // The same with the device's zone given (for work off the main thread).
+    static QDateTime serverDay(const QString& serverDate, const QTimeZone& deviceZone);
     static QString intergerdate2StringWeek(qint64 day);
 
     KXPopoverViewController* popoverVc();

@@ -1,19 +1,38 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QTimeZone>
 #include <QVariantMap>
 
-// The application icon's badge and the scheduled local notifications. A
-// notification that the student taps (or that arrives) is handed over with
-// deliver(), which tells the app through didReceiveLocalNotification.
+// The application icon's badge and the scheduled local notifications. The
+// schedule is kept in the app data folder across restarts; while the app
+// runs, a notification fires on the layer's clock and is shown through the
+// desktop's notification service where one runs. A shown notification that
+// the student clicks (or one handed over with deliver()) reaches the app
+// through didReceiveLocalNotification.
 namespace platform {
+
+class Timer;
+
+inline const QString UILocalNotificationDefaultSoundName = QStringLiteral("UILocalNotificationDefaultSoundName");
 
 struct LocalNotification {
     QDateTime fireDate;
+    // Valid: fireDate is wall-clock time and fires at that date and time of
+    // the device's zone, whichever zone that is when it falls due. Invalid:
+    // fireDate is an instant.
+    QTimeZone timeZone;
     QString alertBody;
+    QString soundName;   // UILocalNotificationDefaultSoundName, or none
     QVariantMap userInfo;
+
+    // The instant it falls due, by the device's zone now.
+    qint64 fireMSecs() const;
+    bool operator==(const LocalNotification& other) const;
 };
 
 class LocalNotificationCenter : public QObject {
@@ -24,19 +43,52 @@ public:
     int applicationIconBadgeNumber() const { return m_badge; }
     void setApplicationIconBadgeNumber(int number) { m_badge = qMax(0, number); }
 
-    void scheduleLocalNotification(const LocalNotification& notification) { m_scheduled.append(notification); }
-    QList<LocalNotification> scheduledLocalNotifications() const { return m_scheduled; }
-    void cancelAllLocalNotifications() { m_scheduled.clear(); }
+    // Main thread only. A notification whose time has passed fires at once.
+    void scheduleLocalNotification(const LocalNotification& notification);
+    QList<LocalNotification> scheduledLocalNotifications() const;
+    void cancelLocalNotification(const LocalNotification& notification);
+    void cancelAllLocalNotifications();
 
     void deliver(const QVariantMap& userInfo) { emit didReceiveLocalNotification(userInfo); }
 
+    // Drops what is in memory and reads the stored schedule again, as at a
+    // start; notifications whose time passed meanwhile are dropped.
+    void reload();
+    QString filePath() const;
+    // The bus name of the desktop's notification service (tests run their
+    // own recording service under a name of their own).
+    void setNotificationService(const QString& service) { m_service = service; }
+
 signals:
     void didReceiveLocalNotification(const QVariantMap& userInfo);
+    // A notification fell due and left the schedule.
+    void localNotificationFired(const platform::LocalNotification& notification);
+
+private slots:
+    void actionInvoked(uint id, const QString& actionKey);
+    void notificationClosed(uint id, uint reason);
 
 private:
     LocalNotificationCenter() = default;
+    void ensureLoaded() const;
+    void changed();
+    void writeNow();
+    void armTimer();
+    void fireDue();
+    void show(const LocalNotification& notification);
+    void listenForClicks();
+
     int m_badge = 0;
-    QList<LocalNotification> m_scheduled;
+    mutable bool m_loaded = false;
+    mutable QList<LocalNotification> m_scheduled;
+    QPointer<Timer> m_timer;
+    bool m_listening = false;
+    bool m_writePending = false;
+    QString m_service = QStringLiteral("org.freedesktop.Notifications");
+    // Desktop notification ids of shown reminders, with what a click hands over.
+    QHash<uint, QVariantMap> m_shown;
 };
 
 } // namespace platform
+
+Q_DECLARE_METATYPE(platform::LocalNotification)

@@ -1,5 +1,10 @@
 #include "core/AppDelegate.h"
+#include "core/GVGlobalConfig.h"
+#include "platform/foundation/Clock.h"
+#include "platform/services/LocalNotificationCenter.h"
 #include "platform/ui/kernel/Application.h"
+#include "tests/support/NotificationRecorder.h"
+#include "tests/support/TestSupport.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "tests/e2e/AppFixture.h"
 #include "timetable/CurriculumViewController.h"
@@ -31,4 +36,60 @@ TEST(TimetableReminder, OpensTheTimetableOverTheShell)
     platform::Application::sharedApplication()->simulateEnterForeground();
     f.advance(1.0);
     EXPECT_TRUE(qobject_cast<CurriculumViewController*>(f.rootNavigation()->topViewController()));
+}
+
+namespace {
+
+QList<platform::LocalNotification> scheduledClassReminders()
+{
+    QList<platform::LocalNotification> found;
+    for (const platform::LocalNotification& n :
+         platform::LocalNotificationCenter::sharedInstance().scheduledLocalNotifications())
+        if (AppDelegate::isCurriculumReminder(n.userInfo))
+            found.append(n);
+    return found;
+}
+
+} // namespace
+
+// Reminders are scheduled once the timetable has come, come back after the
+// foreground's cancel-all, fire on the clock through the desktop's service,
+// and a click on one while the app is in the background opens the timetable.
+TEST(TimetableReminder, ScheduledRestoredFiredAndOpened)
+{
+    AppFixture f;
+    testsupport::NotificationRecorder recorder;
+    ASSERT_TRUE(f.loginThroughApi());
+    f.launch();
+    f.advance(4.0);
+    ASSERT_EQ(f.rootScreenClass(), "MainViewController");
+    auto* application = platform::Application::sharedApplication();
+
+    ASSERT_TRUE(GVGlobalConfig::startActionWithCmdAction("ScheduleQuery", f.rootNavigation()->topViewController()));
+    ASSERT_TRUE(testsupport::waitUntil([] { return !scheduledClassReminders().isEmpty(); }, 8000));
+    f.rootNavigation()->popToRootViewControllerAnimated(false);
+    f.advance(1.0);
+
+    application->simulateEnterBackground();
+    application->simulateEnterForeground();
+    ASSERT_TRUE(testsupport::waitUntil([] { return !scheduledClassReminders().isEmpty(); }, 8000));
+
+    QList<platform::LocalNotification> pending = scheduledClassReminders();
+    std::sort(pending.begin(), pending.end(), [](const auto& a, const auto& b) { return a.fireMSecs() < b.fireMSecs(); });
+    const platform::LocalNotification first = pending.first();
+    EXPECT_TRUE(first.alertBody.startsWith("你明天有"));
+    application->simulateEnterBackground();
+    platform::Clock::setManual(first.fireMSecs() - 1000);
+    f.advance(2.0);
+    EXPECT_EQ(scheduledClassReminders().size(), pending.size() - 1);
+    if (!recorder.isRunning())
+        GTEST_SKIP() << "no session bus to show the reminder on";
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !recorder.shown().isEmpty(); }));
+    EXPECT_EQ(recorder.shown().first().body, first.alertBody);
+    testsupport::processEventsFor(50);
+    recorder.click(recorder.shown().first().id);
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return qobject_cast<CurriculumViewController*>(f.rootNavigation()->topViewController()) != nullptr; }));
+    application->simulateEnterForeground();
+    EXPECT_EQ(f.rootNavigation()->viewControllers().size(), 2);
 }

@@ -1,0 +1,330 @@
+#include "platform/services/LocalNotificationCenter.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/controls/TextView.h"
+#include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/scrolling/TableView.h"
+#include "platform/ui/testing/TestDriver.h"
+#include "tests/timetable/TimetableFixture.h"
+#include "timetable/CurriculumAddTableViewCell.h"
+#include "timetable/CurriculumAddViewController.h"
+#include "timetable/CurriculumDetailViewController.h"
+#include "timetable/CurriculumItemButton.h"
+#include "timetable/CurriculumViewController.h"
+#include "timetable/KXTextViewEditViewController.h"
+
+#include <QJsonDocument>
+
+using platform::TestDriver;
+
+namespace {
+const QString kGetOtherCourse = QStringLiteral("/ajax/AjaxKbgl/GetOtherCourse");
+const QString kAddCourse = QStringLiteral("/ajax/AjaxKbgl/AddCourse");
+const QString kSetCourseRemark = QStringLiteral("/ajax/AjaxKbgl/SetCourseRemark");
+} // namespace
+
+// The demo student on the timetable of the stand-in, in week 1 (Wednesday
+// 9 September 2026, noon at UTC+8).
+class CourseTest : public TimetableTest {
+protected:
+    void SetUp() override
+    {
+        TimetableTest::SetUp();
+        ASSERT_TRUE(loginDemoStudent());
+        m_grid = openTimetable();
+        ASSERT_TRUE(waitForFetch(m_grid));
+    }
+    template <class T> T* top() const { return qobject_cast<T*>(nav()->topViewController()); }
+    bool idle(platform::ViewController* screen)
+    {
+        return testsupport::waitUntil([&] { return busyOverlays(screen) == 0; }, 8000);
+    }
+    // "+" on a free slot of the week shown.
+    CurriculumAddViewController* openAdd(int section, int column)
+    {
+        testsupport::advanceClock(2.0);   // a toast still shown takes the touches
+        if (!TestDriver::tap(m_grid->curriculumItemBgButtonEntry().at((section - 1) * 7 + column))
+            || !TestDriver::tap(m_grid->curriculumItemAddButton()))
+            return nullptr;
+        auto* add = top<CurriculumAddViewController>();
+        return add && idle(add) ? add : nullptr;
+    }
+    static QList<CurriculumAddTableViewCell*> cards(CurriculumAddViewController* add)
+    {
+        QList<CurriculumAddTableViewCell*> cards;
+        for (platform::TableViewCell* cell : add->tableView()->visibleCells())
+            cards.append(static_cast<CurriculumAddTableViewCell*>(cell));
+        std::sort(cards.begin(), cards.end(), [](auto* a, auto* b) { return a->indexPath().row < b->indexPath().row; });
+        return cards;
+    }
+    CurriculumDetailViewController* openDetail(const QString& title)
+    {
+        testsupport::advanceClock(2.0);
+        CurriculumItemButton* button = courseButton(m_grid, title);
+        if (!button || !TestDriver::tap(button))
+            return nullptr;
+        return top<CurriculumDetailViewController>();
+    }
+    static platform::TableViewCell* row(platform::TableViewController* screen, int section, int row)
+    {
+        return screen->tableView()->cellForRowAtIndexPath({section, row});
+    }
+
+    QPointer<CurriculumViewController> m_grid;
+};
+
+// A free slot lists its offered courses; "加入课程" on a card, or on the
+// card's detail, adds it for the grid's week and lands on the timetable.
+TEST_F(CourseTest, AddAndRemoveRoundTrip)
+{
+    // Tuesday, section 9.
+    CurriculumAddViewController* add = openAdd(9, 1);
+    ASSERT_TRUE(add);
+    const QList<standin::RecordedRequest> asked = requestsTo(kGetOtherCourse);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].query.queryItemValue("date"), "2026-09-08");
+    EXPECT_EQ(asked[0].query.queryItemValue("section"), "9");
+    EXPECT_FALSE(add->tipsImageView()->isVisible());
+    QList<CurriculumAddTableViewCell*> shown = cards(add);
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1]->titleLable()->text(), "摄影基础");
+    EXPECT_EQ(shown[1]->rowView(1)->label()->text(), "教师：冯老师");
+    EXPECT_EQ(shown[1]->rowView(2)->label()->text(), "教室：艺术楼203");
+    EXPECT_EQ(shown[1]->rowView(3)->label()->text(), "节数：周二 第9-10节");
+    EXPECT_EQ(shown[1]->rowView(4)->label()->text(), "周数：第1-18周(单)");
+    EXPECT_EQ(shown[0]->rowView(4)->label()->text(), "周数：第1-18周");
+    ASSERT_TRUE(TestDriver::render(window(), shot("add-two-cards")));
+
+    ASSERT_TRUE(TestDriver::tap(shown[1]->actionBtn()));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return nav()->topViewController() == m_grid; }, 8000));
+    QList<standin::RecordedRequest> added = requestsTo(kAddCourse);
+    ASSERT_EQ(added.size(), 1);
+    const QUrlQuery& form = added[0].query;
+    EXPECT_EQ(form.queryItemValue("IsOddWeek"), "true");
+    EXPECT_EQ(form.queryItemValue("IsEvenWeek"), "false");
+    EXPECT_EQ(form.queryItemValue("Week"), "1");
+    EXPECT_EQ(form.queryItemValue("Id"), "603");
+    EXPECT_EQ(form.queryItemValue("Course"), "摄影基础");
+    EXPECT_EQ(form.queryItemValue("BeginSection"), "9");
+    EXPECT_EQ(form.queryItemValue("Type"), "2");
+    EXPECT_TRUE(courseButton(m_grid, "摄影基础@艺术楼203"));
+    EXPECT_TRUE(toastTexts().contains("添加成功"));
+    // The new timetable is rescheduled: odd Tuesdays now hold three courses.
+    EXPECT_TRUE(testsupport::waitUntil([] {
+        for (const platform::LocalNotification& n :
+             platform::LocalNotificationCenter::sharedInstance().scheduledLocalNotifications())
+            if (n.alertBody.startsWith(QStringLiteral("你明天有3门课")))
+                return true;
+        return false;
+    }));
+
+    // Through a card's detail: Monday 9–10 is freed by removing 音乐鉴赏
+    // (no confirmation, one screen back to the redrawn grid), then its
+    // offered course is added again.
+    CurriculumDetailViewController* detail = openDetail("音乐鉴赏@艺术楼101");
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(TestDriver::tap(row(detail, 1, 0)));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return nav()->topViewController() == m_grid; }, 8000));
+    EXPECT_FALSE(courseButton(m_grid, "音乐鉴赏@艺术楼101"));
+    EXPECT_TRUE(toastTexts().contains("删除成功"));
+
+    add = openAdd(9, 0);
+    ASSERT_TRUE(add);
+    ASSERT_EQ(cards(add).size(), 1);
+    ASSERT_TRUE(TestDriver::tap(cards(add).at(0)));
+    detail = top<CurriculumDetailViewController>();
+    ASSERT_TRUE(detail);
+    EXPECT_TRUE(detail->forAdd());
+    EXPECT_EQ(detail->week(), 1);
+    // By keyboard: Tab reaches "加入课程", Space presses it.
+    ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Tab));
+    EXPECT_TRUE(detail->subBtn()->hasFocus());
+    ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Space));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return nav()->topViewController() == m_grid; }, 8000));
+    added = requestsTo(kAddCourse);
+    ASSERT_EQ(added.size(), 2);
+    EXPECT_EQ(added[1].query.queryItemValue("Id"), "601");
+    EXPECT_EQ(added[1].query.queryItemValue("Week"), "1");
+    EXPECT_EQ(added[1].query.queryItemValue("IsEvenWeek"), "true");
+    EXPECT_TRUE(courseButton(m_grid, "音乐鉴赏@艺术楼101"));
+}
+
+// What a slot offers: nothing (the picture), a refusal (no picture), and a
+// screen without a date, which asks nothing.
+TEST_F(CourseTest, EmptyRefusedAndDatelessOffers)
+{
+    // Sunday, section 1: nothing offered.
+    CurriculumAddViewController* add = openAdd(1, 6);
+    ASSERT_TRUE(add);
+    EXPECT_TRUE(cards(add).isEmpty());
+    ASSERT_TRUE(add->tipsImageView()->isVisible());
+    const QRect picture = add->tipsImageView()->geometry();
+    EXPECT_EQ(picture.width(), add->view()->width());
+    EXPECT_EQ(picture.height(), picture.width());
+    EXPECT_NEAR(picture.center().y(), add->view()->height() / 2.0, 1);
+    nav()->popViewControllerAnimated(false);
+
+    m_servers.scriptNextReplies(kGetOtherCourse, {{standin::ScriptedReply::Kind::CampusCode, 0, "参数错误"}});
+    add = openAdd(9, 1);
+    ASSERT_TRUE(add);
+    EXPECT_TRUE(cards(add).isEmpty());
+    EXPECT_FALSE(add->tipsImageView()->isVisible());
+    EXPECT_TRUE(toastTexts().contains("参数错误"));
+    nav()->popViewControllerAnimated(false);
+
+    // A day outside 1 to 7 (no real server sends one): no weekday name.
+    QJsonObject odd = course(700, "夜校", 9, 9, 10);
+    standin::ScriptedReply scripted;
+    scripted.kind = standin::ScriptedReply::Kind::RawBody;
+    scripted.body = QJsonDocument(QJsonObject{{"Success", true}, {"ReturnObj", QJsonArray{odd}}, {"Msg", ""}})
+                        .toJson(QJsonDocument::Compact);
+    m_servers.scriptNextReplies(kGetOtherCourse, {scripted});
+    add = openAdd(9, 1);
+    ASSERT_TRUE(add);
+    ASSERT_EQ(cards(add).size(), 1);
+    EXPECT_EQ(cards(add).at(0)->rowView(3)->label()->text(), "节数： 第9-10节");
+    nav()->popViewControllerAnimated(false);
+
+    const int before = requestCount(kGetOtherCourse);
+    auto* dateless = new CurriculumAddViewController;
+    dateless->setSection(3);
+    nav()->pushViewController(dateless, false);
+    TestDriver::processEvents();
+    EXPECT_EQ(requestCount(kGetOtherCourse), before);
+    EXPECT_EQ(busyOverlays(dateless), 0);
+    EXPECT_FALSE(dateless->tipsImageView()->isVisible());
+}
+
+// A clash is refused and the screen stays; a late answer after the screen
+// closed still replaces the timetable and pops nothing.
+TEST_F(CourseTest, ClashStaysAndLateAnswerStillLands)
+{
+    // Monday 9–10 is taken by 音乐鉴赏 (509); 601 is offered there.
+    auto* add = new CurriculumAddViewController;
+    add->setDate("2026-09-07");
+    add->setSection(9);
+    add->setWeek(1);
+    nav()->pushViewController(add, false);
+    ASSERT_TRUE(idle(add));
+    ASSERT_EQ(cards(add).size(), 1);
+    ASSERT_TRUE(TestDriver::tap(cards(add).at(0)->actionBtn()));
+    ASSERT_TRUE(idle(add));
+    EXPECT_TRUE(toastTexts().contains("该时段已有课程"));
+    EXPECT_EQ(nav()->topViewController(), add);
+    nav()->popViewControllerAnimated(false);
+
+    add = openAdd(9, 1);
+    ASSERT_TRUE(add);
+    standin::ScriptedReply slow;
+    slow.kind = standin::ScriptedReply::Kind::Delay;
+    slow.delayMs = 300;
+    m_servers.scriptNextReplies(kAddCourse, {slow});
+    ASSERT_TRUE(TestDriver::tap(cards(add).at(0)->actionBtn()));
+    nav()->popViewControllerAnimated(false);
+    TestDriver::processEvents();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return courseButton(m_grid, "创新创业@教4-301") != nullptr; }, 8000));
+    EXPECT_EQ(nav()->topViewController(), m_grid);
+    EXPECT_EQ(nav()->viewControllers().size(), 2);
+}
+
+// The detail's shape for each way it is opened.
+TEST_F(CourseTest, DetailRowsByMode)
+{
+    struct Case {
+        const char* why;
+        const char* course;   // on the grid, "" for an offered course
+        int sections;
+        int rows;
+    };
+    const Case cases[] = {
+        {"a course the student added", "音乐鉴赏@艺术楼101", 2, 6},
+        {"a course of the plan", "高等数学@教1-101", 1, 6},
+        {"an offered course, even of Type 2", "", 1, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        CurriculumDetailViewController* detail = nullptr;
+        if (*c.course) {
+            detail = openDetail(QString::fromUtf8(c.course));
+        } else {
+            detail = new CurriculumDetailViewController;
+            detail->setDataInfo({{"Id", 601}, {"Course", "音乐鉴赏"}, {"Type", 2}});
+            detail->setForAdd(true);
+            nav()->pushViewController(detail, false);
+            TestDriver::processEvents();
+        }
+        ASSERT_TRUE(detail);
+        platform::TableView* table = detail->tableView();
+        ASSERT_EQ(table->numberOfSections(), c.sections);
+        EXPECT_EQ(table->numberOfRowsInSection(0), c.rows);
+        if (c.sections == 2)
+            EXPECT_EQ(TestDriver::textOf(row(detail, 1, 0)->findChild<platform::Label*>()), "删除");
+        EXPECT_EQ(detail->subBtn()->isVisible(), c.rows == 5);
+        nav()->popViewControllerAnimated(false);
+        TestDriver::processEvents();
+    }
+}
+
+// Weeks with their parity, and a name that needs more than one line.
+TEST_F(CourseTest, DetailTextsAndNameHeight)
+{
+    CurriculumDetailViewController* detail = openDetail("程序设计基础@实验楼305");
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(row(detail, 0, 4)->detailTextLabel()->text(), "1-16周(单)");
+    EXPECT_EQ(row(detail, 0, 3)->detailTextLabel()->text(), "第5-6节");
+    EXPECT_EQ(row(detail, 0, 2)->detailTextLabel()->text(), "赵老师");
+    const double shortHeight = detail->tableView()->rectForRowAtIndexPath({0, 0}).height();
+    EXPECT_GE(shortHeight, detail->tableView()->rowHeight());
+    EXPECT_LT(shortHeight, 70);
+    ASSERT_TRUE(TestDriver::render(window(), shot("course-detail")));
+    nav()->popViewControllerAnimated(false);
+
+    auto* longName = new CurriculumDetailViewController;
+    longName->setDataInfo({{"Course", "马克思主义基本原理概论与中国特色社会主义理论体系概论专题研究"}});
+    nav()->pushViewController(longName, false);
+    TestDriver::processEvents();
+    EXPECT_GT(longName->tableView()->rectForRowAtIndexPath({0, 0}).height(), shortHeight + 20);
+    EXPECT_EQ(CurriculumDetailViewController::isOddOrEvenWeek(true, true), "");
+    EXPECT_EQ(CurriculumDetailViewController::isOddOrEvenWeek(false, false), "");
+    EXPECT_EQ(CurriculumDetailViewController::isOddOrEvenWeek(false, true), "(双)");
+}
+
+// A saved remark shows on the detail; a refused one keeps the old text and
+// the editor open.
+TEST_F(CourseTest, RemarkShowsOnceSaved)
+{
+    CurriculumDetailViewController* detail = openDetail("大学英语@教2-203");
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(row(detail, 0, 5)->detailTextLabel()->text(), "带词典");
+
+    ASSERT_TRUE(TestDriver::tap(row(detail, 0, 5)));
+    auto* editor = top<KXTextViewEditViewController>();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->textView()->text(), "带词典");
+    m_servers.scriptNextReplies(kSetCourseRemark, {{standin::ScriptedReply::Kind::CampusCode, 0, "保存失败"}});
+    ASSERT_TRUE(TestDriver::type(editor->textView(), "和笔"));
+    ASSERT_TRUE(TestDriver::tapText("保存", window()));
+    ASSERT_TRUE(idle(editor));
+    EXPECT_TRUE(toastTexts().contains("保存失败"));
+    EXPECT_EQ(nav()->topViewController(), editor);
+    EXPECT_EQ(row(detail, 0, 5)->detailTextLabel()->text(), "带词典");
+
+    testsupport::advanceClock(2.0);   // the toast goes
+    ASSERT_TRUE(TestDriver::tapText("保存", window()));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return nav()->topViewController() == detail; }, 8000));
+    const QList<standin::RecordedRequest> saved = requestsTo(kSetCourseRemark);
+    ASSERT_EQ(saved.size(), 2);
+    EXPECT_EQ(saved[1].query.queryItemValue("Id"), "502");
+    EXPECT_EQ(saved[1].query.queryItemValue("Remark"), "带词典和笔");
+    EXPECT_EQ(row(detail, 0, 5)->detailTextLabel()->text(), "带词典和笔");
+    EXPECT_EQ(detail->dataInfo().value("Remark"), "带词典和笔");
+
+    // A course without an id sends nothing.
+    auto* editorWithoutId = new KXTextViewEditViewController;
+    nav()->pushViewController(editorWithoutId, false);
+    TestDriver::processEvents();
+    ASSERT_TRUE(TestDriver::tapText("保存", window()));
+    EXPECT_EQ(requestCount(kSetCourseRemark), 2);
+    EXPECT_EQ(nav()->topViewController(), editorWithoutId);
+}

@@ -1,0 +1,124 @@
+#include "platform/services/LocalNotificationCenter.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/controls/Switch.h"
+#include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/scrolling/TableView.h"
+#include "platform/ui/testing/TestDriver.h"
+#include "tests/timetable/TimetableFixture.h"
+#include "timetable/CurriculumDataManager.h"
+#include "timetable/CurriculumSettingViewController.h"
+#include "timetable/CurriculumViewController.h"
+
+#include <QListWidget>
+
+using platform::TestDriver;
+
+namespace {
+
+const QString kSetSwitchNotify = QStringLiteral("/ajax/AjaxKbgl/SetSwitchNotify");
+
+QList<platform::LocalNotification> classReminders()
+{
+    QList<platform::LocalNotification> found;
+    for (const platform::LocalNotification& n :
+         platform::LocalNotificationCenter::sharedInstance().scheduledLocalNotifications())
+        if (n.userInfo.value("UILocalNotificationPageKey") == "CurriculumViewController")
+            found.append(n);
+    return found;
+}
+
+int rows(CurriculumSettingViewController* screen)
+{
+    return screen->tableView()->numberOfRowsInSection(0);
+}
+
+bool idle(CurriculumSettingViewController* screen)
+{
+    return testsupport::waitUntil([&] { return TimetableTest::busyOverlays(screen) == 0; }, 8000);
+}
+
+} // namespace
+
+// From the timetable's gear to a picked reminder time, by mouse and
+// keyboard; the server's switch then turns the reminders off and on.
+TEST_F(TimetableTest, SettingsPickTheTimeAndFollowTheServerSwitch)
+{
+    ASSERT_TRUE(loginDemoStudent());
+    CurriculumViewController* grid = openTimetable();
+    ASSERT_TRUE(waitForFetch(grid));
+    ASSERT_TRUE(TestDriver::tapAt(window(), QPoint(window()->width() - 22, 42)));
+    auto* settings = qobject_cast<CurriculumSettingViewController*>(nav()->topViewController());
+    ASSERT_TRUE(settings);
+    ASSERT_TRUE(idle(settings));
+    EXPECT_EQ(settings->title(), "课程设置");
+    ASSERT_EQ(rows(settings), 2);
+    platform::TableViewCell* timeRow = settings->tableView()->cellForRowAtIndexPath({0, 1});
+    EXPECT_EQ(timeRow->detailTextLabel()->text(), "前一天 21:00");
+    // The server's switch (on) has scheduled the defaults: 21:00.
+    ASSERT_TRUE(testsupport::waitUntil([] { return !classReminders().isEmpty(); }));
+    EXPECT_EQ(classReminders().first().fireDate.time(), QTime(21, 0));
+
+    ASSERT_TRUE(TestDriver::tap(timeRow));
+    auto* picker = TestDriver::find<platform::ActionSheetPicker>(window());
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->selectedTitles(), (QStringList{"前一天", "21 时", "00 分"}));
+    ASSERT_EQ(picker->column(1)->count(), 24);
+    EXPECT_EQ(picker->column(2)->item(59)->text(), "59 分");
+    ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Down));   // 每天
+    ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Tab));
+    ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Home));
+    for (int i = 0; i < 7; ++i)
+        ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Down));
+    ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Tab));
+    for (int i = 0; i < 30; ++i)
+        ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Down));
+    ASSERT_TRUE(TestDriver::render(window(), shot("settings-picker")));
+    ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Return));
+    EXPECT_EQ(timeRow->detailTextLabel()->text(), "每天 07:30");
+    ASSERT_TRUE(idle(settings));
+    EXPECT_EQ(CurriculumDataManager::curriculumUserPickedInfo(),
+              (QVariantMap{{"isCurrentDate", true}, {"kHourKey", "07"}, {"kMinuteKey", "30"}}));
+    ASSERT_FALSE(classReminders().isEmpty());
+    for (const platform::LocalNotification& n : classReminders())
+        EXPECT_EQ(n.fireDate.time(), QTime(7, 30));
+
+    // Off: the time row goes before the server answers; once it has, the
+    // reminders are cancelled. On again brings both back.
+    standin::ScriptedReply slow;
+    slow.kind = standin::ScriptedReply::Kind::Delay;
+    slow.delayMs = 300;
+    m_servers.scriptNextReplies(kSetSwitchNotify, {slow});
+    ASSERT_TRUE(TestDriver::tap(settings->switchControl()));
+    EXPECT_EQ(rows(settings), 1);
+    EXPECT_FALSE(classReminders().isEmpty());
+    ASSERT_TRUE(idle(settings));
+    ASSERT_TRUE(testsupport::waitUntil([] { return classReminders().isEmpty(); }));
+    EXPECT_FALSE(CurriculumDataManager::switchControlOn());
+    EXPECT_TRUE(toastTexts().contains("设置成功"));
+
+    testsupport::advanceClock(2.0);   // the toast goes
+    ASSERT_TRUE(TestDriver::tap(settings->switchControl()));
+    EXPECT_EQ(rows(settings), 2);
+    ASSERT_TRUE(idle(settings));
+    ASSERT_TRUE(testsupport::waitUntil([] { return !classReminders().isEmpty(); }));
+    const QList<standin::RecordedRequest> sent = requestsTo(kSetSwitchNotify);
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0].query.queryItemValue("IsClose"), "true");
+    EXPECT_EQ(sent[1].query.queryItemValue("IsClose"), "false");
+}
+
+// The second student's switch is off on the server: one row, and the
+// device's switch follows.
+TEST_F(TimetableTest, SettingsServerSwitchOffLeavesOneRow)
+{
+    ASSERT_TRUE(loginSecondStudent());
+    auto* settings = new CurriculumSettingViewController;
+    nav()->pushViewController(settings, false);
+    TestDriver::processEvents();
+    ASSERT_TRUE(idle(settings));
+    EXPECT_EQ(rows(settings), 1);
+    EXPECT_FALSE(settings->switchControl()->isOn());
+    ASSERT_TRUE(testsupport::waitUntil([] { return !CurriculumDataManager::switchControlOn(); }));
+    EXPECT_EQ(settings->switchControl()->accessibleName(), "上课提醒");
+    EXPECT_EQ(CurriculumSettingViewController::timeEntryWithNum(3, "时"), (QStringList{"00 时", "01 时", "02 时"}));
+}
