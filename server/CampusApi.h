@@ -60,6 +60,7 @@ private:
     QJsonObject baseInfo(const QVariantMap& student) const;
     QJsonObject timetable(const QString& uid) const;
     QJsonArray codeItems(const QString& category) const;
+    QJsonObject saveOrUpdateStudentInfo(const ApiRequest& request, const QVariantMap& student);
     // A new code replaces the student's earlier one on the same path. A code
     // is taken (and spent) only when it and its purpose match.
     void issueCode(const QVariantMap& student, const QString& path, const QString& phone, const QString& purpose);

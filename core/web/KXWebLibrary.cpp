@@ -1,8 +1,9 @@
 // The entry point of the web library (see platform/ui/WebViewLoader.h): the
-// screens that show web pages, made by class name.
+// screens that show web pages, made by class name, and the bare web view.
 #include "core/web/KXWebJsBridgeViewController.h"
 #include "core/web/KXWebJsbridgeQzWebViewController.h"
 #include "platform/ui/kernel/WebViewLoader.h"
+#include "platform/ui/web/WebView.h"
 
 extern "C" Q_DECL_EXPORT void campus_web_library_register()
 {
@@ -11,4 +12,9 @@ extern "C" Q_DECL_EXPORT void campus_web_library_register()
                                   [](const QUrl& url) { return new KXWebJsBridgeViewController(url); });
     WebViewLoader::registerScreen(QStringLiteral("KXWebJsbridgeQzWebViewController"),
                                   [](const QUrl& url) { return new KXWebJsbridgeQzWebViewController(url); });
+    WebViewLoader::registerWebView([]() -> QWidget* { return new platform::WebView; },
+                                   [](QWidget* view, const QString& html, const QUrl& baseUrl) {
+                                       if (auto* web = qobject_cast<platform::WebView*>(view))
+                                           web->setHtml(html, baseUrl);
+                                   });
 }
