@@ -98,6 +98,8 @@ bool NIHeaderImageTitleCell::shouldUpdateCellWithObject(const platform::RowObjec
 void NIHeaderImageTitleCell::layoutSubviews()
 {
     platform::TableViewCell::layoutSubviews();
+    if (!m_picture || !m_bottomLine)
+        return;
     const QRectF c = contentView()->rect();
     const qreal side = qMax<qreal>(0, c.height() - 20);
     m_picture->setFrame(QRectF(c.width() - 10 - side, c.center().y() - side / 2, side, side));

@@ -135,8 +135,12 @@ void NIQvTextViewCell::prepareForReuse()
 void NIQvTextViewCell::layoutSubviews()
 {
     platform::TableViewCell::layoutSubviews();
+    // The base lays out while the cell is still being made.
+    if (!m_textView)
+        return;
     const QRectF c = contentView()->rect();
     m_textView->setFrame(QRectF(20, 10, c.width() - 40, c.height() - 20));
+    m_textView->layoutAttachmentViews();
     m_bottomLine->setGeometry(20, int(c.height()) - 1, int(c.width()) - 40, 1);
 }
 

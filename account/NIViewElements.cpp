@@ -64,6 +64,9 @@ bool NILabelViewElementCell::shouldUpdateCellWithObject(const platform::RowObjec
 void NILabelViewElementCell::layoutSubviews()
 {
     platform::FormElementCell::layoutSubviews();
+    // The base lays out while the cell is still being made.
+    if (!m_textView)
+        return;
     const QRectF c = contentView()->rect();
     m_textView->setFrame(QRectF(c.x() + 10, c.y() + 5, c.width() - 20, c.height() - 10));
 }
@@ -164,6 +167,8 @@ bool NIImageViewElementCell::shouldUpdateCellWithObject(const platform::RowObjec
 void NIImageViewElementCell::layoutSubviews()
 {
     platform::FormElementCell::layoutSubviews();
+    if (!m_imageView)
+        return;
     const QRectF c = contentView()->rect();
     const qreal side = qMax<qreal>(0, c.height() - 10);
     m_imageView->setFrame(QRectF(c.center().x() - side / 2, c.center().y() - side / 2, side, side));

@@ -38,6 +38,10 @@ public:
         TestDriver::processEvents();
     }
     platform::TableModel* model() const { return m_model; }
+    double heightForRowAtIndexPath(platform::TableView* tableView, const platform::IndexPath& indexPath) override
+    {
+        return platform::CellFactory::tableViewHeightForRowAtIndexPath(tableView, indexPath, m_model);
+    }
     template <class Cell> Cell* cell(int row, int section = 0)
     {
         return qobject_cast<Cell*>(tableView()->cellForRowAtIndexPath(platform::IndexPath(section, row)));
@@ -156,10 +160,10 @@ TEST_F(FormElementsTest, ChoiceRowShowsItsTextAndTellsItsDelegate)
     Listener listener;
     auto told = NISelectionElement::selectionElementWithID(0, "政治面貌", "请选择", QString(), &listener);
     auto silent = NISelectionElement::selectionElementWithID(0, "银行类型", "中国银行", QStringLiteral("BKCH"));
-    EXPECT_EQ(listener.calls, 1);
+    EXPECT_EQ(listener.calls, 0) << "the factory sets the code before the delegate";
     told->setSelectedIdentifierString(QStringLiteral("01"));
     silent->setSelectedIdentifierString(QStringLiteral("ICBK"));
-    EXPECT_EQ(listener.calls, 2);
+    EXPECT_EQ(listener.calls, 1);
     EXPECT_EQ(silent->selectedIdentifierString(), "ICBK");
 
     screen->show({told, silent});

@@ -331,8 +331,8 @@ TEST_F(PersonalInfoTest, EmailCheckAndRefusedSave)
     PersonalInfoViewController* form = openForm();
     ASSERT_TRUE(fetched(form));
     struct Case { const char* email; bool sent; };
-    const Case cases[] = {{"", true}, {"a@b.c", false}, {"a@b.cn", true}, {"first.last@campus.info", true},
-                          {"a@b.campus", false}, {"no-at-sign.cn", false}};
+    const Case cases[] = {{"", true}, {"a@b.c", false}, {"a@b.cn", true}, {"a@b.campus", false},
+                          {"no-at-sign.cn", false}, {"first.last@campus.info", true}};
     int sent = 0;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.email);

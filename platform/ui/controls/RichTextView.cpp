@@ -115,7 +115,7 @@ void RichTextView::setAttributedText(const AttributedText& text)
     m_text = text;
     m_text.viewRanges = ranges;
     m_document.reset();
-    placeAttachmentViews();
+    layoutAttachmentViews();
     update();
 }
 
@@ -123,7 +123,7 @@ void RichTextView::setStyle(const RichTextStyle& style)
 {
     m_style = style;
     m_document.reset();
-    placeAttachmentViews();
+    layoutAttachmentViews();
     update();
 }
 
@@ -156,7 +156,7 @@ void RichTextView::addAttachmentView(QWidget* view, const QSizeF& size, int star
     view->resize(size.toSize());
     view->show();
     m_document.reset();
-    placeAttachmentViews();
+    layoutAttachmentViews();
     update();
 }
 
@@ -194,20 +194,21 @@ QRectF RichTextView::rectForTextPosition(int position)
     for (const auto& r : m_text.viewRanges)
         if (r.start >= 0 && r.length > 0 && r.start + r.length <= m_text.text.size())
             changes.append({r.start, r.length, 1});
+    // A position inside a range is drawn where the range's box is.
+    for (const Change& c : changes)
+        if (c.length > 0 && position > c.start && position < c.start + c.length)
+            position = c.start;
     int docPosition = position;
-    int inside = -1;
     for (const Change& c : changes) {
-        if (c.length > 0 && position >= c.start && position < c.start + c.length)
-            inside = c.start;
-        else if (c.length > 0 && position >= c.start + c.length)
+        if (c.length > 0 && position >= c.start + c.length)
             docPosition -= c.length - c.inserted;
         else if (c.length == 0 && position >= c.start)
             docPosition += c.inserted;
     }
-    if (inside >= 0)
-        return rectForTextPosition(inside);
 
     QTextDocument* doc = document();
+    // Lays the document out if it has not been yet: lines exist only after.
+    doc->documentLayout()->documentSize();
     const QTextBlock block = doc->findBlock(docPosition);
     if (!block.isValid() || !block.layout())
         return {};
@@ -229,17 +230,21 @@ QRectF RichTextView::rectForTextPosition(int position)
     return QRectF(origin.x() + x, origin.y() + top, next - x, height);
 }
 
-void RichTextView::placeAttachmentViews()
+void RichTextView::layoutAttachmentViews()
 {
-    for (int i = 0; i < m_attachmentViews.size() && i < m_text.viewRanges.size(); ++i)
-        if (QWidget* v = m_attachmentViews[i])
-            v->setGeometry(rectForTextPosition(m_text.viewRanges[i].start).toRect());
+    for (int i = 0; i < m_attachmentViews.size() && i < m_text.viewRanges.size(); ++i) {
+        QWidget* v = m_attachmentViews[i];
+        const QRectF box = rectForTextPosition(m_text.viewRanges[i].start);
+        // Before the view has a width there is no line to place them on.
+        if (v && box.isValid())
+            v->setGeometry(box.toRect());
+    }
 }
 
 void RichTextView::resizeEvent(QResizeEvent* event)
 {
     View::resizeEvent(event);
-    placeAttachmentViews();
+    layoutAttachmentViews();
 }
 
 void RichTextView::mouseReleaseEvent(QMouseEvent* event)

@@ -84,6 +84,9 @@ public:
     // Where the character at a text position is drawn (the box of a live
     // view for a position inside its range), in this view's coordinates.
     QRectF rectForTextPosition(int position);
+    // Places the live views over their ranges again (done on every resize;
+    // a hidden view may get its resize only when shown).
+    void layoutAttachmentViews();
 
     std::function<void(const QUrl&)> onLinkTapped;
 
@@ -94,7 +97,6 @@ protected:
 
 private:
     QTextDocument* document();
-    void placeAttachmentViews();
 
     AttributedText m_text;
     RichTextStyle m_style;
