@@ -49,10 +49,11 @@ void NISelectionElement::setSelectedIdentifierString(const QString& identifier)
 
 void setUpSelectionCell(platform::TableViewCell* cell)
 {
+    // The title first, so that a screen reader names the row by it.
+    cell->textLabel()->setFont(platform::Font::boldSystemFont(18));
     cell->setAccessoryType(platform::TableViewCellAccessory::DisclosureIndicator);
     cell->detailTextLabel()->setTextColor(account::kFormValueColor);
     cell->detailTextLabel()->setAdjustsFontSizeToFitWidth(true);
-    cell->textLabel()->setFont(platform::Font::boldSystemFont(18));
 }
 
 NISelectionElementCell::NISelectionElementCell(platform::TableViewCellStyle style, const QString& reuseIdentifier,

@@ -379,6 +379,7 @@ TEST_F(PersonalInfoTest, CodeListChoice)
     ASSERT_TRUE(TestDriver::waitUntil([&] { return shownSheet() != nullptr; }, 8000));
     platform::ActionSheet* sheet = shownSheet();
     EXPECT_EQ(requestsTo(kCodeItems).last().query.queryItemValue("name"), "PoliticalStatusCode");
+    EXPECT_NE(TestDriver::findByText(QStringLiteral("政治面貌"), sheet), nullptr) << "the sheet's title";
     ASSERT_EQ(sheet->numberOfButtons(), 5);
     EXPECT_EQ(sheet->buttonTitleAtIndex(0), "中共党员");
     EXPECT_EQ(sheet->buttonTitleAtIndex(4), "取消");
