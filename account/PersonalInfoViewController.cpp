@@ -164,6 +164,14 @@ void PersonalInfoViewController::viewDidLoad()
     doGetPersonalInfo();
 }
 
+std::optional<QVariantMap> PersonalInfoViewController::requestEnded(const platform::RequestError& error,
+                                                                    const QVariant& reply)
+{
+    m_requestRunning = false;
+    updateSaveEnabled();
+    return account::receivedEnvelope(error, reply);
+}
+
 void PersonalInfoViewController::updateSaveEnabled()
 {
     // Saving before a record came back would send empty codes and an empty
@@ -181,11 +189,7 @@ void PersonalInfoViewController::doGetPersonalInfo()
     KXAPIManager::apiGetStudentBaseInfoCompletionHandler(
         [self, busy](const platform::RequestError& error, const QVariant& reply, bool, const platform::RequestHandle&) {
             busy.hide();
-            if (!self)
-                return;
-            self->m_requestRunning = false;
-            self->updateSaveEnabled();
-            const std::optional<QVariantMap> envelope = account::receivedEnvelope(error, reply);
+            const std::optional<QVariantMap> envelope = self ? self->requestEnded(error, reply) : std::nullopt;
             if (!envelope)
                 return;
             if (!account::replySucceeded(*envelope)) {
@@ -201,18 +205,10 @@ void PersonalInfoViewController::doGetPersonalInfo()
 void PersonalInfoViewController::showAlertForLoginWithTips(const QString& tips)
 {
     QPointer<PersonalInfoViewController> self(this);
-    platform::AlertView::showWithTitle(tips, QString(), QStringLiteral("退出"), {QStringLiteral("重新请求")},
-                                       [self](platform::AlertView*, int buttonIndex) {
-                                           if (!self)
-                                               return;
-                                           if (buttonIndex == 1) {
-                                               self->doGetPersonalInfo();
-                                               return;
-                                           }
-                                           platform::NavigationController* nav = self->navigationController();
-                                           if (nav && nav->topViewController() == self)
-                                               nav->popViewControllerAnimated(true);
-                                       });
+    account::showRetryOrLeaveAlert(this, tips, [self] {
+        if (self)
+            self->doGetPersonalInfo();
+    });
 }
 
 void PersonalInfoViewController::refreshPersonalInfo()
@@ -280,11 +276,7 @@ void PersonalInfoViewController::doApiSaveOrUpdateStudentBaseInfo()
         formEntry(),
         [self, busy](const platform::RequestError& error, const QVariant& reply, bool, const platform::RequestHandle&) {
             busy.hide();
-            if (!self)
-                return;
-            self->m_requestRunning = false;
-            self->updateSaveEnabled();
-            const std::optional<QVariantMap> envelope = account::receivedEnvelope(error, reply);
+            const std::optional<QVariantMap> envelope = self ? self->requestEnded(error, reply) : std::nullopt;
             if (!envelope)
                 return;
             if (!account::replySucceeded(*envelope)) {

@@ -11,7 +11,7 @@ class NIPlaceSelectionElement;
 class NISelectionElement;
 class NISelectionElementCell;
 class NITextFieldFormElement;
-namespace platform { class BarButtonItem; class Button; class TableActions; class TableModel; }
+namespace platform { class BarButtonItem; class Button; class RequestError; class TableActions; class TableModel; }
 
 // "个人信息": the student's record on the campus server as a grouped form of
 // 20 rows; eight can be changed (four typed, four chosen on other screens
@@ -66,6 +66,9 @@ private:
         QString codeKey;
     };
     void updateSaveEnabled();
+    // The end of the fetch or the save: "保存" as it may be again, and the
+    // envelope when a reply came.
+    std::optional<QVariantMap> requestEnded(const platform::RequestError& error, const QVariant& reply);
     QVariantMap formEntry() const;
 
     platform::TableModel* m_model = nullptr;

@@ -1,5 +1,6 @@
 #include "account/PlaceListTableViewController.h"
 
+#include "account/AccountReply.h"
 #include "account/NISelectionElement.h"
 #include "core/GVGlobalConfig.h"
 #include "core/KXAPIManager.h"
@@ -115,18 +116,10 @@ void PlaceListTableViewController::doGetPlaceList()
 void PlaceListTableViewController::showAlertForLoginWithTips(const QString& tips)
 {
     QPointer<PlaceListTableViewController> self(this);
-    platform::AlertView::showWithTitle(tips, QString(), QStringLiteral("退出"), {QStringLiteral("重新请求")},
-                                       [self](platform::AlertView*, int buttonIndex) {
-                                           if (!self)
-                                               return;
-                                           if (buttonIndex == 1) {
-                                               self->doGetPlaceList();
-                                               return;
-                                           }
-                                           platform::NavigationController* nav = self->navigationController();
-                                           if (nav && nav->topViewController() == self)
-                                               nav->popViewControllerAnimated(true);
-                                       });
+    account::showRetryOrLeaveAlert(this, tips, [self] {
+        if (self)
+            self->doGetPlaceList();
+    });
 }
 
 void PlaceListTableViewController::configureForm()
