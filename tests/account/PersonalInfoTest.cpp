@@ -478,8 +478,9 @@ TEST_F(PersonalInfoTest, PlacePickerWritesThePickedPath)
     ASSERT_TRUE(pick(provinces, QStringLiteral("浙江省")));
     ASSERT_TRUE(pick(level(2), QStringLiteral("杭州市")));
     ASSERT_TRUE(pick(level(3), QStringLiteral("西湖区")));
+    PlaceListTableViewController* streets = level(4);
     const int asked = requestCount(kPlaces);
-    ASSERT_TRUE(pick(level(4), QStringLiteral("北山街道")));
+    ASSERT_TRUE(pick(streets, QStringLiteral("北山街道")));
     ASSERT_TRUE(TestDriver::waitUntil([&] { return nav()->topViewController() == form; }));
     EXPECT_EQ(nav()->viewControllers().size(), 2) << "every picker screen closes at once";
     EXPECT_EQ(requestCount(kPlaces), asked) << "a level-4 place asks for nothing below it";
