@@ -57,6 +57,8 @@ bool NILabelViewElementCell::shouldUpdateCellWithObject(const platform::RowObjec
     if (!element || !platform::FormElementCell::shouldUpdateCellWithObject(object))
         return false;
     m_textView->setText(element->cellDetail());
+    // Without its labels the row says what it shows.
+    setAccessibleName(element->cellDetail());
     layoutSubviews();
     return true;
 }
@@ -110,6 +112,7 @@ bool NIWebViewElementCell::shouldUpdateCellWithObject(const platform::RowObjectP
     if (!element || !platform::FormElementCell::shouldUpdateCellWithObject(object))
         return false;
     // Relative addresses in the HTML resolve among the app's shipped files.
+    setAccessibleName(QStringLiteral("网页"));
     platform::WebViewLoader::loadHTMLString(m_webView, element->cellDetail(),
                                             QUrl::fromLocalFile(platform::Bundle::resourcesDir() + QLatin1Char('/')));
     layoutSubviews();
@@ -160,6 +163,7 @@ bool NIImageViewElementCell::shouldUpdateCellWithObject(const platform::RowObjec
     if (!element || !platform::FormElementCell::shouldUpdateCellWithObject(object))
         return false;
     m_imageView->setImageNamed(element->cellDetailImageName());
+    setAccessibleName(element->cellDetailImageName());
     layoutSubviews();
     return true;
 }

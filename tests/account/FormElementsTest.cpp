@@ -84,6 +84,8 @@ TEST_F(FormElementsTest, TextRowsFollowTheirIdAcrossReuse)
     auto* reused = screen->cell<NITextFieldFormElementCell>(0);
     ASSERT_EQ(reused, cell) << "the same cell serves the new row";
     EXPECT_EQ(reused->tag(), 0);
+    EXPECT_TRUE(reused->textField()->isUserInteractionEnabled());
+    EXPECT_EQ(reused->textField()->palette().color(QPalette::Text), account::kFormValueColor);
     EXPECT_EQ(reused->textField()->text(), "");
     EXPECT_EQ(reused->textField()->placeholderText(), "未填写");
     EXPECT_EQ(reused->textLabel()->text(), "电子邮箱");
