@@ -13,7 +13,6 @@
 namespace {
 constexpr double kBand = 18;
 constexpr double kRowHeight = 50;
-constexpr int kFooterHeight = 100;
 } // namespace
 
 AccountFormViewController::AccountFormViewController(platform::TableViewStyle style, QObject* parent)
@@ -94,7 +93,7 @@ QWidget* SubmitFormViewController::footerView()
 {
     if (!m_footerView) {
         QWidget* footer = clearView();
-        footer->resize(int(view()->width()), kFooterHeight);
+        footer->resize(int(view()->width()), int(m_submit.footerHeight));
         subBtn()->setParent(footer);
         subBtn()->show();
         m_footerView = footer;
@@ -117,7 +116,7 @@ void SubmitFormViewController::viewWillLayoutSubviews()
     const qreal W = view()->width();
     QWidget* footer = footerView();
     if (footer->width() != int(W)) {
-        footer->resize(int(W), kFooterHeight);
+        footer->resize(int(W), int(m_submit.footerHeight));
         tableView()->setTableFooterView(footer);
     }
     subBtn()->setFrame(QRectF(10, m_submit.top, W - 20, 45));

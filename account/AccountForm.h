@@ -38,6 +38,7 @@ public:
         QString title;
         double top = 0;   // from the footer's top
         platform::Button::Type type = platform::Button::Custom;
+        double footerHeight = 100;
     };
     SubmitFormViewController(const SubmitButton& submit, platform::TableViewStyle style, QObject* parent);
 

@@ -358,49 +358,8 @@ void CampusApi::addOperations()
     });
     add(sys + "GetStudentBaseInfo", "POST", true,
         [this](const ApiRequest&, const QVariantMap& s) { return success(baseInfo(s)); });
-    add(sys + "SaveOrUpdateStudentInfo", "POST", true, [this](const ApiRequest& r, const QVariantMap& s) {
-        QJsonParseError err;
-        const QJsonDocument doc = QJsonDocument::fromJson(r.value("data").toUtf8(), &err);
-        if (err.error != QJsonParseError::NoError || !doc.isObject())
-            return failure(QStringLiteral("数据格式错误"));
-        const QJsonObject form = doc.object();
-        QJsonObject info = baseInfo(s);
-        auto text = [&](const char* key) { return form.value(QLatin1String(key)).toVariant().toString(); };
-        info["Telephone"] = text("Telephone");
-        info["Email"] = text("Email");
-        info["QQNo"] = text("IMNo");
-        info["BankAccount"] = text("BankAccount");
-        info["TrainStartCity"] = text("TrainStartCity");
-        info["TrainEndCity"] = text("TrainEndCity");
-        const QString place = text("NativePlace");
-        if (!place.isEmpty()) {
-            QString names;
-            QString code = place;
-            for (int guard = 0; guard < 8 && !code.isEmpty() && code != QLatin1String("0"); ++guard) {
-                const QVariantMap p = m_db.selectOne(
-                    QStringLiteral("SELECT parent, name FROM places WHERE code = ?"), {code});
-                if (p.isEmpty())
-                    break;
-                names.prepend(p.value("name").toString());
-                code = p.value("parent").toString();
-            }
-            info["NativePlace"] = place;
-            info["NativePlaceVal"] = names;
-        }
-        struct Choice { const char* codeKey; const char* shownKey; };
-        for (const Choice& c : {Choice{"PoliticalStatusCode", "PoliticalStatusVal"},
-                                Choice{"BankSwiftCode", "BankSwiftCodeVal"}}) {
-            const QString code = text(c.codeKey);
-            if (code.isEmpty())
-                continue;
-            info[QLatin1String(c.codeKey)] = code;
-            info[QLatin1String(c.shownKey)] = m_db.scalar(
-                QStringLiteral("SELECT name FROM code_items WHERE category = ? AND id = ?"),
-                {QString::fromLatin1(c.codeKey), code}).toString();
-        }
-        m_db.exec(QStringLiteral("UPDATE students SET base_info = ? WHERE uid = ?"), {compact(info), s.value("uid")});
-        return success(QJsonValue::Null, QStringLiteral("保存成功"));
-    });
+    add(sys + "SaveOrUpdateStudentInfo", "POST", true,
+        [this](const ApiRequest& r, const QVariantMap& s) { return saveOrUpdateStudentInfo(r, s); });
     add(sys + "GetBindAccountInfo", "POST", true, [](const ApiRequest&, const QVariantMap& s) {
         const QString jwch = s.value("jwch_user").toString();
         const QString exp = s.value("experiment_user").toString();

@@ -61,6 +61,7 @@ private:
     QJsonObject timetable(const QString& uid) const;
     bool slotTaken(const QString& uid, const QJsonObject& course) const;
     QJsonArray codeItems(const QString& category) const;
+    QJsonObject saveOrUpdateStudentInfo(const ApiRequest& request, const QVariantMap& student);
     // A new code replaces the student's earlier one on the same path. A code
     // is taken (and spent) only when it and its purpose match.
     void issueCode(const QVariantMap& student, const QString& path, const QString& phone, const QString& purpose);

@@ -1,9 +1,10 @@
-// The entry point of the web library (see platform/ui/WebViewLoader.h): the
-// screens that show web pages, made by class name.
+// The entry point of the web library (see platform/ui/kernel/WebViewLoader.h): the
+// screens that show web pages, made by class name, and the bare web view.
 #include "core/web/KXWebJsBridgeViewController.h"
 #include "core/web/KXWebJsbridgeQzWebViewController.h"
 #include "notices/web/NewsDetailWebViewController.h"
 #include "platform/ui/kernel/WebViewLoader.h"
+#include "platform/ui/web/WebView.h"
 
 extern "C" Q_DECL_EXPORT void campus_web_library_register()
 {
@@ -14,4 +15,9 @@ extern "C" Q_DECL_EXPORT void campus_web_library_register()
                                   [](const QUrl& url) { return new KXWebJsbridgeQzWebViewController(url); });
     WebViewLoader::registerScreen(QStringLiteral("NewsDetailWebViewController"),
                                   [](const QUrl& url) { return new NewsDetailWebViewController(url); });
+    WebViewLoader::registerWebView([]() -> QWidget* { return new platform::WebView; },
+                                   [](QWidget* view, const QString& html, const QUrl& baseUrl) {
+                                       if (auto* web = qobject_cast<platform::WebView*>(view))
+                                           web->setHtml(html, baseUrl);
+                                   });
 }

@@ -7,6 +7,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextImageFormat>
+#include <QTextLayout>
+#include <QtMath>
 #include <cmath>
 
 namespace platform {
@@ -47,19 +49,40 @@ std::unique_ptr<QTextDocument> layoutRichText(const AttributedText& text, const 
             f.setFont(run.font);
         c.mergeCharFormat(f);
     }
-    // Later attachments first, so earlier positions stay valid.
-    QList<AttributedText::Attachment> attachments = text.attachments;
-    std::sort(attachments.begin(), attachments.end(),
-              [](const auto& a, const auto& b) { return a.position > b.position; });
-    for (const auto& a : attachments) {
+    // Later insertions first, so earlier positions stay valid. A view range
+    // gives up its characters to one empty box in the document only.
+    struct Insertion {
+        int position;
+        int removed;
+        QString name;
+        QImage image;
+        QSizeF size;
+    };
+    QList<Insertion> insertions;
+    for (const auto& a : text.attachments)
+        insertions.append({std::clamp(a.position, 0, int(text.text.size())), 0,
+                           QStringLiteral("attachment:%1").arg(a.position), a.image, a.size});
+    for (const auto& r : text.viewRanges) {
+        if (r.start < 0 || r.length <= 0 || r.start + r.length > text.text.size())
+            continue;
+        QImage box(qMax(1, qCeil(r.size.width())), qMax(1, qCeil(r.size.height())), QImage::Format_ARGB32);
+        box.fill(Qt::transparent);
+        insertions.append({r.start, r.length, QStringLiteral("view:%1").arg(r.start), box, r.size});
+    }
+    std::stable_sort(insertions.begin(), insertions.end(),
+                     [](const Insertion& a, const Insertion& b) { return a.position > b.position; });
+    for (const Insertion& i : insertions) {
         QTextCursor c(doc.get());
-        c.setPosition(std::clamp(a.position, 0, int(text.text.size())));
-        const QString name = QStringLiteral("attachment:%1").arg(a.position);
-        doc->addResource(QTextDocument::ImageResource, QUrl(name), a.image);
+        c.setPosition(i.position);
+        if (i.removed > 0) {
+            c.setPosition(i.position + i.removed, QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+        }
+        doc->addResource(QTextDocument::ImageResource, QUrl(i.name), i.image);
         QTextImageFormat f;
-        f.setName(name);
-        f.setWidth(a.size.width());
-        f.setHeight(a.size.height());
+        f.setName(i.name);
+        f.setWidth(i.size.width());
+        f.setHeight(i.size.height());
         c.insertImage(f);
     }
     // Every block gets the line spacing (texts with line breaks have several).
@@ -87,8 +110,12 @@ RichTextView::~RichTextView() = default;
 
 void RichTextView::setAttributedText(const AttributedText& text)
 {
+    // Live views keep their ranges.
+    const QList<AttributedText::ViewRange> ranges = m_text.viewRanges;
     m_text = text;
+    m_text.viewRanges = ranges;
     m_document.reset();
+    layoutAttachmentViews();
     update();
 }
 
@@ -96,6 +123,7 @@ void RichTextView::setStyle(const RichTextStyle& style)
 {
     m_style = style;
     m_document.reset();
+    layoutAttachmentViews();
     update();
 }
 
@@ -116,6 +144,107 @@ void RichTextView::paintEvent(QPaintEvent*)
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, m_style.textColor);
     doc->documentLayout()->draw(&painter, context);
+}
+
+void RichTextView::addAttachmentView(QWidget* view, const QSizeF& size, int start, int length)
+{
+    if (!view)
+        return;
+    m_text.viewRanges.append({start, length, size});
+    m_attachmentViews.append(view);
+    view->setParent(this);
+    view->resize(size.toSize());
+    view->show();
+    m_document.reset();
+    layoutAttachmentViews();
+    update();
+}
+
+QList<QWidget*> RichTextView::attachmentViews() const
+{
+    QList<QWidget*> views;
+    for (const QPointer<QWidget>& v : m_attachmentViews)
+        if (v)
+            views.append(v);
+    return views;
+}
+
+QList<QWidget*> RichTextView::takeAttachmentViews()
+{
+    const QList<QWidget*> views = attachmentViews();
+    for (QWidget* v : views) {
+        v->hide();
+        v->setParent(nullptr);
+    }
+    m_attachmentViews.clear();
+    m_text.viewRanges.clear();
+    m_document.reset();
+    update();
+    return views;
+}
+
+QRectF RichTextView::rectForTextPosition(int position)
+{
+    // The document holds one character per picture and per view range;
+    // walk the text's changes up to the position to find its place there.
+    struct Change { int start; int length; int inserted; };
+    QList<Change> changes;
+    for (const auto& a : m_text.attachments)
+        changes.append({std::clamp(a.position, 0, int(m_text.text.size())), 0, 1});
+    for (const auto& r : m_text.viewRanges)
+        if (r.start >= 0 && r.length > 0 && r.start + r.length <= m_text.text.size())
+            changes.append({r.start, r.length, 1});
+    // A position inside a range is drawn where the range's box is.
+    for (const Change& c : changes)
+        if (c.length > 0 && position > c.start && position < c.start + c.length)
+            position = c.start;
+    int docPosition = position;
+    for (const Change& c : changes) {
+        if (c.length > 0 && position >= c.start + c.length)
+            docPosition -= c.length - c.inserted;
+        else if (c.length == 0 && position >= c.start)
+            docPosition += c.inserted;
+    }
+
+    QTextDocument* doc = document();
+    // Lays the document out if it has not been yet: lines exist only after.
+    doc->documentLayout()->documentSize();
+    const QTextBlock block = doc->findBlock(docPosition);
+    if (!block.isValid() || !block.layout())
+        return {};
+    const int inBlock = docPosition - block.position();
+    const QTextLine line = block.layout()->lineForTextPosition(inBlock);
+    if (!line.isValid())
+        return {};
+    const QPointF origin = doc->documentLayout()->blockBoundingRect(block).topLeft();
+    const qreal x = line.cursorToX(inBlock);
+    const qreal next = inBlock < block.length() - 1 ? line.cursorToX(inBlock + 1) : x;
+    qreal height = line.height();
+    qreal top = line.y();
+    for (const auto& r : m_text.viewRanges)
+        if (r.start == position) {
+            // Boxes sit on the baseline.
+            height = r.size.height();
+            top = line.y() + line.ascent() - height;
+        }
+    return QRectF(origin.x() + x, origin.y() + top, next - x, height);
+}
+
+void RichTextView::layoutAttachmentViews()
+{
+    for (int i = 0; i < m_attachmentViews.size() && i < m_text.viewRanges.size(); ++i) {
+        QWidget* v = m_attachmentViews[i];
+        const QRectF box = rectForTextPosition(m_text.viewRanges[i].start);
+        // Before the view has a width there is no line to place them on.
+        if (v && box.isValid())
+            v->setGeometry(box.toRect());
+    }
+}
+
+void RichTextView::resizeEvent(QResizeEvent* event)
+{
+    View::resizeEvent(event);
+    layoutAttachmentViews();
 }
 
 void RichTextView::mouseReleaseEvent(QMouseEvent* event)

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QList>
+#include <QPointer>
 #include <QSizeF>
 #include <QString>
 #include <QUrl>
@@ -38,6 +39,15 @@ struct AttributedText {
         QSizeF size;
     };
     QList<Attachment> attachments;
+    // A range laid out as an empty box of the given size, over which a live
+    // view is placed (RichTextView::addAttachmentView); the text keeps its
+    // characters, so positions after it stay as they were.
+    struct ViewRange {
+        int start = 0;
+        int length = 0;
+        QSizeF size;
+    };
+    QList<ViewRange> viewRanges;
 };
 
 struct RichTextStyle {
@@ -65,11 +75,25 @@ public:
     // The height of the layout the last paint drew.
     qreal drawnHeight() const { return m_drawnHeight; }
 
+    // A live view of the given size, placed where the text range is drawn
+    // and moved with the layout; the view becomes a child of this one.
+    void addAttachmentView(QWidget* view, const QSizeF& size, int start, int length);
+    QList<QWidget*> attachmentViews() const;
+    // Hands the live views back (no parent, hidden) and forgets them.
+    QList<QWidget*> takeAttachmentViews();
+    // Where the character at a text position is drawn (the box of a live
+    // view for a position inside its range), in this view's coordinates.
+    QRectF rectForTextPosition(int position);
+    // Places the live views over their ranges again (done on every resize;
+    // a hidden view may get its resize only when shown).
+    void layoutAttachmentViews();
+
     std::function<void(const QUrl&)> onLinkTapped;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QTextDocument* document();
@@ -80,6 +104,7 @@ private:
     // Laid out for the current text, style and width; rebuilt when one changes.
     std::unique_ptr<QTextDocument> m_document;
     int m_documentWidth = -1;
+    QList<QPointer<QWidget>> m_attachmentViews;   // one per view range, in order
 };
 
 } // namespace platform

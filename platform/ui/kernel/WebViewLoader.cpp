@@ -18,6 +18,8 @@ struct LoaderState {
                         // The library's one entry point: registers its screens here.
                         "campus_web_library_register"};
     QHash<QString, WebViewLoader::Factory> factories;
+    WebViewLoader::WebViewFactory webViewFactory;
+    WebViewLoader::HtmlLoader htmlLoader;
     bool registered = false;
 };
 
@@ -32,6 +34,25 @@ LoaderState& state()
 void WebViewLoader::registerScreen(const QString& name, Factory factory)
 {
     state().factories.insert(name, std::move(factory));
+}
+
+void WebViewLoader::registerWebView(WebViewFactory factory, HtmlLoader loader)
+{
+    state().webViewFactory = std::move(factory);
+    state().htmlLoader = std::move(loader);
+}
+
+QWidget* WebViewLoader::createWebView()
+{
+    if (!load() || !state().webViewFactory)
+        return nullptr;
+    return state().webViewFactory();
+}
+
+void WebViewLoader::loadHTMLString(QWidget* webView, const QString& html, const QUrl& baseUrl)
+{
+    if (webView && state().htmlLoader)
+        state().htmlLoader(webView, html, baseUrl);
 }
 
 QStringList WebViewLoader::candidatePaths()

@@ -78,7 +78,8 @@ void ActionSheet::show()
 void ActionSheet::layoutSheet()
 {
     int y = 0;
-    if (m_title->isVisible()) {
+    // The sheet is not shown yet while it is first laid out.
+    if (!m_title->isHidden()) {
         m_title->setGeometry(0, 0, width(), 44);
         y = 44;
     }

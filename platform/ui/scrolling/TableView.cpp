@@ -50,6 +50,7 @@ double TableViewDelegate::heightForHeaderInSection(TableView* t, int) { return t
 double TableViewDelegate::heightForFooterInSection(TableView* t, int) { return t->sectionFooterHeight(); }
 QWidget* TableViewDelegate::viewForHeaderInSection(TableView*, int) { return nullptr; }
 QWidget* TableViewDelegate::viewForFooterInSection(TableView*, int) { return nullptr; }
+void TableViewDelegate::willDisplayCell(TableView*, TableViewCell*, const IndexPath&) {}
 void TableViewDelegate::didSelectRowAtIndexPath(TableView*, const IndexPath&) {}
 TableViewRowAction TableViewDelegate::swipeActionForRowAtIndexPath(TableView*, const IndexPath&) { return {}; }
 void TableViewDelegate::didLongPressRowAtIndexPath(TableView*, const IndexPath&) {}
@@ -751,6 +752,8 @@ void TableView::layoutCells(bool repositionAll)
             }
         m_live[ip] = cell;
         cell->setSelected(ip == m_selected, false);
+        if (TableViewDelegate* d = dg())
+            d->willDisplayCell(this, cell, ip);
         placeCell(cell, ip);
     }
     placeSectionViews(firstSection, lastSection);

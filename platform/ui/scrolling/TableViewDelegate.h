@@ -11,6 +11,7 @@ class QWidget;
 namespace platform {
 
 class TableView;
+class TableViewCell;
 
 class TableViewDelegate {
 public:
@@ -24,6 +25,8 @@ public:
     virtual QWidget* viewForHeaderInSection(TableView* tableView, int section);
     virtual QWidget* viewForFooterInSection(TableView* tableView, int section);
 
+    // Sent each time a row gets a cell to show, after the data source made it.
+    virtual void willDisplayCell(TableView* tableView, TableViewCell* cell, const IndexPath& indexPath);
     virtual void didSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath);
     virtual TableViewRowAction swipeActionForRowAtIndexPath(TableView* tableView,
                                                             const IndexPath& indexPath);

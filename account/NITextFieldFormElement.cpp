@@ -1,0 +1,122 @@
+#include "account/NITextFieldFormElement.h"
+
+#include "account/AccountStyle.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/kernel/Font.h"
+
+#include <QFontMetricsF>
+
+namespace {
+constexpr qreal kFieldFontSize = 17;
+constexpr qreal kMinimumFieldFontSize = 10;
+} // namespace
+
+std::shared_ptr<NITextFieldFormElement> NITextFieldFormElement::textFieldElementWithID(
+    int elementID, const QString& labelText, const QString& placeholderText, const QString& value,
+    platform::TextField::KeyboardType keyboardType)
+{
+    auto element = elementWithID<NITextFieldFormElement>(elementID);
+    element->m_labelText = labelText;
+    element->m_placeholderText = placeholderText;
+    element->m_value = value;
+    element->m_keyboardType = keyboardType;
+    return element;
+}
+
+platform::CellClass NITextFieldFormElement::cellClass() const
+{
+    return platform::CellClass::of<NITextFieldFormElementCell>();
+}
+
+NITextFieldFormElementCell::NITextFieldFormElementCell(platform::TableViewCellStyle style,
+                                                       const QString& reuseIdentifier, QWidget* parent)
+    : platform::FormElementCell(style, reuseIdentifier, parent)
+{
+    setSelectionStyle(platform::TableViewCellSelectionStyle::None);
+    m_textField = new platform::TextField(contentView());
+    m_textField->setKeyboardType(platform::TextField::KeyboardDefault);
+    m_textField->setTextAlignment(Qt::AlignRight);
+    m_textField->setTextColor(account::kFormValueColor);
+    // Begin, change, end and return all land here, so the element always
+    // holds what the field shows.
+    for (auto signal : {&platform::TextField::editingDidBegin, &platform::TextField::editingDidEnd,
+                        &platform::TextField::editingDidEndOnExit})
+        connect(m_textField, signal, this, &NITextFieldFormElementCell::textFieldDidChangeValue);
+    connect(m_textField, &platform::TextField::editingChanged, this,
+            &NITextFieldFormElementCell::textFieldDidChangeValue);
+    connect(m_textField, &QLineEdit::textChanged, this, &NITextFieldFormElementCell::fitFieldFont);
+    m_textField->show();
+    textLabel()->setFont(platform::Font::boldSystemFont(18));
+}
+
+bool NITextFieldFormElementCell::shouldUpdateCellWithObject(const platform::RowObjectPtr& object)
+{
+    auto element = std::dynamic_pointer_cast<NITextFieldFormElement>(object);
+    if (!element || !platform::FormElementCell::shouldUpdateCellWithObject(object))
+        return false;
+    textLabel()->setText(element->labelText());
+    m_textField->setPlaceholderText(element->placeholderText());
+    m_textField->setText(element->value());
+    m_textField->setKeyboardType(element->keyboardType());
+    m_textField->setAccessibleName(element->labelText());
+    switch (tag()) {
+    case 1:
+        m_textField->setTextColor(QColor(0, 0, 0, 204));
+        m_textField->setUserInteractionEnabled(false);
+        break;
+    case 2:
+        m_textField->setTextColor(Qt::red);
+        m_textField->setUserInteractionEnabled(false);
+        break;
+    case 3:
+        m_textField->setTextColor(Qt::green);
+        m_textField->setUserInteractionEnabled(false);
+        break;
+    default:
+        m_textField->setTextColor(account::kFormValueColor);
+        m_textField->setUserInteractionEnabled(true);
+        break;
+    }
+    layoutSubviews();
+    return true;
+}
+
+void NITextFieldFormElementCell::textFieldDidChangeValue()
+{
+    if (auto element = std::dynamic_pointer_cast<NITextFieldFormElement>(this->element()))
+        element->setValue(m_textField->text());
+}
+
+void NITextFieldFormElementCell::prepareForReuse()
+{
+    platform::FormElementCell::prepareForReuse();
+    textLabel()->setText(QString());
+    m_textField->setPlaceholderText(QString());
+    m_textField->setText(QString());
+}
+
+void NITextFieldFormElementCell::layoutSubviews()
+{
+    platform::FormElementCell::layoutSubviews();
+    const QRectF content = contentView()->rect();
+    const QRectF field(content.x() + 110, content.y() + 5, content.width() - 120, content.height() - 10);
+    // The title keeps the part left of the field, so that it never covers the field's clicks.
+    const QRectF label = textLabel()->frame();
+    textLabel()->setFrame(QRectF(label.x(), label.y(), std::max<qreal>(0, field.left() - label.x()), label.height()));
+    m_textField->setFrame(field);
+    m_textField->raise();
+    fitFieldFont();
+}
+
+void NITextFieldFormElementCell::fitFieldFont()
+{
+    // Long values shrink to the field's width, down to the smallest readable size.
+    const QString text = m_textField->text().isEmpty() ? m_textField->placeholderText() : m_textField->text();
+    const qreal room = m_textField->width() - 8;
+    qreal size = kFieldFontSize;
+    while (size > kMinimumFieldFontSize && room > 0
+           && QFontMetricsF(platform::Font::systemFont(size)).horizontalAdvance(text) > room)
+        size -= 1;
+    if (m_textField->font().pixelSize() != qRound(size))
+        m_textField->setFont(platform::Font::systemFont(size));
+}
