@@ -37,6 +37,8 @@ Button* makeStateButton(const QString& title, const QString& background, QWidget
     button->setTitleColor(Qt::white);
     button->setTitleFont(Font::systemFont(18));
     button->setBackgroundImage(Image::named(background).resizableWithCapInsets(QMarginsF(20, 20, 20, 20)));
+    // Reached with Tab and pressed with Space as well.
+    button->setFocusPolicy(Qt::StrongFocus);
     button->hide();
     return button;
 }

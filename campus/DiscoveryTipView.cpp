@@ -39,6 +39,7 @@ Button* DiscoveryTipView::experienceButton()
         m_experienceButton = new Button(Button::Custom);
         m_experienceButton->setObjectName(QStringLiteral("experienceButton"));
         m_experienceButton->setAccessibleName(QStringLiteral("开始使用"));
+        m_experienceButton->setFocusPolicy(Qt::StrongFocus);
         QPointer<DiscoveryTipView> self(this);
         m_experienceButton->addTarget([self] {
             if (self)
