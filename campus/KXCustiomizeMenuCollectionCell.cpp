@@ -44,7 +44,7 @@ void KXCustiomizeMenuCollectionCell::prepareForReuse()
 {
     KXCollectionCell::prepareForReuse();
     m_picked = false;
-    m_tick->hide();
+    refreshLook();
 }
 
 void KXCustiomizeMenuCollectionCell::layoutSubviews()
