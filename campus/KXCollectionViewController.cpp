@@ -1,10 +1,12 @@
 #include "campus/KXCollectionViewController.h"
 
+#include "campus/CampusWebScreen.h"
 #include "campus/KXCardCell.h"
 #include "campus/KXCardFooterCollectionReusableView.h"
 #include "campus/KXCardHeaderCollectionReusableView.h"
 #include "campus/KXCardMoreCell.h"
 #include "campus/KXCollectionCell.h"
+#include "campus/KXMenuGridViewController.h"
 #include "campus/KXSpecialCollectionCell.h"
 #include "core/GVGlobalConfig.h"
 #include "core/KXAppMainConfigManager.h"
@@ -18,7 +20,6 @@
 #include "platform/ui/kernel/SystemColors.h"
 #include "platform/ui/kernel/View.h"
 #include "platform/ui/kernel/ViewFrame.h"
-#include "platform/ui/kernel/WebViewLoader.h"
 #include "platform/ui/navigation/NavigationController.h"
 
 using namespace platform;
@@ -89,19 +90,8 @@ platform::CollectionView* KXCollectionViewController::collectionView()
     if (!isViewLoaded())
         view();
     if (!m_collectionView) {
-        auto* layout = new KXCollectionViewFlowLayout;
-        layout->setItemSize(sizeForItemAtSection(1));
-        layout->setSectionInset(QMarginsF());
-        layout->setMinimumLineSpacing(0);
-        layout->setMinimumInteritemSpacing(0);
-        layout->setHeaderReferenceSize(QSizeF(0, 0));
-        layout->setFooterReferenceSize(QSizeF(0, 0));
-        m_layout = layout;
-
-        auto* cv = new CollectionView(layout);
-        cv->setBackgroundColor(Qt::white);
-        cv->setShowsVerticalScrollIndicator(false);
-        cv->setAlwaysBounceVertical(true);
+        auto* cv = KXMenuGridViewController::createMenuGrid(sizeForItemAtSection(1));
+        m_layout = static_cast<KXCollectionViewFlowLayout*>(cv->collectionViewLayout());
         cv->registerClass<KXCardCell>(kCardCell);
         cv->registerClass<KXCardMoreCell>(kMoreCell);
         cv->registerClass<KXSpecialCollectionCell>(kSpecialCell);
@@ -338,25 +328,15 @@ void KXCollectionViewController::moveUserPicedAppAtSectionFromIndexToIndex(int s
 
 // ---- taps --------------------------------------------------------------------
 
-void KXCollectionViewController::openWebAddress(const QString& address)
+void KXCollectionViewController::openLeaf(const QVariantMap& item, ViewController* from)
 {
-    NavigationController* navigation = navigationController();
-    if (!navigation || address.isEmpty())
-        return;
-    if (ViewController* web = platform::WebViewLoader::createScreen(
-            QStringLiteral("KXWebJsbridgeQzWebViewController"), QUrl(address)))
-        navigation->pushViewController(web, true);
-}
-
-void KXCollectionViewController::openLeaf(const QVariantMap& item)
-{
-    if (!GVGlobalConfig::startActionWithCmdAction(item.value(QStringLiteral("CmdAction")), this)) {
+    if (!GVGlobalConfig::startActionWithCmdAction(item.value(QStringLiteral("CmdAction")), from)) {
         if (textOf(item, "HtmlUrl").trimmed().isEmpty()) {
-            openWebAddress(KXAppMainConfigManager::sharedInstance().KX_App_Main_Host_1() + kNoPagePath);
+            pushBridgeWebScreen(from, KXAppMainConfigManager::sharedInstance().KX_App_Main_Host_1() + kNoPagePath);
         } else {
             // Signed only on the app's own hosts; other http(s) addresses as
             // they are; anything else opens nothing.
-            openWebAddress(ZiZavidadureAppConfigManager::webAddressForActionInfoItem(item));
+            pushBridgeWebScreen(from, ZiZavidadureAppConfigManager::webAddressForActionInfoItem(item));
         }
     }
     AnalyticsClient::sharedInstance().event(QStringLiteral("menu_click"),
@@ -386,7 +366,7 @@ void KXCollectionViewController::didSelectItemAtIndexPath(CollectionView*, const
         navigation->pushViewController(second, true);
         return;
     }
-    openLeaf(item);
+    openLeaf(item, this);
 }
 
 // ---- banner ------------------------------------------------------------------
@@ -409,5 +389,5 @@ void KXCollectionViewController::didClickPageAtIndex(int index, const QVariantLi
     const QVariantMap item = entry.value(index).toMap();
     if (textOf(item, "HtmlUrl").trimmed().isEmpty())
         return;
-    openWebAddress(ZiZavidadureAppConfigManager::webAddressForActionInfoItem(item));
+    pushBridgeWebScreen(this, ZiZavidadureAppConfigManager::webAddressForActionInfoItem(item));
 }

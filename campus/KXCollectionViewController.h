@@ -37,6 +37,11 @@ public:
     void refreshUserPickedApps();
     void moveUserPicedAppAtSectionFromIndexToIndex(int section, int fromIndex, int toIndex);
 
+    // Opens a menu leaf from a screen, as every menu grid does: its native
+    // screen, its address ("cli" only on the app's own hosts) or host 1's
+    // no-page page, and records "menu_click".
+    static void openLeaf(const QVariantMap& item, platform::ViewController* from);
+
     // Collection data source.
     int numberOfSectionsInCollectionView(platform::CollectionView*) override;
     int numberOfItemsInSection(platform::CollectionView*, int section) override;
@@ -79,8 +84,6 @@ protected:
 private:
     void applyConfiguration(const QVariant& config);
     bool isMoreItem(const platform::IndexPath& ip) const;
-    void openWebAddress(const QString& address);
-    void openLeaf(const QVariantMap& item);
 
     QPointer<platform::Label> m_titleLabel;
     QPointer<platform::CollectionView> m_collectionView;

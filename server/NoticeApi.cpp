@@ -327,7 +327,9 @@ void NoticeApi::addOperations()
             if (onlyAdded && !added)
                 continue;
             QJsonObject record = parseObject(s.value("record").toString());
-            record.insert("is_added", added);
+            // One record comes without its flag, as older records of the real server do.
+            if (!record.take("omit_is_added").toBool())
+                record.insert("is_added", added);
             out.append(record);
         }
         return out;

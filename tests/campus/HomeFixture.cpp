@@ -12,8 +12,31 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 
 using namespace platform;
+
+ServedPage fetchServedPage(const QUrl& url)
+{
+    QNetworkAccessManager network;
+    QNetworkReply* reply = network.get(QNetworkRequest(url));
+    if (!testsupport::waitUntil([&] { return reply->isFinished(); }, 5000))
+        return {};
+    ServedPage page{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                    QString::fromUtf8(reply->readAll())};
+    reply->deleteLater();
+    return page;
+}
+
+QStringList menuClicks()
+{
+    QStringList names;
+    for (const QVariantMap& e : AnalyticsClient::recordedEvents())
+        if (e.value("event") == "menu_click")
+            names << e.value("attributes").toMap().value("name").toString();
+    return names;
+}
 
 void HomeTest::SetUp()
 {

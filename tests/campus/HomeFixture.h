@@ -6,6 +6,8 @@
 
 #include <QPoint>
 #include <QSize>
+#include <QStringList>
+#include <QUrl>
 #include <QVariantMap>
 
 // What the timetable leaf opens here: the screen registered under the
@@ -15,6 +17,15 @@ class TimetableStandIn : public PlainScreen {
 public:
     using PlainScreen::PlainScreen;
 };
+
+// The page as the stand-in serves it to whoever opens that address.
+struct ServedPage {
+    int status = 0;
+    QString body;
+};
+ServedPage fetchServedPage(const QUrl& url);
+// The names of the "menu_click" events recorded so far, in order.
+QStringList menuClicks();
 
 // The campus home as the root of a navigation controller in a phone window,
 // against the stand-in servers, the demo student logged in, on the manual

@@ -258,6 +258,12 @@ TEST(AppFlow, TabSwitchesSetTheSharedBar)
     for (const Step& s : steps) {
         SCOPED_TRACE(s.title.toStdString());
         tapTab(s.index);
+        // The discovery tab's first-use guide covers the window until closed.
+        if (QWidget* guide = TestDriver::findByName("DiscoveryTipView")) {
+            EXPECT_TRUE(TestDriver::pressKey(Qt::Key_Escape));
+            TestDriver::processEvents();
+            EXPECT_FALSE(TestDriver::findByName("DiscoveryTipView")) << guide;
+        }
         EXPECT_EQ(item->title(), s.title);
         EXPECT_EQ(item->titleView(), s.titleView);
         EXPECT_EQ(item->rightBarButtonItem(), s.right);

@@ -1,0 +1,116 @@
+#include "campus/DiscoveryTipView.h"
+
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/kernel/ViewFrame.h"
+#include "platform/ui/overlays/PopupPresenter.h"
+#include "platform/ui/scrolling/ScrollView.h"
+
+#include <QKeyEvent>
+#include <cmath>
+
+using namespace platform;
+
+namespace {
+constexpr double kPictureAspect = 81.0 / 61.0;
+constexpr double kStripHeight = 80;
+constexpr double kStripBottomGap = 5;
+}
+
+DiscoveryTipView::DiscoveryTipView(const QRectF& frame, QWidget* parent) : View(parent)
+{
+    setFrame(frame);
+    setObjectName(QStringLiteral("DiscoveryTipView"));
+    setAccessibleName(QStringLiteral("发现使用引导"));
+    setFocusPolicy(Qt::StrongFocus);
+    setupView();
+}
+
+ScrollView* DiscoveryTipView::scrollView()
+{
+    if (!m_scrollView)
+        m_scrollView = new ScrollView(this);
+    return m_scrollView;
+}
+
+Button* DiscoveryTipView::experienceButton()
+{
+    if (!m_experienceButton) {
+        m_experienceButton = new Button(Button::Custom);
+        m_experienceButton->setObjectName(QStringLiteral("experienceButton"));
+        m_experienceButton->setAccessibleName(QStringLiteral("开始使用"));
+        m_experienceButton->setFocusPolicy(Qt::StrongFocus);
+        QPointer<DiscoveryTipView> self(this);
+        m_experienceButton->addTarget([self] {
+            if (self)
+                self->experienceButtonClick();
+        });
+    }
+    return m_experienceButton;
+}
+
+void DiscoveryTipView::setupView()
+{
+    setBackgroundColor(Qt::transparent);
+    m_imageArray = {QStringLiteral("discoveryTip_1"), QStringLiteral("discoveryTip_2"),
+                    QStringLiteral("discoveryTip_3"), QStringLiteral("discoveryTip_4")};
+    m_imageViewArray.clear();
+
+    ScrollView* pager = scrollView();
+    pager->setFrame(frame());
+    pager->setPagingEnabled(true);
+    pager->setShowsHorizontalScrollIndicator(false);
+    pager->setShowsVerticalScrollIndicator(false);
+    const double pageWidth = pager->frame().width();
+    pager->setContentSize(QSizeF(pageWidth * m_imageArray.size(), 0));
+
+    const double side = width() - 40;
+    for (int i = 0; i < m_imageArray.size(); ++i) {
+        auto* picture = new ImageView(Image::named(m_imageArray[i]), pager->contentView());
+        picture->setFrame(QRectF(0, 0, side, side * kPictureAspect));
+        ViewFrame::setCenter(picture, QPointF(pageWidth / 2 + pageWidth * i, height() / 2.0));
+        m_imageViewArray << picture;
+    }
+
+    Button* strip = experienceButton();
+    strip->setParent(pager->contentView());
+    const QRectF last = m_imageViewArray.last()->frame();
+    strip->setFrame(QRectF(last.left(), last.bottom() - kStripBottomGap - kStripHeight, last.width(), kStripHeight));
+    strip->show();
+}
+
+void DiscoveryTipView::experienceButtonClick()
+{
+    PopupPresenter::dismissPopupContaining(this);
+}
+
+void DiscoveryTipView::turnPage(int step)
+{
+    ScrollView* pager = scrollView();
+    const double pageWidth = pager->frame().width();
+    if (pageWidth <= 0)
+        return;
+    const int pages = int(m_imageArray.size());
+    const int page = qBound(0, int(std::lround(pager->contentOffset().x() / pageWidth)) + step, pages - 1);
+    pager->setContentOffset(QPointF(page * pageWidth, 0), true);
+}
+
+void DiscoveryTipView::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Right:
+    case Qt::Key_PageDown:
+        turnPage(1);
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_PageUp:
+        turnPage(-1);
+        return;
+    case Qt::Key_Escape:
+        // As a tap on the background.
+        PopupPresenter::dismissPopupContaining(this);
+        return;
+    default:
+        View::keyPressEvent(event);
+    }
+}
