@@ -50,14 +50,15 @@ SubZNPScanViewController* ScannerTest::openScanner(QObject* delegate, const QSiz
     return m_scanner;
 }
 
-QImage ScannerTest::frameWithCodes(const QStringList& texts, const QSize& size)
+QImage ScannerTest::frameWithCodes(const QStringList& texts, const QSize& size, int codeSide)
 {
     QImage frame(size, QImage::Format_RGB32);
     frame.fill(QColor(110, 112, 108));
     QPainter painter(&frame);
     const int slot = size.width() / std::max<int>(1, int(texts.size()));
     for (int i = 0; i < texts.size(); ++i) {
-        const QImage code = platform::QRCodeImage::imageForText(texts[i], std::min(slot - 40, size.height() - 80));
+        const int fits = std::min(slot - 40, size.height() - 80);
+        const QImage code = platform::QRCodeImage::imageForText(texts[i], codeSide > 0 ? std::min(codeSide, fits) : fits);
         painter.drawImage(QPoint(i * slot + (slot - code.width()) / 2, (size.height() - code.height()) / 2), code);
     }
     return frame;

@@ -35,8 +35,9 @@ protected:
     // delayed start run.
     SubZNPScanViewController* openScanner(QObject* delegate, const QSize& size = QSize(375, 667));
 
-    // A camera picture: a grey scene with these QR codes side by side.
-    static QImage frameWithCodes(const QStringList& texts, const QSize& size = QSize(1280, 720));
+    // A camera picture: a grey scene with these QR codes side by side, as
+    // large as fits or about `codeSide` pixels.
+    static QImage frameWithCodes(const QStringList& texts, const QSize& size = QSize(1280, 720), int codeSide = 0);
     // Feeds a frame and waits (bounded) until its decode has answered.
     bool feed(const QImage& frame);
     // Until the decode under way has answered.

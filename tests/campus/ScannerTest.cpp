@@ -342,3 +342,15 @@ TEST_F(ScannerTest, ResultPage)
     EXPECT_EQ(QColor(shot.pixel(shot.width() / 2, shot.height() / 2)), QColor(128, 128, 128));
     EXPECT_EQ(bare->labelScanCodeType()->text(), "码的类型:EAN-13");
 }
+
+// The scanner over a camera frame holding a code, for a look
+// (build/screens/scanner-375x667.png).
+TEST_F(ScannerTest, ScreenshotOverATestFrame)
+{
+    RecordingScanDelegate delegate;
+    SubZNPScanViewController* scanner = openScanner(&delegate);
+    ASSERT_TRUE(feed(frameWithCodes({kOwn}, QSize(720, 1280), 380)));
+    ASSERT_EQ(delegate.results.size(), 1);
+    EXPECT_EQ(scanner->qRScanView()->frameImage().size(), QSize(720, 1280));
+    EXPECT_TRUE(TestDriver::render(window(), testsupport::screensDir() + "/scanner-375x667.png"));
+}
