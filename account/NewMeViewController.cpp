@@ -83,6 +83,15 @@ void NewMeViewController::scanWithQQStyle()
     platform::ViewController* scanner = createByName(QStringLiteral("SubZNPScanViewController"));
     if (!scanner)
         return;
+    scanner->setProperty("style", QVariant::fromValue(scanViewStyle()));
+    scanner->setProperty("scanDelegate", QVariant::fromValue<QObject*>(this));
+    scanner->setProperty("isQQSimulator", true);
+    scanner->setProperty("isVideoZoom", true);
+    pushScreen(scanner);
+}
+
+ScanViewStyle NewMeViewController::scanViewStyle()
+{
     ScanViewStyle style;
     style.centerUpOffset = 44;
     style.photoframeAngleStyle = ScanViewStyle::CornerOuter;
@@ -91,11 +100,7 @@ void NewMeViewController::scanWithQQStyle()
     style.photoframeAngleH = 24;
     style.anmiationStyle = ScanViewStyle::AnimationLineMove;
     style.animationImage = QStringLiteral("CodeScan.bundle/qrcode_scan_light_green");
-    scanner->setProperty("style", QVariant::fromValue(style));
-    scanner->setProperty("scanDelegate", QVariant::fromValue<QObject*>(this));
-    scanner->setProperty("isQQSimulator", true);
-    scanner->setProperty("isVideoZoom", true);
-    pushScreen(scanner);
+    return style;
 }
 
 void NewMeViewController::scanSuccResult(const ScanResult& result)

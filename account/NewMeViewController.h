@@ -2,6 +2,7 @@
 
 #include "account/UserHeaderTableViewCell.h"
 #include "platform/services/ScanResult.h"
+#include "platform/services/ScanViewStyle.h"
 #include "platform/ui/navigation/BarButtonItem.h"
 #include "platform/ui/scrolling/TableViewController.h"
 
@@ -22,6 +23,8 @@ public:
 
     platform::BarButtonItem* rightBarButtonItem();
     void scanWithQQStyle();
+    // The style of every scanner the tab opens.
+    static ScanViewStyle scanViewStyle();
     void scanSuccResult(const ScanResult& result) override;
     void avatarButtonTouched() override;
     // The picture picker with its square crop editor.

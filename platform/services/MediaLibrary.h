@@ -23,6 +23,18 @@ public:
     // Calls `completion` once with the still (null when none was taken),
     // unless `context` is gone by then.
     virtual void captureStill(QObject* context, std::function<void(const QImage&)> completion) = 0;
+    // Live pictures of the default camera, one stream at a time: `started`
+    // once (false when it could not start), then `frame` on the main thread
+    // for the newest picture, until stopFrames() or `context` is gone.
+    virtual void startFrames(QObject* context, std::function<void(bool)> started,
+                             std::function<void(const QImage&)> frame) = 0;
+    virtual void stopFrames() = 0;
+    // Of the running stream's camera.
+    virtual bool hasTorch() = 0;
+    virtual bool isTorchOn() = 0;
+    virtual void setTorchOn(bool on) = 0;
+    virtual double maxZoomFactor() = 0;
+    virtual void setZoomFactor(double factor) = 0;
 };
 
 class MediaLibrary {

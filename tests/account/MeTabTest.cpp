@@ -428,6 +428,8 @@ TEST_F(MeTabTest, ScanPictureShowsOnTheRow)
 TEST_F(MeTabTest, ScanRowOpensTheScannerWithTheTabsStyle)
 {
     platform::ViewController::registerClass<SubZNPScanViewController>(QStringLiteral("SubZNPScanViewController"));
+    platform::TestCamera camera;
+    platform::CameraService::setShared(&camera);
     NewMeViewController* tab = openTab();
     ASSERT_NE(tab, nullptr);
     ASSERT_TRUE(TestDriver::tapText(QStringLiteral("扫一扫"), tab->view()));
@@ -454,4 +456,6 @@ TEST_F(MeTabTest, ScanRowOpensTheScannerWithTheTabsStyle)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->contentText(), "纯文本");
     EXPECT_EQ(nav()->viewControllers().value(1), scanner);   // the scanner stays beneath
+    closeWindow();
+    platform::CameraService::setShared(nullptr);
 }

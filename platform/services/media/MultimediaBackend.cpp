@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QSoundEffect>
 #include <QUrl>
+#include <QVideoFrame>
+#include <QVideoSink>
 
 #include <memory>
 
@@ -71,8 +73,89 @@ public:
         camera->start();
     }
 
+    void startFrames(QObject* context, std::function<void(bool)> started,
+                     std::function<void(const QImage&)> frame) override
+    {
+        stopFrames();
+        if (!hasCamera()) {
+            if (started)
+                started(false);
+            return;
+        }
+        // Everything of one stream hangs off one holder, gone with the stream.
+        auto* holder = new QObject(&m_owner);
+        auto* camera = new QCamera(holder);
+        auto* session = new QMediaCaptureSession(holder);
+        auto* sink = new QVideoSink(holder);
+        session->setCamera(camera);
+        session->setVideoSink(sink);
+        m_holder = holder;
+        m_camera = camera;
+        QPointer<QObject> guard(context);
+        auto answered = std::make_shared<bool>(false);
+        auto answer = [this, holder, guard, started, answered](bool running) {
+            if (*answered)
+                return;
+            *answered = true;
+            if (!running && m_holder == holder)
+                stopFrames();
+            if (guard && started)
+                started(running);
+        };
+        QObject::connect(camera, &QCamera::activeChanged, holder, [answer](bool active) {
+            if (active)
+                answer(true);
+        });
+        QObject::connect(camera, &QCamera::errorOccurred, holder, [this, holder, answer](QCamera::Error error, const QString&) {
+            if (error == QCamera::NoError)
+                return;
+            answer(false);
+            if (m_holder == holder)
+                stopFrames();
+        });
+        // The sink may be fed on the camera's own thread; the holder's thread
+        // (the main one) gets the frames, and the stream ends with its context.
+        QObject::connect(sink, &QVideoSink::videoFrameChanged, holder, [this, holder, guard, frame](const QVideoFrame& video) {
+            if (!guard) {
+                if (m_holder == holder)
+                    stopFrames();
+                return;
+            }
+            const QImage image = video.toImage();
+            if (!image.isNull() && frame)
+                frame(image);
+        });
+        camera->start();
+    }
+
+    void stopFrames() override
+    {
+        if (m_holder) {
+            m_camera->stop();
+            m_holder->deleteLater();
+        }
+        m_holder = nullptr;
+        m_camera = nullptr;
+    }
+
+    bool hasTorch() override { return m_camera && m_camera->isTorchModeSupported(QCamera::TorchOn); }
+    bool isTorchOn() override { return m_camera && m_camera->torchMode() == QCamera::TorchOn; }
+    void setTorchOn(bool on) override
+    {
+        if (hasTorch())
+            m_camera->setTorchMode(on ? QCamera::TorchOn : QCamera::TorchOff);
+    }
+    double maxZoomFactor() override { return m_camera ? std::max<double>(1, m_camera->maximumZoomFactor()) : 1; }
+    void setZoomFactor(double factor) override
+    {
+        if (m_camera)
+            m_camera->setZoomFactor(float(factor));
+    }
+
 private:
-    QObject m_owner;   // parent of the sound effects
+    QObject m_owner;   // parent of the sound effects and the live stream
+    QPointer<QObject> m_holder;
+    QPointer<QCamera> m_camera;
     QHash<QString, QPointer<QSoundEffect>> m_effects;
 };
 
