@@ -220,12 +220,15 @@ void report(benchmark::State& state, std::vector<double> ms)
 
 void BM_OpenToFirstFrame(benchmark::State& state)
 {
-    const MessageList list = messages(0, kMessages);
-    RowModel model(referenceRows(list));
+    RowModel model(referenceRows(messages(0, kMessages)));
     BubbleDelegate delegate(&model);
     QImage frame(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     SideBySide times;
     for (auto _ : state) {
+        // New records each time: a conversation opens with none measured.
+        state.PauseTiming();
+        const MessageList list = messages(0, kMessages);
+        state.ResumeTiming();
         Open o;
         std::unique_ptr<Reference> ref;
         times.step(

@@ -105,6 +105,8 @@ struct Reference {
             model.appendRow(item);
         }
         view.resize(platform::Window::defaultSize());
+        // The notice rows are all of one height, as the view is told here.
+        view.setUniformItemSizes(true);
         view.setModel(&model);
         view.show();
         view.doItemsLayout();
