@@ -199,9 +199,10 @@ Open open(const MessageList& list)
     o.window = std::make_unique<platform::Window>(QSize(kWidth, kHeight));
     o.window->makeKeyAndVisible();
     o.screen = QMMessageTableViewController::create<Conversation>();
+    // The list is in place before the screen shows, so showing it is its
+    // one reload.
     o.screen->messages() = list;
     o.window->setRootViewController(o.screen);
-    o.screen->messageTableView()->reloadData();
     o.screen->scrollToBottomAnimated(false);
     return o;
 }
