@@ -77,6 +77,12 @@ Run runProgram(const QString& program, const QStringList& args)
         process.waitForFinished();
         return run;
     }
+    // A process that could not start (no display) is no run.
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        std::fprintf(stderr, "bench_app_start: %s failed: %s\n", qPrintable(program),
+                     process.readAllStandardError().constData());
+        return run;
+    }
     run.wallMs = timer.nsecsElapsed() / 1e6;
     QFile time(timeFile);
     if (timed && time.open(QIODevice::ReadOnly))
@@ -173,6 +179,7 @@ double residentAfterTabTour(const QString& app)
 
 double median(QList<double> v)
 {
+    v.removeIf([](double x) { return x < 0; });   // failed runs
     if (v.isEmpty())
         return -1;
     std::sort(v.begin(), v.end());
