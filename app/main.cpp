@@ -89,10 +89,11 @@ int main(int argc, char** argv)
     QElapsedTimer sinceStart;
     sinceStart.start();
     // The browser engine starts late, when the web library is loaded for the
-    // first web page: it needs shared OpenGL contexts and Qt Quick on OpenGL,
-    // both settled before the application object exists. The graphics API is
-    // named through the environment so that Qt Quick is not loaded at start.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // first web page; the OpenGL context it shares is made then too (a shared
+    // one made with the application would load the GL driver, on a desktop
+    // without a GPU driver Mesa with LLVM and its render threads, into every
+    // start). Qt Quick, which shows the pages, draws on OpenGL; named through
+    // the environment so that Qt Quick is not loaded at start.
     if (qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND"))
         qputenv("QSG_RHI_BACKEND", "opengl");
     QApplication app(argc, argv);

@@ -1,9 +1,12 @@
-// Start-up timing of the app binary, as whole processes on the offscreen
-// platform: cold start to the first frame of the launch screen, and (with a
-// stored login) the 4.0 s root switch to the first frame of the tab shell.
-// Usage: bench_app_start <path to campus-app> [runs]; run it through
-// bench/app_start.sh, which gives it a private D-Bus session and keyring so
-// the stored login survives between processes.
+// Start-up timing of the app binary, as whole processes: cold start to the
+// first frame of the launch screen beside the one-label reference window
+// (alternating, with the peak memory of each), and (with a stored login) the
+// 4.0 s root switch to the first frame of the tab shell. On a real X server
+// (--x11, DISPLAY set) it also takes the app's resident memory after a tour
+// of the four tabs, clicked by xdotool, beside the reference's.
+// Usage: bench_app_start <path to campus-app> [runs] [--x11]; run it through
+// bench/app_start.sh or bench/app_start_x11.sh, which give it a private D-Bus
+// session and keyring so the stored login survives between processes.
 #include "core/KXAPIManager.h"
 #include "core/UserInfoManager.h"
 #include "platform/foundation/CredentialStore.h"
@@ -16,8 +19,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSize>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -28,18 +34,41 @@ namespace {
 struct Run {
     double wallMs = -1;
     double innerMs = -1;   // the app's own figure (since-switch for the shell)
+    double peakMb = -1;
 };
 
-Run runApp(const QString& app, const QString& target)
+// The platform the app and the reference run on: offscreen, or the X server
+// in DISPLAY.
+QString g_platform = QStringLiteral("offscreen");
+
+QProcessEnvironment childEnvironment()
 {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), g_platform);
+    return env;
+}
+
+// Runs a program to its end under /usr/bin/time (when there), for its peak
+// resident memory; the same wrapper for app and reference.
+Run runProgram(const QString& program, const QStringList& args)
+{
+    QTemporaryDir scratch;
+    const QString timeFile = scratch.filePath(QStringLiteral("time"));
+    const bool timed = QFileInfo::exists(QStringLiteral("/usr/bin/time"));
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setProcessEnvironment(childEnvironment());
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
     QElapsedTimer timer;
     timer.start();
-    process.start(app, {QStringLiteral("--quit-after-first-frame=") + target});
+    if (timed)
+        process.start(QStringLiteral("/usr/bin/time"),
+                      QStringList{QStringLiteral("-f"), QStringLiteral("%M"), QStringLiteral("-o"), timeFile, program}
+                          + args);
+    else
+        process.start(program, args);
     QTimer::singleShot(30000, &loop, &QEventLoop::quit);   // bounded
     loop.exec();   // the in-process servers answer meanwhile
     Run run;
@@ -48,18 +77,109 @@ Run runApp(const QString& app, const QString& target)
         process.waitForFinished();
         return run;
     }
+    // A process that could not start (no display) is no run.
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        std::fprintf(stderr, "bench_app_start: %s failed: %s\n", qPrintable(program),
+                     process.readAllStandardError().constData());
+        return run;
+    }
     run.wallMs = timer.nsecsElapsed() / 1e6;
+    QFile time(timeFile);
+    if (timed && time.open(QIODevice::ReadOnly))
+        run.peakMb = QString::fromLatin1(time.readAll()).trimmed().section(QLatin1Char('\n'), -1).toDouble() / 1024;
+    // The app's own figure: since-switch for the shell, else since start.
     const QString err = QString::fromUtf8(process.readAllStandardError());
     static const QRegularExpression launch(QStringLiteral("first-frame launch ms=(\\d+)"));
     static const QRegularExpression shell(QStringLiteral("since-switch-ms=(\\d+)"));
-    const auto m = (target == QLatin1String("launch") ? launch : shell).match(err);
+    auto m = shell.match(err);
+    if (!m.hasMatch())
+        m = launch.match(err);
     if (m.hasMatch())
         run.innerMs = m.captured(1).toDouble();
     return run;
 }
 
+Run runApp(const QString& app, const QString& target)
+{
+    return runProgram(app, {QStringLiteral("--quit-after-first-frame=") + target});
+}
+
+void wait(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+QString xdotool(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    QEventLoop loop;
+    QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&p, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished();
+    }
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+double residentMb(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    static const QRegularExpression rss(QStringLiteral("VmRSS:\\s*(\\d+) kB"));
+    const auto m = rss.match(QString::fromLatin1(status.readAll()));
+    return m.hasMatch() ? m.captured(1).toDouble() / 1024 : -1;
+}
+
+// The app with the stored login on the X server: past the 4.0 s launch
+// screen, each tab clicked in turn (the last back to the first), then its
+// resident memory.
+double residentAfterTabTour(const QString& app)
+{
+    QProcess process;
+    process.setProcessEnvironment(childEnvironment());
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(app);
+    if (!process.waitForStarted())
+        return -1;
+    const QString pid = QString::number(process.processId());
+    QString window;
+    for (int i = 0; i < 100 && window.isEmpty() && process.state() == QProcess::Running; ++i) {
+        window = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), pid})
+                     .section(QLatin1Char('\n'), 0, 0);
+        if (window.isEmpty())
+            wait(100);
+    }
+    double mb = -1;
+    if (!window.isEmpty()) {
+        wait(5000);
+        const QSize size(375, 667);
+        const int y = size.height() - 49 / 2;
+        for (int tab : {1, 2, 3, 0}) {
+            const int x = size.width() * (2 * tab + 1) / 8;
+            xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
+                     QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
+            wait(1500);
+        }
+        mb = residentMb(process.processId());
+    }
+    process.terminate();
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    return mb;
+}
+
 double median(QList<double> v)
 {
+    v.removeIf([](double x) { return x < 0; });   // failed runs
     if (v.isEmpty())
         return -1;
     std::sort(v.begin(), v.end());
@@ -79,9 +199,13 @@ int main(int argc, char** argv)
     // The same names as the app, so both see one data folder and credential entry.
     QCoreApplication::setOrganizationName(QStringLiteral("campus"));
     QCoreApplication::setApplicationName(QStringLiteral("campus-app"));
-    const QStringList args = QCoreApplication::arguments();
+    QStringList args = QCoreApplication::arguments();
+    const bool x11 = args.removeAll(QStringLiteral("--x11")) > 0;
+    if (x11)
+        g_platform = QStringLiteral("xcb");
     const QString app = args.value(1, QStringLiteral("build/campus-app"));
     const int runs = qMax(1, args.value(2, QStringLiteral("7")).toInt());
+    const QString reference = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_first_frame_label");
 
     standin::StandInServers servers;
     if (!servers.start()) {
@@ -101,11 +225,18 @@ int main(int argc, char** argv)
     platform::writePlistFile(configPath, config, platform::PlistFormat::Xml);
     qputenv("CAMPUS_CONFIG", configPath.toUtf8());
 
-    QList<double> launchWall, launchInner, shellWall, shellInner;
+    QList<double> launchWall, launchInner, launchPeak, refWall, refPeak, shellWall, shellInner, tourRss;
+    // One unmeasured run each: files into the page cache, the data folder made.
+    runApp(app, QStringLiteral("launch"));
+    runProgram(reference, {});
     for (int i = 0; i < runs; ++i) {
         const Run r = runApp(app, QStringLiteral("launch"));
         launchWall.append(r.wallMs);
         launchInner.append(r.innerMs);
+        launchPeak.append(r.peakMb);
+        const Run ref = runProgram(reference, {});
+        refWall.append(ref.wallMs);
+        refPeak.append(ref.peakMb);
     }
 
     // A stored login, so that the switch puts up the tab shell.
@@ -130,15 +261,27 @@ int main(int argc, char** argv)
                 shellInner.append(r.innerMs);
             }
         }
+        if (x11)
+            for (int i = 0; i < runs; ++i)
+                tourRss.append(residentAfterTabTour(app));
     }
 
-    std::printf("runs: %d\n", runs);
+    std::printf("platform: %s; runs: %d each, app and reference alternating (medians)\n", qPrintable(g_platform),
+                runs);
     std::printf("launch: cold start to first launch-screen frame, whole process: median %.1f ms "
-                "(in-process %.1f ms)\n", median(launchWall), median(launchInner));
+                "(in-process %.1f ms), peak memory %.1f MB\n", median(launchWall), median(launchInner),
+                median(launchPeak));
+    std::printf("reference: one-label window to its first frame: median %.1f ms, peak memory %.1f MB\n",
+                median(refWall), median(refPeak));
+    std::printf("ratio app / reference: start %.2f, peak memory %.2f\n", median(launchWall) / median(refWall),
+                median(launchPeak) / median(refPeak));
     if (shellWall.isEmpty())
         std::printf("shell: skipped (the stored login did not persist: no credential store)\n");
     else
         std::printf("shell: 4.0 s switch to first tab-shell frame: whole process minus 4.0 s: median %.1f ms "
                     "(in-process since switch %.1f ms)\n", median(shellWall), median(shellInner));
+    if (!tourRss.isEmpty())
+        std::printf("resident after logging in and a tour of the four tabs: median %.1f MB "
+                    "(%.2f x the reference's peak)\n", median(tourRss), median(tourRss) / median(refPeak));
     return 0;
 }

@@ -1,7 +1,10 @@
 // A reorderable grid of 300 numbered items, offscreen: the layout pass, a
 // scroll step of one screen height including rendering, and one frame of a
 // drag that auto-scrolls (a pointer move, a display-link step and the
-// render). Input goes through the test driver on the manual clock.
+// render). Input goes through the test driver on the manual clock. The
+// layout pass and the scroll step alternate with the reference: a
+// QScrollArea holding a grid layout of 300 labels.
+#include "bench/support/SideBySide.h"
 #include "bench/support/WidgetBenchmarks.h"
 #include "campus/RQReorderableCollectionViewFlowLayout.h"
 #include "platform/foundation/Clock.h"
@@ -11,8 +14,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGridLayout>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <vector>
@@ -88,6 +95,41 @@ struct Screen {
     }
 };
 
+// The reference: the same 300 numbers as labels in a grid, in a scroll area.
+struct Reference {
+    QScrollArea area;
+    QWidget* content;
+    QGridLayout* grid;
+    QImage frame;
+
+    Reference() : frame(Window::defaultSize(), QImage::Format_ARGB32_Premultiplied)
+    {
+        area.resize(Window::defaultSize());
+        content = new QWidget;
+        content->setAutoFillBackground(true);
+        grid = new QGridLayout(content);
+        grid->setSpacing(0);
+        grid->setContentsMargins(0, 0, 0, 0);
+        const int third = area.width() / 3;
+        for (int i = 0; i < kItems; ++i) {
+            auto* label = new QLabel(QString::number(i + 1));
+            label->setAlignment(Qt::AlignCenter);
+            label->setFixedSize(third, third * 170 / 250);
+            grid->addWidget(label, i / 3, i % 3);
+        }
+        area.setWidget(content);
+        area.setWidgetResizable(true);
+        area.setFrameShape(QFrame::NoFrame);
+        area.show();
+        TestDriver::processEvents();
+    }
+    void render()
+    {
+        QPainter p(&frame);
+        area.render(&p);
+    }
+};
+
 void report(benchmark::State& state, std::vector<double> ms)
 {
     std::sort(ms.begin(), ms.end());
@@ -101,16 +143,20 @@ void report(benchmark::State& state, std::vector<double> ms)
 void BM_LayoutPass(benchmark::State& state)
 {
     Screen screen;
-    std::vector<double> ms;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        screen.layout->invalidateLayout();
-        screen.cv->layoutIfNeeded();
-        ms.push_back(t.nsecsElapsed() / 1e6);
-        state.SetIterationTime(ms.back() / 1000);
-    }
-    report(state, ms);
+    Reference ref;
+    SideBySide times;
+    for (auto _ : state)
+        times.step(
+            state,
+            [&] {
+                screen.layout->invalidateLayout();
+                screen.cv->layoutIfNeeded();
+            },
+            [&] {
+                ref.grid->invalidate();
+                ref.grid->activate();
+            });
+    times.report(state);
 }
 BENCHMARK(BM_LayoutPass)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(500);
 
@@ -120,20 +166,32 @@ void BM_ScrollStep(benchmark::State& state)
     screen.render();
     const double height = screen.cv->viewport()->height();
     const double end = screen.cv->contentSize().height() - height;
-    std::vector<double> ms;
+    Reference ref;
+    ref.render();
+    QScrollBar* bar = ref.area.verticalScrollBar();
+    const int refHeight = ref.area.viewport()->height();
+    SideBySide times;
     double y = 0;
+    int refY = 0;
     for (auto _ : state) {
         y += height;
         if (y > end)
             y = 0;
-        QElapsedTimer t;
-        t.start();
-        screen.cv->setContentOffset({0, y});
-        screen.render();
-        ms.push_back(t.nsecsElapsed() / 1e6);
-        state.SetIterationTime(ms.back() / 1000);
+        refY += refHeight;
+        if (refY > bar->maximum())
+            refY = 0;
+        times.step(
+            state,
+            [&] {
+                screen.cv->setContentOffset({0, y});
+                screen.render();
+            },
+            [&] {
+                bar->setValue(refY);
+                ref.render();
+            });
     }
-    report(state, ms);
+    times.report(state);
     state.counters["live_views"] = screen.cv->liveViewCount();
 }
 BENCHMARK(BM_ScrollStep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(500);

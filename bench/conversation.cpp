@@ -1,7 +1,10 @@
 // A conversation of 2,000 messages of mixed kinds, offscreen at 375 x 667:
 // opening to the first frame, each scroll step of one screen height
 // (rendering included), and inserting a page of 20 older messages (the
-// main-thread apply step and the whole change).
+// main-thread apply step and the whole change). Opening and scrolling
+// alternate with the reference: a QListView of the same texts with a bubble
+// delegate.
+#include "bench/support/SideBySide.h"
 #include "bench/support/WidgetBenchmarks.h"
 #include "notices/KXMessage.h"
 #include "notices/QMMessage.h"
@@ -10,10 +13,14 @@
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/scrolling/TableView.h"
 
+#include <QAbstractListModel>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QListView>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <vector>
@@ -80,6 +87,101 @@ MessageList messages(int first, int count)
     return list;
 }
 
+// The reference: each message's text (a title, or a placeholder for
+// pictures and voice) and whether its row shows the time, by the same rule.
+struct Row {
+    QString text;
+    bool time = false;
+    bool receiving = false;
+};
+
+class RowModel : public QAbstractListModel {
+public:
+    explicit RowModel(std::vector<Row> rows) : m_rows(std::move(rows)) {}
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        return role == Qt::DisplayRole ? QVariant(m_rows[size_t(index.row())].text) : QVariant();
+    }
+    const Row& row(int i) const { return m_rows[size_t(i)]; }
+
+private:
+    std::vector<Row> m_rows;
+};
+
+class BubbleDelegate : public QStyledItemDelegate {
+public:
+    explicit BubbleDelegate(const RowModel* model) : m_model(model) { m_font.setPixelSize(16); }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        const Row& row = m_model->row(index.row());
+        const QRect box = QFontMetrics(m_font).boundingRect(QRect(0, 0, kMaxText, 100000), Qt::TextWordWrap, row.text);
+        return {kWidth, box.height() + 16 + 26 + (row.time ? 30 : 5)};
+    }
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const Row& row = m_model->row(index.row());
+        QRect r = option.rect.adjusted(0, row.time ? 30 : 5, 0, 0);
+        if (row.time) {
+            p->setPen(Qt::gray);
+            p->drawText(QRect(option.rect.x(), option.rect.y() + 5, kWidth, 20), Qt::AlignCenter,
+                        QStringLiteral("12-20 09:00"));
+        }
+        const QRect text = QFontMetrics(m_font).boundingRect(QRect(0, 0, kMaxText, 100000), Qt::TextWordWrap, row.text);
+        QRect bubble(row.receiving ? r.x() + 56 : r.right() - 56 - text.width() - 31, r.y(), text.width() + 31,
+                     text.height() + 26);
+        p->setRenderHint(QPainter::Antialiasing);
+        p->setPen(Qt::NoPen);
+        p->setBrush(row.receiving ? QColor(Qt::white) : QColor(0x9e, 0xea, 0x6a));
+        p->drawRoundedRect(bubble, 8, 8);
+        p->setPen(Qt::black);
+        p->setFont(m_font);
+        p->drawText(bubble.adjusted(18, 13, -13, -13), Qt::TextWordWrap, row.text);
+    }
+
+private:
+    static constexpr int kMaxText = int(kWidth * 0.6);
+    const RowModel* m_model;
+    QFont m_font;
+};
+
+std::vector<Row> referenceRows(const MessageList& list)
+{
+    std::vector<Row> rows;
+    rows.reserve(size_t(list.size()));
+    for (int i = 0; i < list.size(); ++i) {
+        Row row;
+        row.time = QMMessageTableViewController::timeRule(list, i);
+        if (auto* m = dynamic_cast<const QMMessage*>(list.at(i).get())) {
+            row.text = m->text.isEmpty() ? QStringLiteral("[图片]") : m->text;
+            row.receiving = m->bubbleMessageType == QMBubbleMessageTypeReceiving;
+        } else if (auto* k = dynamic_cast<const KXMessage*>(list.at(i).get())) {
+            row.text = k->msTitle + QLatin1Char('\n') + k->msContentText;
+            row.receiving = true;
+        } else {
+            row.text = QStringLiteral("消息已撤回");
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+struct Reference {
+    QWidget window;
+    QListView* view;
+    Reference(RowModel* model, BubbleDelegate* delegate)
+    {
+        window.resize(kWidth, kHeight);
+        view = new QListView(&window);
+        view->setGeometry(window.rect());
+        view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        view->setItemDelegate(delegate);
+        view->setModel(model);
+        window.show();
+        view->scrollToBottom();
+    }
+};
+
 void render(QWidget* window, QImage& frame)
 {
     QPainter p(&frame);
@@ -97,9 +199,10 @@ Open open(const MessageList& list)
     o.window = std::make_unique<platform::Window>(QSize(kWidth, kHeight));
     o.window->makeKeyAndVisible();
     o.screen = QMMessageTableViewController::create<Conversation>();
+    // The list is in place before the screen shows, so showing it is its
+    // one reload.
     o.screen->messages() = list;
     o.window->setRootViewController(o.screen);
-    o.screen->messageTableView()->reloadData();
     o.screen->scrollToBottomAnimated(false);
     return o;
 }
@@ -118,45 +221,68 @@ void report(benchmark::State& state, std::vector<double> ms)
 
 void BM_OpenToFirstFrame(benchmark::State& state)
 {
-    const MessageList list = messages(0, kMessages);
+    RowModel model(referenceRows(messages(0, kMessages)));
+    BubbleDelegate delegate(&model);
     QImage frame(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> times;
+    SideBySide times;
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        Open o = open(list);
-        render(o.window.get(), frame);
-        const double ms = t.nsecsElapsed() / 1e6;
-        state.SetIterationTime(ms / 1000);
-        times.push_back(ms);
+        // New records each time: a conversation opens with none measured.
+        state.PauseTiming();
+        const MessageList list = messages(0, kMessages);
+        state.ResumeTiming();
+        Open o;
+        std::unique_ptr<Reference> ref;
+        times.step(
+            state,
+            [&] {
+                o = open(list);
+                render(o.window.get(), frame);
+            },
+            [&] {
+                ref = std::make_unique<Reference>(&model, &delegate);
+                render(&ref->window, frame);
+            });
         delete o.screen;
     }
-    report(state, times);
+    times.report(state);
 }
 BENCHMARK(BM_OpenToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_ScrollStep(benchmark::State& state)
 {
-    Open o = open(messages(0, kMessages));
+    const MessageList list = messages(0, kMessages);
+    Open o = open(list);
     platform::TableView* table = o.screen->messageTableView();
     QImage frame(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     render(o.window.get(), frame);
     const double end = table->contentSize().height() - kHeight;
     double y = end;
-    std::vector<double> times;
+    RowModel model(referenceRows(list));
+    BubbleDelegate delegate(&model);
+    Reference ref(&model, &delegate);
+    render(&ref.window, frame);
+    QScrollBar* bar = ref.view->verticalScrollBar();
+    int refY = bar->maximum();
+    SideBySide times;
     for (auto _ : state) {
         y -= kHeight;
         if (y < 0)
             y = end;
-        QElapsedTimer t;
-        t.start();
-        table->setContentOffset({0, y});
-        render(o.window.get(), frame);
-        const double ms = t.nsecsElapsed() / 1e6;
-        state.SetIterationTime(ms / 1000);
-        times.push_back(ms);
+        refY -= kHeight;
+        if (refY < 0)
+            refY = bar->maximum();
+        times.step(
+            state,
+            [&] {
+                table->setContentOffset({0, y});
+                render(o.window.get(), frame);
+            },
+            [&] {
+                bar->setValue(refY);
+                render(&ref.window, frame);
+            });
     }
-    report(state, times);
+    times.report(state);
     delete o.screen;
 }
 // A little over one pass through the whole conversation.

@@ -6,7 +6,10 @@
 // until the list is on disk (written on the writer's thread) is reported
 // beside it. A second benchmark runs the whole push handler (with the
 // notification to conversations and the sound request), a third one poll of
-// many messages.
+// many messages. Each pushed message alternates with the reference: a
+// QListView over a QStandardItemModel of the same 1,000 rows, the row moved
+// below the pinned ones, its text set and the view laid out.
+#include "bench/support/SideBySide.h"
 #include "core/KXDataCacheManager.h"
 #include "core/UserInfoManager.h"
 #include "notices/ChatListCacheWriter.h"
@@ -21,6 +24,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QListView>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -84,6 +89,52 @@ Tab& tab()
     return t;
 }
 
+// The reference list, with the rows found by id as the app finds its groups.
+struct Reference {
+    QStandardItemModel model;
+    QListView view;
+    QHash<QString, QStandardItem*> byId;
+
+    Reference()
+    {
+        for (const QVariant& g : groups()) {
+            const QVariantMap group = g.toMap();
+            auto* item = new QStandardItem(group.value("from_info").toMap().value("name").toString()
+                                           + QLatin1Char('\n') + group.value("text").toString());
+            byId.insert(group.value("from_id").toString(), item);
+            model.appendRow(item);
+        }
+        view.resize(platform::Window::defaultSize());
+        // The notice rows are all of one height, as the view is told here.
+        view.setUniformItemSizes(true);
+        view.setModel(&model);
+        view.show();
+        view.doItemsLayout();
+    }
+
+    void apply(const QVariantMap& message)
+    {
+        const QVariantMap extras = message.value("extras").toMap();
+        QStandardItem* item = byId.value(extras.value("from_id").toString());
+        if (!item)
+            return;
+        const int row = item->row();
+        if (row >= kPinned) {
+            const QList<QStandardItem*> taken = model.takeRow(row);
+            model.insertRow(kPinned, taken);
+        }
+        item->setText(item->text().section(QLatin1Char('\n'), 0, 0) + QLatin1Char('\n')
+                      + message.value("content").toString());
+        view.doItemsLayout();
+    }
+};
+
+Reference& reference()
+{
+    static Reference r;
+    return r;
+}
+
 void report(benchmark::State& state, std::vector<double>& ms, std::vector<double>& saved)
 {
     // Which message was slowest tells a cold first one from a stall later on.
@@ -116,8 +167,10 @@ double waitUntilSaved(const QElapsedTimer& sinceMessage)
 void BM_ApplyPushMessage(benchmark::State& state)
 {
     Tab& t = tab();
+    Reference& ref = reference();
     std::vector<double> ms;
     std::vector<double> saved;
+    SideBySide times;
     for (auto _ : state) {
         const QVariantMap message = t.nextMessage();
         QElapsedTimer timer;
@@ -128,8 +181,11 @@ void BM_ApplyPushMessage(benchmark::State& state)
         state.SetIterationTime(elapsed / 1000);
         ms.push_back(elapsed);
         saved.push_back(waitUntilSaved(timer));
+        times.app.push_back(elapsed);
+        times.ref.push_back(SideBySide::timeMs([&] { ref.apply(message); }));
     }
     report(state, ms, saved);
+    times.report(state);
 }
 BENCHMARK(BM_ApplyPushMessage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(500);
 

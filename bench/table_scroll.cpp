@@ -1,6 +1,8 @@
 // Scrolling a table of 10,000 two-line rows of varying heights, offscreen:
 // the time to the first rendered frame, and the time of each scroll step of
-// one screen height including rendering the table.
+// one screen height including rendering the table; each step alternates with
+// the reference, a QListView of the same rows and heights.
+#include "bench/support/SideBySide.h"
 #include "bench/support/WidgetBenchmarks.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/scrolling/TableView.h"
@@ -8,7 +10,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QListView>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStandardItemModel>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <vector>
@@ -37,6 +42,25 @@ public:
     double heightForRowAtIndexPath(TableView*, const IndexPath& ip) override
     {
         return 56 + (ip.row * 37 % 4) * 12;
+    }
+};
+
+// The same rows, two lines each, with the same heights.
+struct Reference {
+    QStandardItemModel model;
+    QListView view;
+    Reference()
+    {
+        for (int row = 0; row < kRows; ++row) {
+            auto* item = new QStandardItem(QStringLiteral("教务处 notice %1\n第%1条通知：请同学们按时完成选课，逾期系统将关闭。").arg(row));
+            item->setSizeHint(QSize(kWidth, 56 + (row * 37 % 4) * 12));
+            model.appendRow(item);
+        }
+        view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        view.setUniformItemSizes(false);
+        view.setModel(&model);
+        view.resize(kWidth, kHeight);
+        view.show();
     }
 };
 
@@ -76,13 +100,24 @@ void BM_ScrollStep(benchmark::State& state)
     QImage frame(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     renderOnce(table, frame);
     const double end = table.contentSize().height() - kHeight;
+    Reference ref;
+    {
+        QPainter p(&frame);
+        ref.view.render(&p);
+    }
+    QScrollBar* bar = ref.view.verticalScrollBar();
+    SideBySide times;
     std::vector<double> steps;
     int maxLive = 0;
     double y = 0;
+    int refY = 0;
     for (auto _ : state) {
         y += kHeight;
         if (y > end)
             y = 0;
+        refY += kHeight;
+        if (refY > bar->maximum())
+            refY = 0;
         QElapsedTimer t;
         t.start();
         table.setContentOffset({0, y});
@@ -91,7 +126,14 @@ void BM_ScrollStep(benchmark::State& state)
         state.SetIterationTime(ms / 1000);
         steps.push_back(ms);
         maxLive = std::max(maxLive, table.liveCellCount());
+        times.app.push_back(ms);
+        times.ref.push_back(SideBySide::timeMs([&] {
+            bar->setValue(refY);
+            QPainter p(&frame);
+            ref.view.render(&p);
+        }));
     }
+    times.report(state);
     // Which step was slowest tells a cold first step from a stall later on.
     const auto worst = std::max_element(steps.begin(), steps.end());
     if (worst != steps.end())

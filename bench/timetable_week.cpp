@@ -2,7 +2,10 @@
 // pop-over, offscreen at 375 x 667: the time from the row choice to the
 // next rendered frame of the window, with the list opened before each
 // choice as the student opens it (course buttons rebuilt, colours taken,
-// grid painted). Goal: under 8 ms.
+// grid painted). Goal: under 8 ms. Each switch alternates with the
+// reference: 40 coloured, wrapped QLabels on a plain window of 84 slot labels,
+// given the next week's texts, colours and places, then rendered.
+#include "bench/support/SideBySide.h"
 #include "bench/support/WidgetBenchmarks.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/kernel/Animation.h"
@@ -20,6 +23,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QTimeZone>
 #include <algorithm>
@@ -69,6 +73,58 @@ QVariantMap term()
     return {{"WeekList", weeks}, {"XLInfoList", days}};
 }
 
+struct Reference {
+    QWidget window;
+    QList<QLabel*> courses;
+    const QVariantList days = term().value("XLInfoList").toList();
+
+    Reference()
+    {
+        window.resize(platform::Window::defaultSize());
+        window.setAutoFillBackground(true);
+        QPalette palette = window.palette();
+        palette.setColor(QPalette::Window, QColor(0xc9, 0xf5, 0xff));
+        window.setPalette(palette);
+        for (int t = 0; t < 7 * 12; ++t) {
+            auto* slot = new QLabel(&window);
+            slot->setFrameShape(QFrame::Box);
+            slot->setGeometry(24 + (t % 7) * 50, 32 + (t / 7) * 45, 50, 45);
+        }
+        for (int i = 0; i < kCoursesPerWeek; ++i) {
+            auto* label = new QLabel(&window);
+            label->setWordWrap(true);
+            label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+            label->setAutoFillBackground(true);
+            courses << label;
+        }
+        window.show();
+    }
+
+    void showWeek(int week)
+    {
+        static const QColor colours[] = {QColor(0xf2, 0xbe, 0x56), QColor(0xeb, 0x83, 0x85), QColor(0x61, 0xc0, 0xa7),
+                                         QColor(0x6e, 0x99, 0xea), QColor(0x15, 0xb3, 0xef)};
+        int i = 0;
+        for (int d = 0; d < 7; ++d) {
+            const QVariantMap day = days.value(week * 7 + d).toMap();
+            for (const QVariant& c : day.value("DayCourseList").toList()) {
+                const QVariantMap course = c.toMap();
+                QLabel* label = courses.value(i++);
+                if (!label)
+                    return;
+                label->setText(course.value("Course").toString() + QLatin1Char('@') + course.value("Room").toString());
+                QPalette palette = label->palette();
+                palette.setColor(QPalette::Window, colours[(week + i) % 5]);
+                palette.setColor(QPalette::WindowText, Qt::white);
+                label->setPalette(palette);
+                const int begin = course.value("BeginSection").toInt();
+                const int end = course.value("EndSection").toInt();
+                label->setGeometry(24 + d * 50 + 1, 32 + (begin - 1) * 45 + 1, 48, (end - begin + 1) * 45 - 2);
+            }
+        }
+    }
+};
+
 void BM_WeekSwitch(benchmark::State& state)
 {
     platform::Clock::setTimeZone(QTimeZone(8 * 3600));
@@ -94,6 +150,8 @@ void BM_WeekSwitch(benchmark::State& state)
     KXPopoverViewController* popover = screen->popoverVc();
     QImage frame(window.size(), QImage::Format_ARGB32_Premultiplied);
     std::vector<double> steps, switchMs;
+    Reference ref;
+    SideBySide times;
     int row = 0;
     for (auto _ : state) {
         row = (row + 1) % kWeeks;
@@ -112,6 +170,14 @@ void BM_WeekSwitch(benchmark::State& state)
         const double ms = t.nsecsElapsed() / 1e6;
         state.SetIterationTime(ms / 1000);
         steps.push_back(ms);
+        times.app.push_back(ms);
+        state.PauseTiming();
+        times.ref.push_back(SideBySide::timeMs([&] {
+            ref.showWeek(row);
+            QPainter p(&frame);
+            ref.window.render(&p);
+        }));
+        state.ResumeTiming();
         if (screen->curriculumItemButtonEntry().size() != kCoursesPerWeek)
             state.SkipWithError("the week does not show its 40 courses");
     }
@@ -127,6 +193,7 @@ void BM_WeekSwitch(benchmark::State& state)
         std::sort(switchMs.begin(), switchMs.end());
         state.counters["rebuild_median_ms"] = switchMs[switchMs.size() / 2];
     }
+    times.report(state);
     platform::Clock::reset();
 }
 BENCHMARK(BM_WeekSwitch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);

@@ -153,10 +153,16 @@ platform::Image GVGlobalConfig::colorImageForFirstLetterWithString(const QString
 {
     if (name.isEmpty())
         return {};
-    const QString latin = platform::pinyin(name).toLower();
+    // Only the first character decides, so only it goes through ICU: a whole
+    // office name was most of a pushed notice's cost.
+    const qsizetype firstLength = name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1;
+    const QChar first = name.at(0);
+    QString latin = first.unicode() < 0x80 ? QString(first) : platform::pinyin(name.left(firstLength));
+    if (latin.isEmpty())
+        latin = platform::pinyin(name);
     if (latin.isEmpty())
         return {};
-    return firstLetterImages().value(latin.at(0));
+    return firstLetterImages().value(latin.at(0).toLower());
 }
 
 platform::BarButtonItem* GVGlobalConfig::createBarButtonItemWithTitle(const QString& title, QObject* target,

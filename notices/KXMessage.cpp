@@ -4,5 +4,5 @@ KXMessage::KXMessage(const QString& title, const QString& contentText, const QSt
                      const QDateTime& timestamp)
     : msTitle(title), msContentText(contentText), msContentImgUrl(contentImgUrl)
 {
-    m_timestamp = timestamp;
+    setTimestamp(timestamp);
 }

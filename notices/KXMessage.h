@@ -25,6 +25,6 @@ public:
 // The row of a withdrawn notice.
 class KXWithdrawMessage : public ConversationRecord {
 public:
-    explicit KXWithdrawMessage(const QDateTime& timestamp = QDateTime()) { m_timestamp = timestamp; }
+    explicit KXWithdrawMessage(const QDateTime& timestamp = QDateTime()) { setTimestamp(timestamp); }
     static QString cellClassString() { return QStringLiteral("KXWithdrawMessageTableViewCell"); }
 };

@@ -146,8 +146,8 @@ QVariantMap QMMessage::encodeWithCoder() const
         map.insert(QStringLiteral("avatar"), p);
     putText(map, "avatarUrl", avatarUrl);
     putText(map, "sender", sender);
-    if (m_timestamp.isValid())
-        map.insert(QStringLiteral("timestamp"), m_timestamp);
+    if (timestamp().isValid())
+        map.insert(QStringLiteral("timestamp"), timestamp());
     if (!actionInfo.isEmpty())
         map.insert(QStringLiteral("actionInfo"), actionInfo);
     putText(map, "actionTitleName", actionTitleName);
@@ -212,19 +212,19 @@ QMMessagePtr QMMessage::copy() const
 {
     switch (messageMediaType) {
     case QMMessageMediaTypeText:
-        return initWithText(text, sender, m_timestamp);
+        return initWithText(text, sender, timestamp());
     case QMMessageMediaTypePhoto:
-        return initWithPhoto(photo, thumbnailUrl, originPhotoUrl, sender, m_timestamp);
+        return initWithPhoto(photo, thumbnailUrl, originPhotoUrl, sender, timestamp());
     case QMMessageMediaTypeVideo:
-        return initWithVideoConverPhoto(videoConverPhoto, videoPath, videoUrl, sender, m_timestamp);
+        return initWithVideoConverPhoto(videoConverPhoto, videoPath, videoUrl, sender, timestamp());
     case QMMessageMediaTypeVoice:
-        return initWithVoicePath(voicePath, voiceUrl, voiceDuration, sender, m_timestamp);
+        return initWithVoicePath(voicePath, voiceUrl, voiceDuration, sender, timestamp());
     case QMMessageMediaTypeEmotion:
-        return initWithEmotionPath(emotionPath, sender, m_timestamp);
+        return initWithEmotionPath(emotionPath, sender, timestamp());
     case QMMessageMediaTypeLocalPosition:
-        return initWithLocalPositionPhoto(localPositionPhoto, geolocations, location, sender, m_timestamp);
+        return initWithLocalPositionPhoto(localPositionPhoto, geolocations, location, sender, timestamp());
     case QMMessageMediaTypeTextAction:
-        return initWithText(text, sender, actionInfo, actionTitleName, m_timestamp);
+        return initWithText(text, sender, actionInfo, actionTitleName, timestamp());
     default:
         return nullptr;
     }

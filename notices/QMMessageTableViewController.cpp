@@ -60,10 +60,10 @@ bool QMMessageTableViewController::timeRule(const MessageList& list, int row)
 {
     if (row == 0 || row >= list.size())
         return true;
-    const QDateTime previous = list.at(row - 1)->timestamp();
-    const QDateTime current = list.at(row)->timestamp();
-    const qint64 seconds = qint64(std::trunc(previous.msecsTo(current) / 1000.0));
-    return seconds > 180;
+    const std::optional<qint64> previous = list.at(row - 1)->instant();
+    const std::optional<qint64> current = list.at(row)->instant();
+    const qint64 ms = previous && current ? *current - *previous : 0;
+    return qint64(std::trunc(ms / 1000.0)) > 180;
 }
 
 void QMMessageTableViewController::viewDidLoad()
@@ -214,12 +214,26 @@ double QMMessageTableViewController::heightForRecord(const MessageList& list, in
     const std::optional<bool> shows = m_delegate ? m_delegate->shouldDisplayTimestampForRow(list, row)
                                                  : std::nullopt;
     const bool time = shows.value_or(true);
+    // Measured once and kept with the record, for as long as what the
+    // measure reads stays the same.
+    const auto kept = [&](ConversationRecord::HeightInputs inputs, const auto& measure) {
+        inputs.screen = screen;
+        inputs.showsTime = time;
+        if (const std::optional<double> h = record->keptHeight(inputs))
+            return *h;
+        const double h = measure();
+        record->keepHeight(inputs, h);
+        return h;
+    };
     if (auto* article = dynamic_cast<const KXMessage*>(record.get()))
-        return KXMessageTableViewCell::heightForObject(*article, time, screen.width());
+        return kept({{}, {}, article->msTitle, article->msContentText, 0, article->msContentImgUrl.isEmpty()},
+                    [&] { return KXMessageTableViewCell::heightForObject(*article, time, screen.width()); });
     if (auto* withdrawn = dynamic_cast<const KXWithdrawMessage*>(record.get()))
         return KXWithdrawMessageTableViewCell::heightForObject(*withdrawn, time);
     if (auto* message = dynamic_cast<const QMMessage*>(record.get()))
-        return QMMessageTableViewCell::calculateCellHeightWithMessage(*message, time, screen);
+        return kept({{}, {}, message->text, {}, message->messageMediaType, message->shouldShowUserName,
+                     QMMessageBubbleView::bubbleFont()},
+                    [&] { return QMMessageTableViewCell::calculateCellHeightWithMessage(*message, time, screen); });
     return 0;
 }
 

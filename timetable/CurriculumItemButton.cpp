@@ -14,11 +14,18 @@ CurriculumItemButton::CurriculumItemButton(QWidget* parent) : platform::Button(p
 }
 
 namespace {
-QColor onePixelColor(const platform::Image& image)
+QColor onePixelColor(const platform::Image& image, const QColor& backdrop)
 {
     if (image.size() != QSizeF(1, 1) || image.hasCaps())
         return {};
-    return image.pixmap().toImage().pixelColor(0, 0);
+    const QColor color = image.pixmap().toImage().pixelColor(0, 0);
+    if (color.alpha() == 255 || !backdrop.isValid() || backdrop.alpha() != 255)
+        return color;
+    // Source-over, as the painter would blend it.
+    const int a = color.alpha();
+    const auto over = [a](int c, int b) { return (c * a + b * (255 - a) + 127) / 255; };
+    return QColor(over(color.red(), backdrop.red()), over(color.green(), backdrop.green()),
+                  over(color.blue(), backdrop.blue()));
 }
 } // namespace
 
@@ -26,8 +33,15 @@ void CurriculumItemButton::setColorImages(const platform::Image& normal, const p
 {
     setBackgroundImage(normal, Normal);
     setBackgroundImage(highlighted, Highlighted);
-    m_fill = onePixelColor(normal);
-    m_pressedFill = onePixelColor(highlighted);
+    m_fill = onePixelColor(normal, m_backdrop);
+    m_pressedFill = onePixelColor(highlighted, m_backdrop);
+}
+
+void CurriculumItemButton::setBackdropColor(const QColor& color)
+{
+    m_backdrop = color;
+    m_fill = onePixelColor(backgroundImage(Normal), m_backdrop);
+    m_pressedFill = onePixelColor(backgroundImage(Highlighted), m_backdrop);
 }
 
 void CurriculumItemButton::paintEvent(QPaintEvent*)

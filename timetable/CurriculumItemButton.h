@@ -17,6 +17,9 @@ public:
     void setDataInfo(const QVariantMap& dataInfo) { m_dataInfo = dataInfo; }
     // The background of the normal and the pressed state.
     void setColorImages(const platform::Image& normal, const platform::Image& highlighted);
+    // The colour the tile sits on: translucent course colours are drawn
+    // opaque, blended over it beforehand (the same picture, a cheaper fill).
+    void setBackdropColor(const QColor& color);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -24,6 +27,7 @@ protected:
 private:
     QVariantMap m_dataInfo;
     QColor m_fill, m_pressedFill;   // of one-pixel colour images, else invalid
+    QColor m_backdrop;
     QStaticText m_text;
     QString m_textTitle;
     int m_textWidth = -1;

@@ -474,6 +474,9 @@ void CurriculumViewController::addCurriculumItemButtonWithCurriculumItemDataInfo
         // Clear and never painted: a bare widget costs nothing per frame.
         item.container = new QWidget(m_curriculumBoarder);
         item.button = new CurriculumItemButton(item.container);
+        // What shows through the slots is the screen's own background.
+        if (auto* background = qobject_cast<platform::View*>(view()))
+            item.button->setBackdropColor(background->backgroundColor());
         setCornerRadius(item.button, 5);
         QPointer<CurriculumViewController> self(this);
         QPointer<CurriculumItemButton> weakButton(item.button);

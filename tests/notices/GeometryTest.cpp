@@ -160,6 +160,36 @@ TEST(RowGeometry, TimeRuleCutsToWholeSeconds)
     }
 }
 
+// Heights are kept with the record; a record whose text changes, or a screen
+// of another size, is measured again.
+TEST(RowGeometry, KeptHeightsFollowTextAndScreen)
+{
+    std::unique_ptr<QMMessageTableViewController> screen(
+        QMMessageTableViewController::create<QMMessageTableViewController>());
+    const QMMessagePtr text = QMMessage::initWithText(QStringLiteral("好"), "s", at(0));
+    const auto article = std::make_shared<KXMessage>("通知", "", "", at(600));
+    const MessageList list{text, article};
+    const auto shows = [&](int row) { return screen->shouldDisplayTimestampForRow(list, row).value_or(true); };
+    const auto expectRows = [&](const QSizeF& s) {
+        EXPECT_DOUBLE_EQ(screen->heightForRecord(list, 0, s),
+                         QMMessageTableViewCell::calculateCellHeightWithMessage(*text, shows(0), s));
+        EXPECT_DOUBLE_EQ(screen->heightForRecord(list, 1, s),
+                         KXMessageTableViewCell::heightForObject(*article, shows(1), s.width()));
+    };
+    const QSizeF phone(375, 667), large(414, 736);
+    expectRows(phone);
+    expectRows(phone);
+    text->text = kLong + kLong;
+    article->msTitle = kLong;
+    article->msContentText = kLong;
+    expectRows(phone);
+    article->msContentImgUrl = QStringLiteral("http://p");
+    expectRows(phone);
+    expectRows(large);
+    text->text = QStringLiteral("好");
+    expectRows(phone);
+}
+
 TEST(RowGeometry, MinuteDescription)
 {
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));

@@ -9,6 +9,7 @@
 #include <QTextImageFormat>
 #include <QTextLayout>
 #include <QtMath>
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -94,8 +95,81 @@ std::unique_ptr<QTextDocument> layoutRichText(const AttributedText& text, const 
     return doc;
 }
 
+namespace {
+
+bool endsBlock(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator;
+}
+
+// What a document would add beyond plain lines: pictures, fonts of their
+// own, frame marks and objects. Text without them is measured line by line.
+bool needsDocument(const AttributedText& text, qreal maxWidth)
+{
+    if (maxWidth < 0 || !text.attachments.isEmpty())
+        return true;
+    for (const TextRun& run : text.runs)
+        if (run.hasFont)
+            return true;
+    for (QChar c : text.text)
+        if (c == QChar::ObjectReplacementCharacter || c.unicode() == 0xfdd0 || c.unicode() == 0xfdd1)
+            return true;
+    return false;
+}
+
+// The document's own arithmetic for the same text: one layout per paragraph,
+// split at the runs' edges as the document splits its fragments, each line
+// its rounded-up height plus the extra spacing.
+QSizeF measureWithLines(const AttributedText& text, const RichTextStyle& style, qreal maxWidth)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    const QString& s = text.text;
+    qreal height = 0;
+    qreal widest = 0;
+    QTextLayout layout;
+    layout.setFont(style.font);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(false);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= s.size(); ++i) {
+        if (i < s.size() && !endsBlock(s.at(i)))
+            continue;
+        layout.setText(s.mid(start, i - start));
+        QList<QTextLayout::FormatRange> formats;
+        for (const TextRun& run : text.runs) {
+            const qsizetype from = std::max<qsizetype>(run.start, start);
+            const qsizetype to = std::min<qsizetype>(qsizetype(run.start) + run.length, i);
+            if (run.start < 0 || run.length <= 0 || run.start + run.length > s.size() || from >= to)
+                continue;
+            QTextCharFormat f;
+            if (run.color.isValid())
+                f.setForeground(run.color);
+            if (!run.link.isEmpty())
+                f.setAnchor(true);
+            formats.append({int(from - start), int(to - from), f});
+        }
+        layout.setFormats(formats);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(maxWidth);
+            height += std::ceil(line.ascent() + line.descent() + line.leading()) + style.lineSpacing;
+            widest = std::max(widest, line.naturalTextWidth());
+        }
+        layout.endLayout();
+        if (i + 1 < s.size() && s.at(i) == u'\r' && s.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    return {std::min(widest, maxWidth), height};
+}
+
+} // namespace
+
 QSizeF measureRichText(const AttributedText& text, const RichTextStyle& style, qreal maxWidth)
 {
+    if (!needsDocument(text, maxWidth))
+        return measureWithLines(text, style, maxWidth);
     auto doc = layoutRichText(text, style, maxWidth);
     const qreal height = doc->documentLayout()->documentSize().height();
     return {std::min<qreal>(doc->idealWidth(), maxWidth < 0 ? doc->idealWidth() : maxWidth), height};

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
+#include <QSet>
 #include <QPainter>
 #include <qdrawutil.h>
 
@@ -18,6 +19,17 @@ Image Image::named(const QString& name)
     static QHash<QString, QPixmap> cache;
     if (auto it = cache.constFind(name); it != cache.constEnd())
         return Image(*it);
+    // A picture that is not shipped stays missing: looking again walks the
+    // resources tree, on every cell that asks. Kept per resources folder.
+    static QSet<QString> missing;
+    static QString missingIn;
+    const QString dir = Bundle::resourcesDir();
+    if (dir != missingIn) {
+        missing.clear();
+        missingIn = dir;
+    }
+    if (missing.contains(name))
+        return {};
     QFileInfo fi(name);
     QString path;
     if (!fi.suffix().isEmpty())
@@ -29,6 +41,8 @@ Image Image::named(const QString& name)
     Image img = path.isEmpty() ? Image() : fromFile(path);
     if (!img.isNull())
         cache.insert(name, img.m_pixmap);
+    else
+        missing.insert(name);
     return img;
 }
 

@@ -3,7 +3,10 @@
 #include "platform/foundation/LateLibrary.h"
 #include "platform/ui/kernel/ViewController.h"
 
+#include <QGuiApplication>
 #include <QHash>
+#include <QOpenGLContext>
+#include <QtGui/private/qopenglcontext_p.h>
 
 #ifndef CAMPUS_WEB_LIBRARY
 #define CAMPUS_WEB_LIBRARY ""
@@ -27,6 +30,23 @@ LoaderState& state()
 {
     static LoaderState s;
     return s;
+}
+
+// The browser engine composites its pages with OpenGL only when a shared
+// context exists as it starts; the application no longer makes one at start
+// (that would load the GL driver into every start), so it is made here, once,
+// just before the engine's library comes in. Where the platform has no
+// OpenGL (offscreen) none is made and the engine composites in software.
+void shareOpenGLContextForTheWebEngine()
+{
+    if (qt_gl_global_share_context())
+        return;
+    auto* context = new QOpenGLContext(qApp);
+    if (!context->create()) {
+        delete context;
+        return;
+    }
+    qt_gl_set_global_share_context(context);
 }
 
 } // namespace
@@ -63,6 +83,8 @@ QStringList WebViewLoader::candidatePaths()
 bool WebViewLoader::load()
 {
     LoaderState& s = state();
+    if (!s.library.isLoaded())
+        shareOpenGLContextForTheWebEngine();
     auto* entry = reinterpret_cast<void (*)()>(s.library.entry());
     if (!entry)
         return false;

@@ -3,6 +3,8 @@
 #include "platform/ui/controls/ImageLoader.h"
 #include "platform/ui/kernel/Animation.h"
 
+#include <QPointer>
+#include <QSet>
 #include <QShowEvent>
 #include <algorithm>
 #include <climits>
@@ -401,11 +403,12 @@ CollectionReusableView* CollectionView::dequeueReusableSupplementaryViewOfKind(c
     return adopt(view, queue);
 }
 
-void CollectionView::recycle(CollectionReusableView* view)
+void CollectionView::recycle(CollectionReusableView* view, bool hide)
 {
     if (!view)
         return;
-    view->hide();
+    if (hide)
+        view->hide();
     m_zIndex.remove(view);
     if (auto* cell = qobject_cast<CollectionViewCell*>(view)) {
         cell->setHighlighted(false);
@@ -525,10 +528,13 @@ void CollectionView::layoutElements()
     for (const CollectionViewLayoutAttributes& a : attributes)
         if (a.isValid())
             wanted.emplace(keyOf(a), &a);
-    // Views leaving go back to their queues first, so the ones coming in can reuse them.
+    // Views leaving go back to their queues first, so the ones coming in can
+    // reuse them; they are hidden only if no element took them.
+    std::vector<QPointer<CollectionReusableView>> leaving;
     for (auto it = m_visible.begin(); it != m_visible.end();) {
         if (!wanted.count(it->first)) {
-            recycle(it->second);
+            recycle(it->second, false);
+            leaving.push_back(it->second);
             it = m_visible.erase(it);
             m_restack = true;
         } else {
@@ -570,6 +576,14 @@ void CollectionView::layoutElements()
             m_zIndex.insert(view, a->zIndex);
             m_restack = true;
         }
+    }
+    if (!leaving.empty()) {
+        QSet<CollectionReusableView*> shown;
+        for (const auto& [key, view] : m_visible)
+            shown.insert(view);
+        for (const QPointer<CollectionReusableView>& view : leaving)
+            if (view && !shown.contains(view))
+                view->hide();
     }
     if (m_restack)
         restack();

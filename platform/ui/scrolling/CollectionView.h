@@ -133,7 +133,9 @@ private:
     void layoutElements();
     CollectionReusableView* makeView(const CollectionViewLayoutAttributes& a);
     CollectionReusableView* adopt(CollectionReusableView* view, const QString& queue);
-    void recycle(CollectionReusableView* view);
+    // `hide` false leaves the view on screen, for a layout pass that may hand
+    // it out again at once (hiding and showing it again costs a frame's work).
+    void recycle(CollectionReusableView* view, bool hide = true);
     void restack();
     QPointF contentPoint(const QPointF& global) const;
     void setHighlightedItem(const IndexPath& ip);

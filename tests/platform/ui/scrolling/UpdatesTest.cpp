@@ -5,6 +5,8 @@
 #include "platform/ui/kernel/Animation.h"
 #include "platform/ui/testing/TestDriver.h"
 
+#include <QEvent>
+
 using namespace platform;
 using namespace collectiontest;
 
@@ -156,4 +158,43 @@ TEST_F(GridFixture, ScrollingReusesAFewCellsAndKeepsThemInPlace)
     TestDriver::swipe(window.get(), viewport.center() - QPoint(0, 100), viewport.center() + QPoint(0, 100));
     EXPECT_DOUBLE_EQ(deepest, -100);
     EXPECT_DOUBLE_EQ(cv->contentOffset().y(), 0);
+}
+
+// A view that leaves the screen and is handed out again in the same pass stays
+// shown (hiding and showing it again is a frame's work wasted); one that no
+// element takes is hidden, so no stale number lingers on screen.
+TEST_F(GridFixture, AScrollStepHidesOnlyTheViewsNoElementTook)
+{
+    QList<QStringList> many(1);
+    for (int n = 1; n <= 300; ++n)
+        many[0] << QString::number(n);
+    open(QSize(375, 667), many);
+    struct HideCounter : QObject {
+        QSet<QObject*> hidden;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Hide)
+                hidden.insert(watched);
+            return false;
+        }
+    } counter;
+    const double height = cv->viewport()->height();
+    for (double y : {height, 3 * height, 2.5 * height, 0.0}) {
+        SCOPED_TRACE(y);
+        for (QObject* child : cv->contentView()->children())
+            child->installEventFilter(&counter);
+        counter.hidden.clear();
+        cv->setContentOffset({0, y});
+        cv->layoutIfNeeded();
+        const QList<CollectionViewCell*> after = cv->visibleCells();
+        for (CollectionViewCell* cell : after)
+            EXPECT_FALSE(counter.hidden.contains(cell)) << cell->objectName().toStdString();
+        for (QObject* child : cv->contentView()->children())
+            if (auto* cell = qobject_cast<NumberCell*>(child); cell && !cell->isHidden()) {
+                const IndexPath ip = cv->indexPathForCell(cell);
+                ASSERT_TRUE(ip.isValid()) << "a shown cell no element took: " << cell->label()->text().toStdString();
+                EXPECT_EQ(cell->label()->text(), grid->sections[ip.section][ip.row]);
+            }
+        expectViewShowsModel(cv, grid);
+    }
 }
