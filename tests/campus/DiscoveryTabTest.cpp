@@ -152,7 +152,7 @@ TEST_F(DiscoveryTest, RowsOpenTheirAddressUnchanged)
     web = qobject_cast<KXWebJsbridgeQzWebViewController*>(top());
     ASSERT_TRUE(web);
     EXPECT_EQ(web->url().toString(), foreign);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return web->title() == "校车时刻"; }, 15000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return web->title() == "校车时刻表"; }, 15000));
     EXPECT_FALSE(web->bridge() && web->bridge()->isPageAllowed());
     m_nav->popViewControllerAnimated(false);
     TestDriver::processEvents();

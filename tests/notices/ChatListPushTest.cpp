@@ -10,6 +10,7 @@
 #include "platform/services/PushClient.h"
 #include "platform/services/SystemSound.h"
 #include "platform/ui/navigation/TabBarItem.h"
+#include "platform/ui/overlays/ProgressHUD.h"
 #include "platform/ui/testing/TestDriver.h"
 
 #include <QFile>
@@ -200,6 +201,10 @@ TEST_F(NoticeTest, ReadCountsFromTheConversationLowerTheGroup)
         chat->vcDelegate()->viewController(chat, fromId, c.read);
         m_nav->popViewControllerAnimated(false);
         TestDriver::processEvents();
+        // The server holds none of the scripted groups, so the conversation's
+        // page request was refused with a toast, which would take the next tap.
+        while (platform::ProgressHUD::hideHUDForView(nullptr, false)) {
+        }
 
         EXPECT_EQ(rowNames(), order);
         EXPECT_EQ(cellNamed(c.name)->unreadCount(), c.left);

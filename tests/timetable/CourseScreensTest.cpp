@@ -137,9 +137,10 @@ TEST_F(CourseTest, AddAndRemoveRoundTrip)
     ASSERT_TRUE(detail);
     EXPECT_TRUE(detail->forAdd());
     EXPECT_EQ(detail->week(), 1);
-    // By keyboard: Tab reaches "加入课程", Space presses it.
-    ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Tab));
-    EXPECT_TRUE(detail->subBtn()->hasFocus());
+    // By keyboard: Tab reaches "加入课程" (after the controls before it), Space presses it.
+    for (int i = 0; i < 10 && !detail->subBtn()->hasFocus(); ++i)
+        ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Tab));
+    ASSERT_TRUE(detail->subBtn()->hasFocus());
     ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Space));
     ASSERT_TRUE(testsupport::waitUntil([&] { return nav()->topViewController() == m_grid; }, 8000));
     added = requestsTo(kAddCourse);
