@@ -2,12 +2,12 @@
 
 #include "core/GVGlobalConfig.h"
 #include "core/UIViewNIB.h"
-#include "notices/CardLongPress.h"
 #include "notices/QMMessageTableViewCell.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageLoader.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
+#include "platform/ui/gestures/LongPressGestureRecognizer.h"
 #include "platform/ui/kernel/Font.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/overlays/EditMenu.h"
@@ -74,7 +74,12 @@ KXMessageTableViewCell::KXMessageTableViewCell(platform::TableViewCellStyle, con
     setCardBackground(m_card);
     // The card is a button, which takes its own touches: it carries the long
     // press, leaving the click to the button.
-    new CardLongPress(m_card, 0.4, [this] { longPressGestureRecognizerHandle(); });
+    auto* press = new platform::LongPressGestureRecognizer([this](platform::GestureRecognizer* r) {
+        if (r->state() == platform::GestureRecognizerState::Began)
+            longPressGestureRecognizerHandle();
+    });
+    press->setMinimumPressDuration(0.4);
+    platform::GestureRecognizer::addToView(m_card, press);
     m_card->addTarget([this] {
         platform::EditMenu::sharedMenu()->setMenuVisible(false, true);
         if (m_delegate)

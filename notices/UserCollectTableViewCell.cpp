@@ -3,7 +3,6 @@
 
 #include "core/GVGlobalConfig.h"
 #include "core/UIViewNIB.h"
-#include "notices/CardLongPress.h"
 #include "notices/KXMessageTableViewCell.h"
 #include "notices/NoticeTimeText.h"
 #include "platform/foundation/Values.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/controls/ImageLoader.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
+#include "platform/ui/gestures/LongPressGestureRecognizer.h"
 #include "platform/ui/kernel/Font.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/overlays/EditMenu.h"
@@ -59,7 +59,12 @@ UserCollectTableViewCell::UserCollectTableViewCell(const QString& reuseIdentifie
     setCardBackground(m_bgBtn);
     m_bgBtn->addTarget([this] { bgBtnTouched(); });
     // The card takes its own touches, so it carries the long press.
-    new CardLongPress(m_bgBtn, 0.4, [this] { longPressGestureRecognizerHandle(); });
+    auto* press = new platform::LongPressGestureRecognizer([this](platform::GestureRecognizer* r) {
+        if (r->state() == platform::GestureRecognizerState::Began)
+            longPressGestureRecognizerHandle();
+    });
+    press->setMinimumPressDuration(0.4);
+    platform::GestureRecognizer::addToView(m_bgBtn, press);
     // From the keyboard, the menu key (or Shift+F10) on the focused card
     // stands in for the long press.
     m_bgBtn->installEventFilter(this);
