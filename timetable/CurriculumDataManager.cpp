@@ -67,8 +67,11 @@ CurriculumDataManager::CurriculumDataManager()
     // Entering the foreground cancels every scheduled notification; becoming
     // active comes after it and brings the class reminders back. So does
     // every new timetable.
-    connect(platform::Application::sharedApplication(), &platform::Application::didBecomeActive, this,
-            [] { rescheduleIfSwitchedOn(); });
+    // The first activation comes with the launch screen, before the keyring
+    // has given the login its tokens: the record is read only after that.
+    connect(platform::Application::sharedApplication(), &platform::Application::didBecomeActive, this, [this] {
+        UserInfoManager::whenSecretsLoaded(this, [] { rescheduleIfSwitchedOn(); });
+    });
     connect(this, &CurriculumDataManager::dataInfoChanged, this, [](const QVariant& value) {
         if (value.typeId() == QMetaType::QVariantMap)
             rescheduleIfSwitchedOn();
