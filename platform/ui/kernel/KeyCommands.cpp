@@ -29,6 +29,10 @@ protected:
         QWidget* first = QApplication::focusWidget();
         if (!first)
             first = QApplication::activeWindow();
+        // Without a window manager no window need be active: a key with no
+        // focused widget then goes to the window itself.
+        if (!first && widget->isWindow())
+            first = widget;
         if (widget != first || !qobject_cast<Window*>(widget->window()))
             return false;
         QPointer<QWidget> window = widget->window();

@@ -55,10 +55,22 @@ bool closesScreen(const BarButtonItem* item)
 
 void pressItem(BarButtonItem* item)
 {
-    if (auto* button = qobject_cast<QAbstractButton*>(item->customView()))
+    QWidget* custom = item->customView();
+    if (auto* button = qobject_cast<QAbstractButton*>(custom)) {
         button->click();
-    else
-        item->trigger();
+        return;
+    }
+    // A view of several buttons (a web page's back and close) is pressed by
+    // its first shown one, the one that leads back.
+    if (custom) {
+        for (auto* button : custom->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
+            if (button->isVisible() && button->isEnabled()) {
+                button->click();
+                return;
+            }
+        }
+    }
+    item->trigger();
 }
 
 // Esc and Alt+Left do what a pushed screen's back item does; Esc presses a

@@ -116,6 +116,23 @@ TEST_F(WebTest, CliJumpDispatchesByActionNameOrPushesWebAddresses)
     EXPECT_NE(pushed->bridge(), vc->bridge());
 }
 
+// Esc and Alt+Left do what a pushed page's back item does, also while the
+// page itself has the keyboard (the browser engine sees the key first).
+TEST_F(WebTest, EscAndAltLeftLeaveAPushedPage)
+{
+    open(ownOrigin() + "/bridge.html");
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Escape, Qt::NoModifier},
+                                         std::pair{Qt::Key_Left, Qt::AltModifier}}) {
+        SCOPED_TRACE(key);
+        auto* pushed = new KXWebJsbridgeQzWebViewController(QUrl(ownOrigin() + "/title.html"));
+        m_nav->pushViewController(pushed, false);
+        ASSERT_TRUE(waitLoaded(pushed, false));
+        ASSERT_TRUE(platform::TestDriver::tap(pushed->webView()));
+        ASSERT_TRUE(platform::TestDriver::pressKey(key, modifiers));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return m_nav->viewControllers().size() == 1; }, 8000));
+    }
+}
+
 TEST_F(WebTest, CliLoginRunsTheThreeLogoutSteps)
 {
     platform::PushClient::sharedInstance().setTagsAlias({"t"}, "nu1");
