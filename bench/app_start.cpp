@@ -16,6 +16,7 @@
 #include "server/StandInServers.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -195,7 +196,8 @@ int main(int argc, char** argv)
     qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication core(argc, argv);
+    // A GUI application: the stand-in servers run here draw their pictures.
+    QGuiApplication core(argc, argv);
     // The same names as the app, so both see one data folder and credential entry.
     QCoreApplication::setOrganizationName(QStringLiteral("campus"));
     QCoreApplication::setApplicationName(QStringLiteral("campus-app"));
