@@ -52,7 +52,8 @@ inline void registerAppScreens()
     ViewController::registerClass<ForgetPasswordViewController>(QStringLiteral("ForgetPasswordViewController"));
     ViewController::registerClass<PhoneVerificationViewController>(QStringLiteral("PhoneVerificationViewController"));
     ViewController::registerClass<UserCollectTableViewController>(QStringLiteral("UserCollectTableViewController"));
-    ViewController::registerClass<KXFeedbackViewController>(QStringLiteral("KXFeedbackViewController"));
+    QMMessageTableViewController::registerForCreationByName<KXFeedbackViewController>(
+        QStringLiteral("KXFeedbackViewController"));
     ViewController::registerClass<SubZNPScanViewController>(QStringLiteral("SubZNPScanViewController"));
     ViewController::registerClass<KXDisplayTextViewController>(QStringLiteral("KXDisplayTextViewController"));
     ViewController::registerClass<KXSecondScreenCollectionViewController>(

@@ -70,9 +70,20 @@ void KXAppMainConfigManager::initialAppConfigs(const QVariantMap& list)
     const QVariantMap hosts = entry(QStringLiteral("KX_App_Main_Host")).toMap();
     m_host1 = availableStringValue(hosts.value(QStringLiteral("KX_App_Main_Host_1")));
     m_host2 = availableStringValue(hosts.value(QStringLiteral("KX_App_Main_Host_2")));
+    m_uploadEndpoint = availableStringValue(hosts.value(QStringLiteral("KX_Upload_Endpoint")));
 
     if (m_jpushChannel.isEmpty())
         m_jpushChannel = m_channel;
     if (m_umengChannel.isEmpty())
         m_umengChannel = m_channel;
+}
+
+QString KXAppMainConfigManager::KX_Upload_Endpoint() const
+{
+    if (!m_uploadEndpoint.isEmpty())
+        return m_uploadEndpoint;
+    QString host = m_host2;
+    while (host.endsWith(QLatin1Char('/')))
+        host.chop(1);
+    return host.isEmpty() ? QString() : host + QStringLiteral("/upload");
 }

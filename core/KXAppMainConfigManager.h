@@ -27,6 +27,9 @@ public:
     QString KX_UMeng_channel() const { return m_umengChannel; }
     QString KX_App_Main_Host_1() const { return m_host1; }
     QString KX_App_Main_Host_2() const { return m_host2; }
+    // Where uploads reach the object store (beside the hosts in the list);
+    // without one, the notice server's "/upload".
+    QString KX_Upload_Endpoint() const;
     QString KX_App_Main_Secrect_Code() const { return m_secretCode; }
     QString KX_App_School_Name() const { return m_schoolName; }
     // Extra CA certificate file (PEM) trusted for the app's own servers, for
@@ -40,5 +43,5 @@ private:
     bool m_isPublish = false;
     bool m_jpushIsProduction = false;
     QString m_channel, m_jpushAppKey, m_jpushChannel, m_jpushEndpoint, m_umengAppKey, m_umengChannel;
-    QString m_host1, m_host2, m_secretCode, m_schoolName, m_extraCaFile;
+    QString m_host1, m_host2, m_uploadEndpoint, m_secretCode, m_schoolName, m_extraCaFile;
 };

@@ -30,8 +30,6 @@ using platform::integerValue;
 
 namespace {
 
-constexpr double kOlderPagesDelaySeconds = 2.0;
-
 QString currentNoticeUid()
 {
     const auto user = UserInfoManager::sharedInstance().user();
@@ -41,15 +39,6 @@ QString currentNoticeUid()
 QVariantMap mapAt(const QVariantMap& map, const char* key)
 {
     return map.value(QString::fromLatin1(key)).toMap();
-}
-
-// Older messages exist while a page holds at least a page size of them; a
-// missing list or size counts as 0, read as unsigned numbers.
-bool pageMayHaveMore(const QVariantMap& data)
-{
-    const quint64 count = quint64(data.value(QStringLiteral("list")).toList().size());
-    const qint64 size = integerValue(mapAt(data, "paging").value(QStringLiteral("each_num")));
-    return count >= quint64(size);
 }
 
 } // namespace
@@ -153,7 +142,7 @@ void QMDemoParloMessageTableViewController::viewDidLoad()
     refreshDataByLocalDataSource();
     const QVariantMap cache = KXDataCacheManager::dataCacheObjectWithCurrentUserChatVeiwFromId(m_fromId).toMap();
     if (!cache.value(QStringLiteral("list")).toList().isEmpty() && m_dontHaveUnreadCound)
-        m_pageStartIndex = 2;
+        m_paging.setPageStartIndex(2);
     else
         loadDemoDataSource();
 }
@@ -176,8 +165,8 @@ void QMDemoParloMessageTableViewController::refreshDataByLocalDataSource()
 {
     const QVariant cached = KXDataCacheManager::dataCacheObjectWithCurrentUserChatVeiwFromId(m_fromId);
     const QVariantMap cache = cached.toMap();
-    m_hasNextPage = pageMayHaveMore(cache);
-    setNeedHasNextPageHeader(m_hasNextPage);
+    m_paging.setHasNextPage(ConversationPaging::pageMayHaveMore(cache));
+    setNeedHasNextPageHeader(m_paging.hasNextPage());
     if (!cache.contains(QStringLiteral("list")))
         return;
     const MessageList rows = dataEntry2MessageEntry(cache.value(QStringLiteral("list")).toList());
@@ -192,23 +181,19 @@ void QMDemoParloMessageTableViewController::loadDemoDataSource()
 {
     // A reload while a page is in flight waits for that page's reply, so
     // that the two replies never take each other's page number.
-    if (m_refreshing) {
-        m_reloadPending = true;
-        return;
-    }
-    m_pageStartIndex = 1;
-    doApiGetNoticeListWithHud(true);
+    if (m_paging.reloadFirstPage())
+        doApiGetNoticeListWithHud(true);
 }
 
 void QMDemoParloMessageTableViewController::doApiGetNoticeListWithHud(bool hud)
 {
-    if (m_refreshing)
+    const std::optional<qint64> asked = m_paging.begin();
+    if (!asked)
         return;
-    m_refreshing = true;
     platform::ProgressHUDHandle overlay;
     if (hud && navigationController())
         overlay = MBProgressHUDAdd::showBusyOverlay(navigationController()->view());
-    const qint64 page = m_pageStartIndex;
+    const qint64 page = *asked;
     const QString fromId = m_fromId;
     const QString askedFor = currentNoticeUid();
     QPointer<QMDemoParloMessageTableViewController> self(this);
@@ -250,11 +235,8 @@ void QMDemoParloMessageTableViewController::doApiGetNoticeListWithHud(bool hud)
 
 void QMDemoParloMessageTableViewController::endPageRequest()
 {
-    m_refreshing = false;
-    if (m_reloadPending) {
-        m_reloadPending = false;
+    if (m_paging.end())
         loadDemoDataSource();
-    }
 }
 
 void QMDemoParloMessageTableViewController::applyPage(qint64 page, const QVariantMap& data)
@@ -262,10 +244,9 @@ void QMDemoParloMessageTableViewController::applyPage(qint64 page, const QVarian
     const QVariantList list = data.value(QStringLiteral("list")).toList();
     // An empty page ends paging even when the reply names no page size:
     // otherwise every pull would ask for another empty page.
-    m_hasNextPage = !list.isEmpty() && pageMayHaveMore(data);
-    setNeedHasNextPageHeader(m_hasNextPage);
+    m_paging.applied(page, data);
+    setNeedHasNextPageHeader(m_paging.hasNextPage());
     const MessageList rows = dataEntry2MessageEntry(list);
-    m_pageStartIndex = page + 1;
     QPointer<QMDemoParloMessageTableViewController> self(this);
     // After the current event, so that the read count is reported first.
     QTimer::singleShot(0, this, [self, page, rows] {
@@ -317,13 +298,8 @@ void QMDemoParloMessageTableViewController::doApiGetUserNoticeSearchList()
 
 void QMDemoParloMessageTableViewController::loadMoreMessagesScrollTotop()
 {
-    if (loadingMoreMessage())
-        return;
-    setLoadingMoreMessage(true);
-    platform::after(kOlderPagesDelaySeconds, this, [this] {
-        // A request still in flight ends the loading state with its reply.
-        doApiGetNoticeListWithHud(false);
-    });
+    // A request still in flight ends the loading state with its reply.
+    loadOlderPageLater([this] { doApiGetNoticeListWithHud(false); });
 }
 
 void QMDemoParloMessageTableViewController::networkDidReceiveMessage(const QVariantMap& userInfo)

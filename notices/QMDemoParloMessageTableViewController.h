@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notices/ConversationPaging.h"
 #include "notices/QMMessageTableViewController.h"
 
 #include <QPointer>
@@ -40,9 +41,9 @@ public:
     bool dontHaveUnreadCound() const { return m_dontHaveUnreadCound; }
     bool cli_cache() const { return m_cliCache; }
     void setCli_cache(bool cliCache) { m_cliCache = cliCache; }
-    qint64 pageStartIndex() const { return m_pageStartIndex; }
-    bool hasNextPage() const { return m_hasNextPage; }
-    bool refreshing() const { return m_refreshing; }
+    qint64 pageStartIndex() const { return m_paging.pageStartIndex(); }
+    bool hasNextPage() const { return m_paging.hasNextPage(); }
+    bool refreshing() const { return m_paging.refreshing(); }
     bool isVisible() const { return m_isVisible; }
 
     // Not owned: reports stop once the delegate (a screen) is gone.
@@ -61,7 +62,7 @@ public:
     void doApiGetUserNoticeSearchList();
 
     // Conversation hooks.
-    std::optional<bool> shouldLoadMoreMessagesScrollToTop() override { return m_hasNextPage; }
+    std::optional<bool> shouldLoadMoreMessagesScrollToTop() override { return m_paging.hasNextPage(); }
     void loadMoreMessagesScrollTotop() override;
     std::optional<bool> shouldDisplayTimestampForRow(const MessageList& list, int row) const override
     {
@@ -104,11 +105,7 @@ private:
     bool m_forSearchResult = false;
     bool m_dontHaveUnreadCound = false;
     bool m_cliCache = false;
-    qint64 m_pageStartIndex = 1;
-    bool m_hasNextPage = false;
-    bool m_refreshing = false;
-    // A reload asked for while a page was in flight; it runs after that reply.
-    bool m_reloadPending = false;
+    ConversationPaging m_paging;
     bool m_isVisible = false;
     // Shared with the page requests in flight: a reply that comes after the
     // screen has gone still reaches the delegate set last.

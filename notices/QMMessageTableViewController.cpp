@@ -1,8 +1,13 @@
 #include "notices/QMMessageTableViewController.h"
 
+#include "notices/ConversationPaging.h"
 #include "notices/KXMessage.h"
 #include "notices/QMMessage.h"
 #include "notices/QMMessageBubbleView.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Timer.h"
+#include "platform/services/MediaPicker.h"
+#include "platform/services/VideoCover.h"
 #include "platform/ui/controls/ActivityIndicator.h"
 #include "platform/ui/kernel/Animation.h"
 #include "platform/ui/kernel/Font.h"
@@ -13,6 +18,7 @@
 #include "platform/ui/scrolling/TableView.h"
 
 #include <QElapsedTimer>
+#include <QGraphicsOpacityEffect>
 #include <QThreadPool>
 #include <cmath>
 
@@ -86,22 +92,371 @@ void QMMessageTableViewController::viewDidLoad()
         m_isUserScrolling = true;
         if (platform::EditMenu::sharedMenu()->isMenuVisible())
             platform::EditMenu::sharedMenu()->setMenuVisible(false, true);
+        if (m_inputViewType != QMInputViewTypeNormal)
+            layoutOtherMenuViewHiden(true);
     });
     connect(table, &platform::TableView::didEndDragging, this, [this](bool) { m_isUserScrolling = false; });
     setBackgroundColor(Qt::white);
+    if (m_needInputTextView)
+        setUpInputBar();
     QMMessageBubbleView::setBubbleFont(platform::Font::systemFont(16));
     table->registerCellClass(KXMessage::cellClassString(), [] { return new KXMessageTableViewCell(); });
     table->registerCellClass(KXWithdrawMessage::cellClassString(),
                              [] { return new KXWithdrawMessageTableViewCell(); });
 }
 
+void QMMessageTableViewController::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    if (!m_inputView || !m_table)
+        return;
+    m_table->beginTrackingKeyboard(m_allowsPanToDismissKeyboard);
+    platform::MessageInputTextView* text = m_inputView->inputTextView();
+    QObject::disconnect(m_contentSizeObservation);
+    m_contentSizeObservation = connect(text, &platform::MessageInputTextView::contentSizeChanged, this,
+                                       [this] { layoutAndAnimateMessageInputTextView(); });
+    text->setEditable(true);
+}
+
 void QMMessageTableViewController::viewWillDisappear(bool animated)
 {
     ViewController::viewWillDisappear(animated);
+    if (m_inputViewType != QMInputViewTypeNormal)
+        layoutOtherMenuViewHiden(true);
     // A screen underneath another one must not move with a keyboard it
     // does not own.
     if (m_table)
         m_table->endTrackingKeyboard();
+    if (m_inputView) {
+        QObject::disconnect(m_contentSizeObservation);
+        m_inputView->inputTextView()->setEditable(false);
+    }
+}
+
+// ---- Input bar and panels ------------------------------------------------------
+
+namespace {
+
+// A panel's transparency. A fully transparent panel also takes no clicks and
+// no focus, as a view below 0.01 alpha gets no touches on the phone.
+void setPanelAlpha(QWidget* panel, double alpha)
+{
+    panel->setProperty("panelAlpha", alpha);
+    if (alpha >= 1) {
+        panel->setGraphicsEffect(nullptr);
+    } else {
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(panel->graphicsEffect());
+        if (!effect) {
+            effect = new QGraphicsOpacityEffect(panel);
+            panel->setGraphicsEffect(effect);
+        }
+        effect->setOpacity(alpha);
+    }
+    panel->setVisible(alpha >= 0.01);
+}
+
+double panelAlpha(const QWidget* panel)
+{
+    const QVariant alpha = panel->property("panelAlpha");
+    return alpha.isValid() ? alpha.toDouble() : 1.0;
+}
+
+} // namespace
+
+void QMMessageTableViewController::setTableBottomInset(double bottom)
+{
+    if (!m_table)
+        return;
+    const QMarginsF insets(0, topLayoutGuideLength(), 0, bottom);
+    m_table->setContentInset(insets);
+    m_table->setScrollIndicatorInsets(insets);
+}
+
+void QMMessageTableViewController::setUpInputBar()
+{
+    using Style = platform::MessageInputView::Style;
+    const Style style = m_inputViewStyle == 0 ? Style::Flat : Style::Quicker;
+    const double h = platform::MessageInputView::heightForStyle(style);
+    setTableBottomInset(h);
+    m_table->keyboardWillChange = [this](const QRectF& frame, quint64, double duration, bool showing) {
+        keyboardWillChange(frame, duration, showing);
+    };
+    m_table->keyboardDidChange = [this](bool shown) { keyboardDidChange(shown); };
+    platform::View* host = view();
+    auto* bar = new platform::MessageInputView(QRectF(0, host->height() - h, host->width(), h), style, host);
+    bar->setupButtons(m_allowsSendVoice, m_allowsSendMultiMedia, m_allowsSendFace);
+    bar->setDelegate(this);
+    bar->show();
+    bar->raise();
+    m_inputView = bar;
+    m_table->setInputBarHeight(h);
+    // The bar keeps to the bottom edge when the view changes size (the
+    // view is laid out between the bars after it was made).
+    connect(host, &platform::View::resized, bar, [this, host] {
+        if (m_inputViewType == QMInputViewTypeNormal && m_inputView) {
+            QRectF frame = m_inputView->geometry();
+            frame.moveTop(host->height() - frame.height());
+            frame.setWidth(host->width());
+            m_inputView->setFrame(frame);
+            setTableBottomInset(host->height() - frame.top());
+        }
+    });
+}
+
+platform::ShareMenuView* QMMessageTableViewController::shareMenuView()
+{
+    if (!m_shareMenuView) {
+        platform::View* host = view();
+        auto* panel = new platform::ShareMenuView(
+            QRectF(0, host->height(), host->width(), m_keyboardViewHeight), host);
+        panel->setDelegate(this);
+        panel->setBackgroundColor(QColor::fromRgbF(0.961, 0.961, 0.961));
+        panel->setShareMenuItems(m_shareMenuItems);
+        panel->reloadData();
+        setPanelAlpha(panel, 0);
+        m_shareMenuView = panel;
+    }
+    m_shareMenuView->raise();
+    return m_shareMenuView;
+}
+
+platform::EmotionManagerView* QMMessageTableViewController::emotionManagerView()
+{
+    if (!m_emotionManagerView) {
+        platform::View* host = view();
+        auto* panel = new platform::EmotionManagerView(
+            QRectF(0, host->height(), host->width(), m_keyboardViewHeight), host);
+        panel->setDataSource(this);
+        panel->setBackgroundColor(QColor::fromRgbF(0.961, 0.961, 0.961));
+        setPanelAlpha(panel, 0);
+        panel->reloadData();
+        m_emotionManagerView = panel;
+    }
+    m_emotionManagerView->raise();
+    return m_emotionManagerView;
+}
+
+void QMMessageTableViewController::keyboardWillChange(const QRectF& endFrame, double duration, bool showing)
+{
+    if (m_inputViewType != QMInputViewTypeText || !m_inputView)
+        return;
+    platform::View* host = view();
+    const double kb = host->mapFrom(host->window(), QPointF(0, endFrame.top())).y();
+    const double H = host->height();
+    QPointer<QMMessageTableViewController> self(this);
+    const QRectF from = m_inputView->geometry();
+    const double toY = std::min(kb - from.height(), H - from.height());
+    platform::Animation::run(this, duration, [self, from, toY](double t) {
+        if (!self || !self->m_inputView)
+            return;
+        QRectF frame = from;
+        frame.moveTop(from.top() + (toY - from.top()) * t);
+        self->m_inputView->setFrame(frame);
+    }, {});
+    setTableBottomInset(H - toY);
+    if (showing)
+        scrollToBottomAnimated(false);
+}
+
+void QMMessageTableViewController::keyboardDidChange(bool shown)
+{
+    if (!shown || !m_inputView || !m_inputView->inputTextView()->hasFocus()
+        || m_inputViewType != QMInputViewTypeText)
+        return;
+    setPanelAlpha(emotionManagerView(), 0);
+    setPanelAlpha(shareMenuView(), 0);
+}
+
+void QMMessageTableViewController::layoutOtherMenuViewHiden(bool hide)
+{
+    if (!m_needInputTextView || !m_inputView)
+        return;
+    m_inputView->inputTextView()->clearFocus();
+    platform::View* host = view();
+    const double H = host->height();
+    const quint64 type = m_inputViewType;
+    platform::ShareMenuView* share = shareMenuView();
+    platform::EmotionManagerView* emotion = emotionManagerView();
+    struct Move {
+        QPointer<QWidget> panel;
+        double fromY, toY, fromAlpha, toAlpha;
+    };
+    QList<Move> moves;
+    const auto down = [&](QWidget* panel) {
+        moves.append({panel, double(panel->y()), H, panelAlpha(panel), 0});
+    };
+    const auto up = [&](QWidget* panel) {
+        moves.append({panel, double(panel->y()), H - panel->height(), panelAlpha(panel), 1});
+        return H - panel->height();
+    };
+    const QRectF barFrom = m_inputView->geometry();
+    double barY = host->height() - barFrom.height();
+    if (hide) {
+        if (type == QMInputViewTypeEmotion)
+            down(emotion);
+        else if (type == QMInputViewTypeShareMenu)
+            down(share);
+    } else if (type == QMInputViewTypeShareMenu) {
+        down(emotion);
+        barY = up(share) - barFrom.height();
+    } else if (type == QMInputViewTypeEmotion) {
+        down(share);
+        barY = up(emotion) - barFrom.height();
+    }
+    QPointer<QMMessageTableViewController> self(this);
+    platform::Animation::run(
+        this, 0.2,
+        [self, moves, barFrom, barY](double t) {
+            if (!self)
+                return;
+            for (const Move& m : moves) {
+                if (!m.panel)
+                    continue;
+                m.panel->move(m.panel->x(), int(std::lround(m.fromY + (m.toY - m.fromY) * t)));
+                setPanelAlpha(m.panel, m.fromAlpha + (m.toAlpha - m.fromAlpha) * t);
+            }
+            if (self->m_inputView) {
+                QRectF frame = barFrom;
+                frame.moveTop(barFrom.top() + (barY - barFrom.top()) * t);
+                self->m_inputView->setFrame(frame);
+            }
+        },
+        [self, hide] {
+            if (self && hide)
+                self->m_inputViewType = QMInputViewTypeNormal;
+        });
+    setTableBottomInset(H - barY);
+    scrollToBottomAnimated(false);
+}
+
+void QMMessageTableViewController::layoutAndAnimateMessageInputTextView()
+{
+    if (!m_inputView)
+        return;
+    platform::MessageInputTextView* text = m_inputView->inputTextView();
+    const double c = text->contentHeight();
+    const double p = m_previousTextViewContentHeight;
+    const double m = platform::MessageInputView::maxHeight();
+    const bool shrinking = c < p;
+    if (!shrinking && (p == m || text->toPlainText().isEmpty()))
+        return;
+    const double d = std::min(c - p, m - p);
+    if (d != 0) {
+        QPointer<QMMessageTableViewController> self(this);
+        const QRectF from = m_inputView->geometry();
+        const double fromInset = m_table ? m_table->contentInset().bottom() : 0;
+        if (shrinking)
+            m_inputView->adjustTextViewHeightBy(d);
+        platform::Animation::run(
+            this, 0.25,
+            [self, from, d, fromInset](double t) {
+                if (!self || !self->m_inputView)
+                    return;
+                self->m_inputView->setFrame(QRectF(0, from.top() - d * t, from.width(), from.height() + d * t));
+                self->setTableBottomInset(fromInset + d * t);
+            },
+            [self] {
+                if (self)
+                    self->scrollToBottomAnimated(false);
+            });
+        if (!shrinking)
+            m_inputView->adjustTextViewHeightBy(d);
+        m_previousTextViewContentHeight = std::min(c, m);
+    }
+    if (m_previousTextViewContentHeight == m) {
+        QPointer<platform::MessageInputTextView> guard(text);
+        platform::after(0.01, this, [guard, c] {
+            if (guard)
+                guard->setContentOffsetY(c - guard->height(), true);
+        });
+    }
+}
+
+void QMMessageTableViewController::inputTextViewWillBeginEditing(platform::MessageInputTextView*)
+{
+    m_inputViewType = QMInputViewTypeText;
+}
+
+void QMMessageTableViewController::inputTextViewDidBeginEditing(platform::MessageInputTextView* textView)
+{
+    if (m_previousTextViewContentHeight == 0)
+        m_previousTextViewContentHeight = textView->contentHeight();
+}
+
+void QMMessageTableViewController::didSendTextAction(const QString& text)
+{
+    if (m_delegate)
+        m_delegate->didSendText(text, m_messageSender, platform::Clock::currentDateTime());
+}
+
+void QMMessageTableViewController::didSelectedMultipleMediaAction()
+{
+    m_inputViewType = QMInputViewTypeShareMenu;
+    layoutOtherMenuViewHiden(false);
+}
+
+void QMMessageTableViewController::didSelecteShareMenuItem(const platform::ShareMenuItem&, int index)
+{
+    if (index == 0 || index == 1)
+        showPhotoPicker(index);
+}
+
+void QMMessageTableViewController::showPhotoPicker(int source)
+{
+    QPointer<QMMessageTableViewController> self(this);
+    auto* picker = new platform::MediaPicker(view(), this, false, [self](const QImage& picture) {
+        if (self)
+            self->didPickPhoto(picture);
+    });
+    if (source == 1)
+        picker->takePhotoFromCamera();
+    else
+        picker->takePhotoFromPhotoLibrary();
+}
+
+void QMMessageTableViewController::didPickPhoto(const QImage& picture)
+{
+    didSendMessageWithPhoto(picture);
+}
+
+void QMMessageTableViewController::didPickMediaWithInfo(bool isMovie, const QString& mediaPath,
+                                                        const QImage& originalImage)
+{
+    if (!isMovie) {
+        didSendMessageWithPhoto(originalImage);
+        return;
+    }
+    QPointer<QMMessageTableViewController> self(this);
+    platform::VideoCover::coverForVideoPath(mediaPath, this, [self, mediaPath](const QImage& cover) {
+        if (self)
+            self->didSendMessageWithVideoConverPhoto(cover, mediaPath);
+    });
+}
+
+void QMMessageTableViewController::didSendMessageWithPhoto(const QImage& photo)
+{
+    if (m_delegate)
+        m_delegate->didSendPhoto(photo, m_messageSender, platform::Clock::currentDateTime());
+}
+
+void QMMessageTableViewController::didSendMessageWithVideoConverPhoto(const QImage& cover, const QString& videoPath)
+{
+    if (m_delegate)
+        m_delegate->didSendVideoConverPhoto(cover, videoPath, m_messageSender, platform::Clock::currentDateTime());
+}
+
+void QMMessageTableViewController::finishSendMessageWithBubbleMessageType(int bubbleMessageType)
+{
+    if (bubbleMessageType != 0 || !m_inputView)
+        return;
+    platform::MessageInputTextView* text = m_inputView->inputTextView();
+    text->setPlainText(QString());
+    text->setEnablesReturnKeyAutomatically(false);
+    QPointer<platform::MessageInputTextView> guard(text);
+    platform::after(0.1, this, [guard] {
+        if (guard)
+            guard->setEnablesReturnKeyAutomatically(true);
+    });
 }
 
 platform::LoadMoreHeader* QMMessageTableViewController::headerContainerView()
@@ -137,6 +492,14 @@ void QMMessageTableViewController::setLoadingMoreMessage(bool loading)
     m_loadingMore = loading;
     if (m_headerContainer)
         m_headerContainer->setLoading(loading);
+}
+
+void QMMessageTableViewController::loadOlderPageLater(std::function<void()> fetch)
+{
+    if (m_loadingMore)
+        return;
+    setLoadingMoreMessage(true);
+    platform::after(ConversationPaging::kOlderPagesDelaySeconds, this, std::move(fetch));
 }
 
 void QMMessageTableViewController::setNeedHasNextPageHeader(bool need)

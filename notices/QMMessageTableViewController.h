@@ -3,13 +3,17 @@
 #include "notices/ConversationRecord.h"
 #include "notices/KXMessageTableViewCell.h"
 #include "notices/QMMessageTableViewCell.h"
+#include "platform/ui/conversation/MessageInputView.h"
 #include "platform/ui/conversation/MessageTableView.h"
+#include "platform/ui/conversation/ShareMenuView.h"
 #include "platform/ui/kernel/ViewController.h"
 #include "platform/ui/kernel/ViewControllerInitialisers.h"
 #include "platform/ui/scrolling/TableView.h"
 #include "platform/ui/scrolling/TableViewDataSource.h"
 #include "platform/ui/scrolling/TableViewDelegate.h"
 
+#include <QDateTime>
+#include <QImage>
 #include <QPointer>
 #include <functional>
 #include <optional>
@@ -26,6 +30,52 @@ using MessageList = QList<ConversationRecordPtr>;
 class QMMessageTableViewControllerDelegate {
 public:
     virtual ~QMMessageTableViewControllerDelegate() = default;
+    // What the input bar sends, with the screen's `messageSender` and the
+    // time of sending; nothing is sent where these are not answered.
+    virtual void didSendText(const QString& text, const QString& sender, const QDateTime& date)
+    {
+        Q_UNUSED(text);
+        Q_UNUSED(sender);
+        Q_UNUSED(date);
+    }
+    virtual void didSendPhoto(const QImage& photo, const QString& sender, const QDateTime& date)
+    {
+        Q_UNUSED(photo);
+        Q_UNUSED(sender);
+        Q_UNUSED(date);
+    }
+    virtual void didSendVideoConverPhoto(const QImage& cover, const QString& videoPath, const QString& sender,
+                                         const QDateTime& date)
+    {
+        Q_UNUSED(cover);
+        Q_UNUSED(videoPath);
+        Q_UNUSED(sender);
+        Q_UNUSED(date);
+    }
+    // No screen offers voice, emoticons or places; the hooks stay for one that does.
+    virtual void didSendVoice(const QString& voicePath, const QString& voiceDuration, const QString& sender,
+                              const QDateTime& date)
+    {
+        Q_UNUSED(voicePath);
+        Q_UNUSED(voiceDuration);
+        Q_UNUSED(sender);
+        Q_UNUSED(date);
+    }
+    virtual void didSendEmotion(const QString& emotionPath, const QString& sender, const QDateTime& date)
+    {
+        Q_UNUSED(emotionPath);
+        Q_UNUSED(sender);
+        Q_UNUSED(date);
+    }
+    virtual void didSendGeoLocationsPhoto(const QImage& photo, const QStringList& geolocations,
+                                          const QPointF& location, const QString& sender, const QDateTime& date)
+    {
+        Q_UNUSED(photo);
+        Q_UNUSED(geolocations);
+        Q_UNUSED(location);
+        Q_UNUSED(sender);
+        Q_UNUSED(date);
+    }
     // Asked for the shown list on the main thread and for a prepared list on
     // the list worker, so it must read nothing but `list`.
     virtual std::optional<bool> shouldDisplayTimestampForRow(const MessageList& list, int row) const
@@ -70,9 +120,20 @@ class QMMessageTableViewController : public platform::ViewController,
                                      public QMMessageTableViewControllerDelegate,
                                      public QMMessageTableViewControllerDataSource,
                                      public QMMessageTableViewCellDelegate,
-                                     public KXMessageTableViewCellDelegate {
+                                     public KXMessageTableViewCellDelegate,
+                                     public platform::MessageInputViewDelegate,
+                                     public platform::ShareMenuViewDelegate,
+                                     public platform::EmotionManagerViewDataSource {
     Q_OBJECT
 public:
+    // What occupies the area below the input bar.
+    enum QMInputViewType : quint64 {
+        QMInputViewTypeNormal = 0,
+        QMInputViewTypeText = 1,
+        QMInputViewTypeEmotion = 2,
+        QMInputViewTypeShareMenu = 3
+    };
+
     ~QMMessageTableViewController() override;
 
     template <class T, class... Args> static T* create(Args&&... args)
@@ -110,6 +171,10 @@ public:
     platform::MessageTableView* messageTableView() const { return m_table; }
     bool loadingMoreMessage() const { return m_loadingMore; }
     void setLoadingMoreMessage(bool loading);
+    // The pull of the paged conversations: unless older messages are loading
+    // already, the loading state starts and `fetch` runs 2.0 s later (not at
+    // all once the screen is gone).
+    void loadOlderPageLater(std::function<void()> fetch);
     bool needHasNextPageHeader() const { return m_needHasNextPageHeader; }
     void setNeedHasNextPageHeader(bool need);
     platform::LoadMoreHeader* headerContainerView();
@@ -140,6 +205,52 @@ public:
     // Asks for older messages when the content leaves the header's rest offset.
     void scrollViewDidScroll(platform::TableView* tableView) override;
 
+    // Input bar and panels. The switches are set before the view is made.
+    bool needInputTextView() const { return m_needInputTextView; }
+    void setNeedInputTextView(bool on) { m_needInputTextView = on; }
+    bool allowsSendVoice() const { return m_allowsSendVoice; }
+    void setAllowsSendVoice(bool on) { m_allowsSendVoice = on; }
+    bool allowsSendMultiMedia() const { return m_allowsSendMultiMedia; }
+    void setAllowsSendMultiMedia(bool on) { m_allowsSendMultiMedia = on; }
+    bool allowsSendFace() const { return m_allowsSendFace; }
+    void setAllowsSendFace(bool on) { m_allowsSendFace = on; }
+    bool allowsPanToDismissKeyboard() const { return m_allowsPanToDismissKeyboard; }
+    void setAllowsPanToDismissKeyboard(bool on) { m_allowsPanToDismissKeyboard = on; }
+    qint64 inputViewStyle() const { return m_inputViewStyle; }
+    void setInputViewStyle(qint64 style) { m_inputViewStyle = style; }
+    QList<platform::ShareMenuItem> shareMenuItems() const { return m_shareMenuItems; }
+    void setShareMenuItems(const QList<platform::ShareMenuItem>& items) { m_shareMenuItems = items; }
+    QString messageSender() const { return m_messageSender; }
+    void setMessageSender(const QString& sender) { m_messageSender = sender; }
+
+    platform::MessageInputView* messageInputView() const { return m_inputView; }
+    quint64 textViewInputViewType() const { return m_inputViewType; }
+    double keyboardViewHeight() const { return m_keyboardViewHeight; }
+    double previousTextViewContentHeight() const { return m_previousTextViewContentHeight; }
+    // Made on first access, and brought to the front by every access.
+    platform::ShareMenuView* shareMenuView();
+    platform::EmotionManagerView* emotionManagerView();
+
+    // Send steps: the delegate's hooks with `messageSender` and now.
+    void didSendMessageWithPhoto(const QImage& photo);
+    void didSendMessageWithVideoConverPhoto(const QImage& cover, const QString& videoPath);
+    // The photo picker's answer: a picture, or its result information (a
+    // movie goes on with its path and a cover made from it).
+    void didPickPhoto(const QImage& picture);
+    void didPickMediaWithInfo(bool isMovie, const QString& mediaPath, const QImage& originalImage);
+    // After a send by the subclass: 0 (sending) empties the bar.
+    void finishSendMessageWithBubbleMessageType(int bubbleMessageType);
+    void layoutOtherMenuViewHiden(bool hide);
+    // The bar follows the text's height, up to the bar's maximum.
+    void layoutAndAnimateMessageInputTextView();
+
+    // Input-bar callbacks.
+    void inputTextViewWillBeginEditing(platform::MessageInputTextView* textView) override;
+    void inputTextViewDidBeginEditing(platform::MessageInputTextView* textView) override;
+    void didSendTextAction(const QString& text) override;
+    void didSelectedMultipleMediaAction() override;
+    void didSelecteShareMenuItem(const platform::ShareMenuItem& item, int index) override;
+
     // Own answers.
     ConversationRecordPtr messageForRowAtIndexPath(const platform::IndexPath& indexPath) override;
     std::optional<bool> shouldPreventScrollToBottomWhileUserScrolling() override { return true; }
@@ -149,9 +260,17 @@ protected:
     // Set-up after construction; subclasses run the base first.
     virtual void init();
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    // A new photo picker on this screen for a source (0 the library, 1 the camera).
+    virtual void showPhotoPicker(int source);
 
 private:
+    void setUpInputBar();
+    void setTableBottomInset(double bottom);
+    void keyboardWillChange(const QRectF& endFrame, double duration, bool showing);
+    void keyboardDidChange(bool shown);
+    double topLayoutGuideLength() const { return 0; }
     using Change = std::function<void(std::function<void()> done)>;
     void enqueueChange(Change change);
     void runNextChange();
@@ -170,4 +289,20 @@ private:
     QList<Change> m_changes;
     bool m_changeRunning = false;
     qint64 m_lastApplyNs = 0;
+
+    bool m_needInputTextView = false;
+    bool m_allowsSendVoice = true;
+    bool m_allowsSendMultiMedia = true;
+    bool m_allowsSendFace = true;
+    bool m_allowsPanToDismissKeyboard = false;
+    qint64 m_inputViewStyle = 0;
+    QList<platform::ShareMenuItem> m_shareMenuItems;
+    QString m_messageSender;
+    QPointer<platform::MessageInputView> m_inputView;
+    quint64 m_inputViewType = QMInputViewTypeNormal;
+    double m_keyboardViewHeight = 216;
+    double m_previousTextViewContentHeight = 0;
+    QPointer<platform::ShareMenuView> m_shareMenuView;
+    QPointer<platform::EmotionManagerView> m_emotionManagerView;
+    QMetaObject::Connection m_contentSizeObservation;
 };

@@ -21,6 +21,15 @@ struct ApiRequest {
 
     // application/x-www-form-urlencoded: "+" is a space, then percent-decoding.
     static QList<QPair<QString, QString>> decodeForm(const QByteArray& encoded);
+
+    // multipart/form-data: the parts of `body` by their field names, in
+    // order; none when the content type names no boundary.
+    struct Part {
+        QString name;
+        QString fileName;
+        QByteArray data;
+    };
+    static QList<Part> decodeMultipart(const QByteArray& body, const QByteArray& contentType);
 };
 
 } // namespace standin

@@ -3,6 +3,7 @@
 #include "server/SignatureCheck.h"
 #include "server/StandInDatabase.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUrl>
@@ -52,6 +53,31 @@ QJsonObject NoticeApi::success(const QJsonValue& data)
 QJsonObject NoticeApi::failure(const QString& error)
 {
     return {{"success", false}, {"data", QJsonValue::Null}, {"error", error}};
+}
+
+ApiReply NoticeApi::handleUpload(const QString& token, const QByteArray& data)
+{
+    // The store's own error replies: 401 for a token it does not know.
+    const auto refuse = [](int status, const char* error) {
+        ApiReply r = ApiReply::json(QJsonObject{{"error", QString::fromLatin1(error)}});
+        r.status = status;
+        return r;
+    };
+    if (token.isEmpty()
+        || m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM upload_tokens WHERE token = ?"), {token}).toInt() == 0)
+        return refuse(401, "bad token");
+    if (data.isEmpty())
+        return refuse(400, "no file");
+    // Named by content, as the store does when no key is given.
+    const QString key = QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha1).toHex());
+    QByteArray type = "application/octet-stream";
+    if (data.startsWith("\xff\xd8\xff"))
+        type = "image/jpeg";
+    else if (data.startsWith("\x89PNG"))
+        type = "image/png";
+    m_db.exec(QStringLiteral("INSERT OR REPLACE INTO files VALUES(?,?,?)"),
+              {QStringLiteral("/files/uploads/") + key, type, data});
+    return ApiReply::json(QJsonObject{{"hash", key}, {"key", key}});
 }
 
 bool NoticeApi::knows(const QString& path) const
@@ -314,9 +340,10 @@ void NoticeApi::addOperations()
                   {nu, qint64(m_now() * 1000), type.toInt(), r.value("c_data")});
         return ok(QJsonValue::Null);
     });
-    add("/feedback/qiniu_token", "GET", [](const ApiRequest&, const QString&) {
-        return ok(QJsonObject{{"uptoken", SignatureCheck::randomToken()},
-                              {"domain", QStringLiteral("{notice}/files/uploads")}});
+    add("/feedback/qiniu_token", "GET", [this](const ApiRequest&, const QString& nu) {
+        const QString token = SignatureCheck::randomToken();
+        m_db.exec(QStringLiteral("INSERT INTO upload_tokens VALUES(?,?)"), {token, nu});
+        return ok(QJsonObject{{"uptoken", token}, {"domain", QStringLiteral("{notice}/files/uploads")}});
     });
 
     auto services = [this](const QString& nu, bool onlyAdded) {

@@ -24,6 +24,12 @@ public:
     SignatureVerdict verify(const ApiRequest& request) const;
     ApiReply handle(const ApiRequest& request, const SignatureVerdict& verdict);
 
+    // The object store's upload (multipart, outside the signed operations):
+    // a token this server issued and a file; the bytes are kept under
+    // "/files/uploads/" and the answer names their key.
+    static bool isUploadPath(const QString& path) { return path == QLatin1String("/upload"); }
+    ApiReply handleUpload(const QString& token, const QByteArray& data);
+
     static QJsonObject success(const QJsonValue& data);
     static QJsonObject failure(const QString& error);
 

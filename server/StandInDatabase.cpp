@@ -149,6 +149,8 @@ bool StandInDatabase::createSchema()
         "CREATE TABLE IF NOT EXISTS device_bindings(notice_uid TEXT PRIMARY KEY, imei TEXT, "
         "registration_id TEXT)",
         "CREATE TABLE IF NOT EXISTS files(path TEXT PRIMARY KEY, content_type TEXT, data BLOB)",
+        // Every upload token issued, so that the upload endpoint can check it.
+        "CREATE TABLE IF NOT EXISTS upload_tokens(token TEXT PRIMARY KEY, notice_uid TEXT)",
         "CREATE TABLE IF NOT EXISTS outside_accounts(uid TEXT, kind TEXT, name TEXT, password TEXT, "
         "PRIMARY KEY(uid, kind, name))",
     };

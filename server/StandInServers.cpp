@@ -15,6 +15,8 @@
 #include <QHash>
 #include <QHttpServerRequest>
 #include <QJsonDocument>
+#include <functional>
+#include <optional>
 #include <QPointer>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -67,6 +69,7 @@ struct StandInServers::Private {
     void handle(Host host, const QHttpServerRequest& request, QTcpSocket* socket);
     void handleForeign(const QHttpServerRequest& request, QTcpSocket* socket);
     void fillInBases(ApiReply& reply) const;
+    static ApiReply withoutField(const ApiReply& reply, const QString& path);
     ApiReply scripted(const ScriptedReply& script, bool campusEnvelope) const;
     QString listen(HttpEndpoint* endpoint, quint16 port);
 };
@@ -237,6 +240,7 @@ ApiReply StandInServers::Private::scripted(const ScriptedReply& script, bool cam
     case ScriptedReply::Kind::RawBody:
         return ApiReply::text(200, script.body, "text/html; charset=utf-8");
     case ScriptedReply::Kind::Delay:
+    case ScriptedReply::Kind::WithoutField:
         break;
     }
     Q_UNUSED(campusEnvelope);
@@ -263,11 +267,22 @@ void StandInServers::Private::handle(Host host, const QHttpServerRequest& reques
         return;
     }
 
-    const bool isStatic = files->knows(api.path);
+    // The object store's upload: multipart, and checked by its token.
+    std::optional<QList<ApiRequest::Part>> upload;
+    if (host == Host::Notice && NoticeApi::isUploadPath(api.path) && api.method == QLatin1String("POST")) {
+        upload = ApiRequest::decodeMultipart(request.body(), request.value("Content-Type"));
+        api.params.clear();
+        for (const ApiRequest::Part& part : *upload)
+            if (part.fileName.isNull())
+                api.params.append({part.name, QString::fromUtf8(part.data)});
+    }
+
+    const bool isStatic = !upload && files->knows(api.path);
     SignatureVerdict verdict;
-    if (!isStatic)
+    // An upload carries the store's token instead, checked below.
+    if (!upload && !isStatic)
         verdict = host == Host::Campus ? campusApi->verify(api) : noticeApi->verify(api);
-    else if (!api.value(QStringLiteral("cli")).isEmpty())
+    else if (!upload && !api.value(QStringLiteral("cli")).isEmpty())
         // A page opened with "cli" gets the verdict the campus system would give.
         verdict = campusApi->verifyCli(api);
 
@@ -288,19 +303,28 @@ void StandInServers::Private::handle(Host host, const QHttpServerRequest& reques
     ApiReply reply;
     int delayMs = 0;
     bool normal = true;
+    QString leaveOut;
     auto script = scripts.find(api.path);
     if (script != scripts.end() && !script->isEmpty()) {
         const ScriptedReply next = script->takeFirst();
         if (script->isEmpty())
             scripts.erase(script);
         delayMs = next.delayMs;
-        if (next.kind != ScriptedReply::Kind::Delay) {
+        if (next.kind == ScriptedReply::Kind::WithoutField)
+            leaveOut = next.message;
+        else if (next.kind != ScriptedReply::Kind::Delay) {
             reply = scripted(next, host == Host::Campus);
             normal = false;
         }
     }
     if (normal) {
-        if (isStatic) {
+        if (upload) {
+            QByteArray file;
+            for (const ApiRequest::Part& part : *upload)
+                if (part.name == QLatin1String("file"))
+                    file = part.data;
+            reply = noticeApi->handleUpload(api.value(QStringLiteral("token")), file);
+        } else if (isStatic) {
             reply = files->handle(api.path);
             // A page opened with "cli" says whether it verified.
             if (verdict.required && reply.contentType.startsWith("text/html")) {
@@ -311,6 +335,8 @@ void StandInServers::Private::handle(Host host, const QHttpServerRequest& reques
         else
             reply = host == Host::Campus ? campusApi->handle(api, verdict) : noticeApi->handle(api, verdict);
     }
+    if (!leaveOut.isEmpty())
+        reply = withoutField(reply, leaveOut);
     fillInBases(reply);
 
     if (delayMs <= 0) {
@@ -322,6 +348,28 @@ void StandInServers::Private::handle(Host host, const QHttpServerRequest& reques
         if (guard)
             HttpEndpoint::writeReply(guard, reply);
     });
+}
+
+ApiReply StandInServers::Private::withoutField(const ApiReply& reply, const QString& path)
+{
+    QJsonDocument doc = QJsonDocument::fromJson(reply.body);
+    if (!doc.isObject())
+        return reply;
+    const QStringList keys = path.split(QLatin1Char('.'));
+    // Down to the member's object, then back up with the member left out.
+    std::function<QJsonObject(QJsonObject, int)> drop = [&](QJsonObject object, int depth) {
+        if (depth == keys.size() - 1) {
+            object.remove(keys.at(depth));
+            return object;
+        }
+        const QJsonValue inner = object.value(keys.at(depth));
+        if (inner.isObject())
+            object.insert(keys.at(depth), drop(inner.toObject(), depth + 1));
+        return object;
+    };
+    ApiReply out = reply;
+    out.body = QJsonDocument(drop(doc.object(), 0)).toJson(QJsonDocument::Compact);
+    return out;
 }
 
 void StandInServers::Private::fillInBases(ApiReply& reply) const

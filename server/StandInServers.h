@@ -24,7 +24,9 @@ struct ScriptedReply {
         NoticeError,     // notice envelope {"success":false,"error":message} (e.g. "签名错误")
         HttpStatus,      // bare HTTP status (e.g. 500) with a short text body
         RawBody,         // status 200 with this body as it is (e.g. not JSON)
-        Delay            // the normal reply, after delayMs
+        Delay,           // the normal reply, after delayMs
+        WithoutField     // the normal JSON reply without the member at the dotted path in message
+                         // (e.g. "data.admin.icon")
     };
     Kind kind = Kind::CampusCode;
     int code = 0;             // Code for CampusCode, HTTP status for HttpStatus

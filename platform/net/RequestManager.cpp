@@ -3,6 +3,7 @@
 #include "platform/foundation/ApplicationScope.h"
 #include "platform/foundation/Values.h"
 
+#include <QHttpMultiPart>
 #include <QMetaEnum>
 #include <QPointer>
 #include <QNetworkAccessManager>
@@ -157,15 +158,60 @@ RequestHandle RequestManager::send(Method method, const QString& url, const QVar
         body = formEncode(params);
     }
 
+    Poster post;
+    if (isPost)
+        post = [body](QNetworkAccessManager* nam, const QNetworkRequest& r) { return nam->post(r, body); };
+    return run(state, request, std::move(post), true, std::move(completion), startImmediately);
+}
+
+RequestHandle RequestManager::POSTMultipart(const QString& url, const QList<MultipartPart>& parts,
+                                            Completion completion, bool startImmediately)
+{
+    auto state = std::make_shared<detail::RequestState>();
+    state->method = QStringLiteral("POST");
+    state->url = QUrl::fromEncoded(url.toUtf8());
+    QNetworkRequest request(state->url);
+    request.setTransferTimeout(m_timeoutMs);
+    applySslConfiguration(request);
+    request.setRawHeader("Accept", "application/json");
+    Poster post = [parts](QNetworkAccessManager* nam, const QNetworkRequest& r) {
+        auto* body = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        for (const MultipartPart& part : parts) {
+            QHttpPart http;
+            // Names and file names are quoted; a quote or line break in
+            // them would end the header early.
+            const auto quoted = [](QString text) {
+                text.remove(QLatin1Char('"')).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+                return text.toUtf8();
+            };
+            QByteArray disposition = "form-data; name=\"" + quoted(part.name) + '"';
+            if (!part.fileName.isNull())
+                disposition += "; filename=\"" + quoted(part.fileName) + '"';
+            http.setHeader(QNetworkRequest::ContentDispositionHeader, disposition);
+            if (!part.contentType.isEmpty())
+                http.setHeader(QNetworkRequest::ContentTypeHeader, part.contentType);
+            http.setBody(part.data);
+            body->append(http);
+        }
+        QNetworkReply* reply = nam->post(r, body);
+        body->setParent(reply);
+        return reply;
+    };
+    return run(state, request, std::move(post), false, std::move(completion), startImmediately);
+}
+
+RequestHandle RequestManager::run(const std::shared_ptr<detail::RequestState>& state, const QNetworkRequest& request,
+                                  Poster post, bool judged, Completion completion, bool startImmediately)
+{
     auto flight = std::make_shared<Flight>();
     flight->completion = std::move(completion);
     std::weak_ptr<detail::RequestState> weak = state;
 
-    state->start = [this, weak, flight, request, body, isPost]() {
+    state->start = [this, weak, flight, request, post, judged]() {
         auto state = weak.lock();
         if (!state)
             return;
-        QNetworkReply* reply = isPost ? m_nam->post(request, body) : m_nam->get(request);
+        QNetworkReply* reply = post ? post(m_nam, request) : m_nam->get(request);
         flight->reply = reply;
         flight->counted = true;
         ++m_inFlight;
@@ -182,12 +228,12 @@ RequestHandle RequestManager::send(Method method, const QString& url, const QVar
         };
         connect(reply, &QNetworkReply::metaDataChanged, this, refuseTooLarge);
         connect(reply, &QNetworkReply::readyRead, this, refuseTooLarge);
-        connect(reply, &QNetworkReply::finished, this, [this, state, flight, reply, limit]() {
+        connect(reply, &QNetworkReply::finished, this, [this, state, flight, reply, limit, judged]() {
             reply->deleteLater();
             if (reply->bytesAvailable() > limit)
                 flight->tooLarge = true;
             if (!state->finished)
-                finish(state, reply, flight->completion, flight->tooLarge);
+                finish(state, reply, flight->completion, flight->tooLarge, judged);
             // After the completion: a request it sends in turn is counted first.
             endFlight(*flight, m_inFlight);
         });
@@ -219,7 +265,7 @@ RequestHandle RequestManager::send(Method method, const QString& url, const QVar
 }
 
 void RequestManager::finish(const std::shared_ptr<detail::RequestState>& state, QNetworkReply* reply,
-                            Completion& completion, bool tooLarge)
+                            Completion& completion, bool tooLarge, bool judged)
 {
     state->finished = true;
     RequestError error = tooLarge ? RequestError::transport(QStringLiteral("the reply is too large"),
@@ -235,7 +281,7 @@ void RequestManager::finish(const std::shared_ptr<detail::RequestState>& state, 
                                             reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
     }
     const RequestHandle handle(state);
-    if (m_hook) {
+    if (m_hook && judged) {
         const ReplyHook hook = m_hook;   // the hook may replace itself
         if (!hook(handle, error, value, completion))
             return;

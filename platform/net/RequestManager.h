@@ -31,8 +31,18 @@ using Completion = std::function<void(const RequestError& error, const QVariant&
 using ReplyHook = std::function<bool(const RequestHandle& request, const RequestError& error,
                                      const QVariant& reply, Completion& completion)>;
 
+// One part of a multipart/form-data body: a form field, or a file when it
+// carries a file name.
+struct MultipartPart {
+    QString name;
+    QByteArray data;
+    QString fileName;
+    QByteArray contentType;   // empty: none is sent
+};
+
 // The shared request manager: one QNetworkAccessManager for the process, form
-// parameters (query string for GET, form body for POST), JSON replies.
+// parameters (query string for GET, form body for POST, or a multipart body),
+// JSON replies.
 class RequestManager : public QObject {
     Q_OBJECT
 public:
@@ -46,6 +56,10 @@ public:
                        bool startImmediately = true);
     RequestHandle send(Method method, const QString& url, const QVariantMap& params,
                        Completion completion, bool startImmediately = true);
+    // A multipart/form-data POST (uploads to an outside store). Its reply
+    // does not pass the reply hook, which judges the app's own servers.
+    RequestHandle POSTMultipart(const QString& url, const QList<MultipartPart>& parts, Completion completion,
+                                bool startImmediately = true);
 
     // The one process-wide reply hook; an empty function removes it.
     void setReplyHook(ReplyHook hook) { m_hook = std::move(hook); }
@@ -84,8 +98,13 @@ public:
 
 private:
     RequestManager();
+    // Sends what `post` makes (a reply from the access manager) when the
+    // request starts; GET when `post` is empty.
+    using Poster = std::function<QNetworkReply*(QNetworkAccessManager*, const QNetworkRequest&)>;
+    RequestHandle run(const std::shared_ptr<detail::RequestState>& state, const QNetworkRequest& request,
+                      Poster post, bool judged, Completion completion, bool startImmediately);
     void finish(const std::shared_ptr<detail::RequestState>& state, QNetworkReply* reply,
-                Completion& completion, bool tooLarge);
+                Completion& completion, bool tooLarge, bool judged);
 
     QNetworkAccessManager* m_nam = nullptr;
     mutable std::optional<QSslConfiguration> m_ssl;   // made on first use

@@ -35,6 +35,15 @@ public:
     virtual void setTorchOn(bool on) = 0;
     virtual double maxZoomFactor() = 0;
     virtual void setZoomFactor(double factor) = 0;
+    // Video files. The first picture of a file (null when it has none or
+    // cannot be read), once, unless `context` is gone by then.
+    virtual void videoCover(const QString& path, QObject* context, std::function<void(const QImage&)> done) = 0;
+    // Plays a file (with its sound where an output exists), each picture to
+    // `frame` on the main thread, until stopVideo(id) or `context` is gone;
+    // `failed` once when it cannot be played.
+    virtual quint64 playVideo(const QString& path, QObject* context, std::function<void(const QImage&)> frame,
+                              std::function<void()> failed) = 0;
+    virtual void stopVideo(quint64 id) = 0;
 };
 
 class MediaLibrary {

@@ -36,7 +36,8 @@ AppFixture::AppFixture() : m_servers(std::make_unique<standin::StandInServers>()
     QVariantMap config = list ? list->toMap() : QVariantMap();
     QVariantMap hosts = config.value(QStringLiteral("KX_App_Main_Host")).toMap();
     const QVariantMap test{{QStringLiteral("KX_App_Main_Host_1"), m_servers->campusBaseUrl()},
-                           {QStringLiteral("KX_App_Main_Host_2"), m_servers->noticeBaseUrl()}};
+                           {QStringLiteral("KX_App_Main_Host_2"), m_servers->noticeBaseUrl()},
+                           {QStringLiteral("KX_Upload_Endpoint"), m_servers->noticeBaseUrl() + QStringLiteral("/upload")}};
     hosts.insert(QStringLiteral("KX_App_Main_Host_Test"), test);
     hosts.insert(QStringLiteral("KX_App_Main_Host_Publish"), test);
     config.insert(QStringLiteral("KX_App_Main_Host"), hosts);

@@ -175,6 +175,7 @@ void writeTestConfiguration(const QString& dir, const QString& host1, const QStr
         "<key>KX_App_Main_Host</key><dict><key>KX_App_Main_Host_Test</key><dict>"
         "<key>KX_App_Main_Host_1</key><string>%1</string>"
         "<key>KX_App_Main_Host_2</key><string>%2</string>"
+        "<key>KX_Upload_Endpoint</key><string>%2/upload</string>"
         "</dict></dict></dict></plist>\n")
                    .arg(host1, host2, ca)
                    .toUtf8());

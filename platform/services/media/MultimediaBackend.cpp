@@ -3,6 +3,8 @@
 #include "platform/services/MediaLibrary.h"
 
 #include <QAudioDevice>
+#include <QAudioOutput>
+#include <QMediaPlayer>
 #include <QCamera>
 #include <QHash>
 #include <QImageCapture>
@@ -152,7 +154,87 @@ public:
             m_camera->setZoomFactor(float(factor));
     }
 
+    void videoCover(const QString& path, QObject* context, std::function<void(const QImage&)> done) override
+    {
+        auto answered = std::make_shared<bool>(false);
+        auto* holder = new QObject(&m_owner);
+        QPointer<QObject> guard(context);
+        auto finish = [holder, guard, done, answered](const QImage& cover) {
+            if (*answered)
+                return;
+            *answered = true;
+            holder->deleteLater();
+            if (guard && done)
+                done(cover);
+        };
+        auto* player = new QMediaPlayer(holder);
+        auto* sink = new QVideoSink(holder);
+        player->setVideoSink(sink);
+        QObject::connect(sink, &QVideoSink::videoFrameChanged, holder, [finish, player](const QVideoFrame& video) {
+            const QImage image = video.toImage();
+            if (image.isNull())
+                return;
+            player->stop();
+            finish(image);
+        });
+        QObject::connect(player, &QMediaPlayer::errorOccurred, holder,
+                         [finish](QMediaPlayer::Error, const QString&) { finish(QImage()); });
+        QObject::connect(player, &QMediaPlayer::mediaStatusChanged, holder, [finish](QMediaPlayer::MediaStatus status) {
+            if (status == QMediaPlayer::InvalidMedia || status == QMediaPlayer::EndOfMedia)
+                finish(QImage());
+        });
+        player->setSource(QUrl::fromLocalFile(path));
+        player->play();
+    }
+
+    quint64 playVideo(const QString& path, QObject* context, std::function<void(const QImage&)> frame,
+                      std::function<void()> failed) override
+    {
+        const quint64 id = ++m_lastVideo;
+        auto* holder = new QObject(&m_owner);
+        m_videos.insert(id, holder);
+        QPointer<QObject> guard(context);
+        auto* player = new QMediaPlayer(holder);
+        auto* sink = new QVideoSink(holder);
+        player->setVideoSink(sink);
+        if (!QMediaDevices::defaultAudioOutput().isNull())
+            player->setAudioOutput(new QAudioOutput(holder));
+        QObject::connect(sink, &QVideoSink::videoFrameChanged, holder, [this, id, guard, frame](const QVideoFrame& video) {
+            if (!guard) {
+                stopVideo(id);
+                return;
+            }
+            const QImage image = video.toImage();
+            if (!image.isNull() && frame)
+                frame(image);
+        });
+        auto fail = [this, id, guard, failed] {
+            stopVideo(id);
+            if (guard && failed)
+                failed();
+        };
+        QObject::connect(player, &QMediaPlayer::errorOccurred, holder, [fail](QMediaPlayer::Error, const QString&) { fail(); });
+        QObject::connect(player, &QMediaPlayer::mediaStatusChanged, holder, [fail](QMediaPlayer::MediaStatus status) {
+            if (status == QMediaPlayer::InvalidMedia)
+                fail();
+        });
+        player->setSource(QUrl::fromLocalFile(path));
+        player->play();
+        return id;
+    }
+
+    void stopVideo(quint64 id) override
+    {
+        if (QPointer<QObject> holder = m_videos.take(id)) {
+            if (auto* player = holder->findChild<QMediaPlayer*>())
+                player->stop();
+            holder->deleteLater();
+        }
+    }
+
 private:
+    QHash<quint64, QPointer<QObject>> m_videos;
+    quint64 m_lastVideo = 0;
     QObject m_owner;   // parent of the sound effects and the live stream
     QPointer<QObject> m_holder;
     QPointer<QCamera> m_camera;
@@ -163,6 +245,11 @@ private:
 
 extern "C" Q_DECL_EXPORT platform::MediaBackend* campus_media_backend()
 {
+    // Qt's FFmpeg backend reads video files with the codecs FFmpeg brings;
+    // the GStreamer one needs plugins a desktop may lack. Asked before the
+    // first media object, unless the environment chose one.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     // Lives as long as the process, as the loaded library does.
     static auto* backend = new MultimediaBackend;
     return backend;
