@@ -16,6 +16,9 @@ public:
     std::optional<bool> answerLoadMore = true;
     // Read by the set-up that creation runs.
     static inline bool installHeaderInInit = false;
+    static inline bool withInputBar = false;
+    QStringList sentTexts;
+    void didSendText(const QString& text, const QString&, const QDateTime&) override { sentTexts << text; }
     int loadRequests = 0;
     bool startLoadingOnRequest = true;
     QList<platform::IndexPath> favourites;
@@ -67,6 +70,11 @@ protected:
     void init() override
     {
         QMMessageTableViewController::init();
+        if (withInputBar) {
+            setNeedInputTextView(true);
+            setAllowsSendVoice(false);
+            setAllowsSendFace(false);
+        }
         if (installHeaderInInit)
             setNeedHasNextPageHeader(true);
     }

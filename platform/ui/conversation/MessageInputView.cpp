@@ -140,6 +140,9 @@ void MessageInputView::setupButtons(bool allowsSendVoice, bool allowsSendMultiMe
         auto* button = new Button(Button::Custom, this);
         button->setImage(glyph(kind, colour));
         button->setAccessibleName(name);
+        // A click leaves the keyboard with the text, as a tap does on the
+        // phone; Tab still reaches the button.
+        button->setFocusPolicy(Qt::TabFocus);
         button->show();
         return button;
     };
