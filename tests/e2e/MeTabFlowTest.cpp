@@ -7,6 +7,8 @@
 #include "core/KXDataCacheManager.h"
 #include "core/MainViewController.h"
 #include "core/UserInfoManager.h"
+#include "notices/KXFeedbackViewController.h"
+#include "notices/QMMessage.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/PushClient.h"
@@ -108,6 +110,43 @@ TEST(MeTabFlow, SignOutFromTheSettings)
     EXPECT_EQ(platform::PushClient::sharedInstance().alias(), "");
     EXPECT_TRUE(chatviewFiles().isEmpty());
     EXPECT_FALSE(documents.entryList({QStringLiteral("*chatlist*")}, QDir::Files).isEmpty());
+}
+
+// "意见反馈" opens the feedback conversation with the tab's student summary:
+// the student's entries on the right under the name from the summary, the
+// answers on the left under "系统"; a text typed and sent shows after the
+// refetch.
+TEST(MeTabFlow, FeedbackFromTheMeTab)
+{
+    AppFixture f;
+    NewMeViewController* tab = openMeTab(f);
+    ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(TestDriver::tapText(QStringLiteral("意见反馈"), tab->view()));
+    KXFeedbackViewController* feedback = nullptr;
+    ASSERT_TRUE(TestDriver::waitUntil([&] {
+        feedback = qobject_cast<KXFeedbackViewController*>(f.rootNavigation()->topViewController());
+        return feedback && !feedback->refreshing() && !feedback->hasPendingListChanges()
+            && feedback->messages().size() == 9;
+    }, 8000));
+    f.advance(1.0);
+    EXPECT_EQ(feedback->studentInfo().value("Name").toString(), QStringLiteral("张晓明"));
+    QStringList senders;
+    for (const ConversationRecordPtr& r : feedback->messages()) {
+        auto m = std::dynamic_pointer_cast<QMMessage>(r);
+        ASSERT_TRUE(m);
+        senders << QStringLiteral("%1 %2").arg(m->bubbleMessageType).arg(m->sender);
+        EXPECT_EQ(m->avatarUrl, m->sender == QStringLiteral("系统") ? f.servers().noticeBaseUrl() + "/files/images/admin.png"
+                                                                     : feedback->studentInfo().value("Photo").toString());
+    }
+    EXPECT_TRUE(senders.contains(QStringLiteral("1 系统")));
+    EXPECT_TRUE(senders.contains(QStringLiteral("0 张晓明")));
+    ASSERT_TRUE(TestDriver::type(feedback->messageInputView()->inputTextView(), QStringLiteral("宿舍热水时间能延长吗")));
+    ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Return));
+    ASSERT_TRUE(TestDriver::waitUntil([&] {
+        auto last = std::dynamic_pointer_cast<QMMessage>(feedback->messages().value(feedback->messages().size() - 1));
+        return last && last->text == QStringLiteral("宿舍热水时间能延长吗") && !feedback->refreshing();
+    }, 8000));
+    EXPECT_EQ(feedback->messageInputView()->inputTextView()->toPlainText(), "");
 }
 
 // A newer version found by the settings row opens the sheet; a tap on the
