@@ -172,6 +172,49 @@ void QMMessageTableViewController::setTableBottomInset(double bottom)
     m_table->setScrollIndicatorInsets(insets);
 }
 
+void QMMessageTableViewController::placeInputBar()
+{
+    if (!m_inputView)
+        return;
+    m_inputView->setFrame(QRectF(0, m_shownBarBottom - m_shownBarHeight, view()->width(), m_shownBarHeight));
+}
+
+// The bar's bottom edge (keyboard and panels) and its height (the text) move
+// each on their own, so that both arrive when they move at once. The table's
+// inset takes the bar's final place at once.
+void QMMessageTableViewController::moveInputBarBottom(double bottom, double seconds)
+{
+    m_barBottom = bottom;
+    setTableBottomInset(view()->height() - (m_barBottom - m_barHeight));
+    const double from = m_shownBarBottom;
+    const quint64 move = ++m_bottomMove;
+    QPointer<QMMessageTableViewController> self(this);
+    platform::Animation::run(this, seconds, [self, from, bottom, move](double t) {
+        if (!self || self->m_bottomMove != move)
+            return;
+        self->m_shownBarBottom = from + (bottom - from) * t;
+        self->placeInputBar();
+    }, {});
+}
+
+void QMMessageTableViewController::resizeInputBar(double height, double seconds, std::function<void()> done)
+{
+    m_barHeight = height;
+    setTableBottomInset(view()->height() - (m_barBottom - m_barHeight));
+    const double from = m_shownBarHeight;
+    const quint64 move = ++m_heightMove;
+    QPointer<QMMessageTableViewController> self(this);
+    platform::Animation::run(
+        this, seconds,
+        [self, from, height, move](double t) {
+            if (!self || self->m_heightMove != move)
+                return;
+            self->m_shownBarHeight = from + (height - from) * t;
+            self->placeInputBar();
+        },
+        std::move(done));
+}
+
 void QMMessageTableViewController::setUpInputBar()
 {
     using Style = platform::MessageInputView::Style;
@@ -192,14 +235,11 @@ void QMMessageTableViewController::setUpInputBar()
     m_table->setInputBarHeight(h);
     // The bar keeps to the bottom edge when the view changes size (the
     // view is laid out between the bars after it was made).
+    m_barBottom = m_shownBarBottom = host->height();
+    m_barHeight = m_shownBarHeight = h;
     connect(host, &platform::View::resized, bar, [this, host] {
-        if (m_inputViewType == QMInputViewTypeNormal && m_inputView) {
-            QRectF frame = m_inputView->geometry();
-            frame.moveTop(host->height() - frame.height());
-            frame.setWidth(host->width());
-            m_inputView->setFrame(frame);
-            setTableBottomInset(host->height() - frame.top());
-        }
+        if (m_inputViewType == QMInputViewTypeNormal && m_inputView)
+            moveInputBarBottom(host->height(), 0);
     });
 }
 
@@ -243,17 +283,7 @@ void QMMessageTableViewController::keyboardWillChange(const QRectF& endFrame, do
     platform::View* host = view();
     const double kb = host->mapFrom(host->window(), QPointF(0, endFrame.top())).y();
     const double H = host->height();
-    QPointer<QMMessageTableViewController> self(this);
-    const QRectF from = m_inputView->geometry();
-    const double toY = std::min(kb - from.height(), H - from.height());
-    platform::Animation::run(this, duration, [self, from, toY](double t) {
-        if (!self || !self->m_inputView)
-            return;
-        QRectF frame = from;
-        frame.moveTop(from.top() + (toY - from.top()) * t);
-        self->m_inputView->setFrame(frame);
-    }, {});
-    setTableBottomInset(H - toY);
+    moveInputBarBottom(std::min(kb, H), duration);
     if (showing)
         scrollToBottomAnimated(false);
 }
@@ -289,8 +319,7 @@ void QMMessageTableViewController::layoutOtherMenuViewHiden(bool hide)
         moves.append({panel, double(panel->y()), H - panel->height(), panelAlpha(panel), 1});
         return H - panel->height();
     };
-    const QRectF barFrom = m_inputView->geometry();
-    double barY = host->height() - barFrom.height();
+    double barBottom = H;
     if (hide) {
         if (type == QMInputViewTypeEmotion)
             down(emotion);
@@ -298,15 +327,16 @@ void QMMessageTableViewController::layoutOtherMenuViewHiden(bool hide)
             down(share);
     } else if (type == QMInputViewTypeShareMenu) {
         down(emotion);
-        barY = up(share) - barFrom.height();
+        barBottom = up(share);
     } else if (type == QMInputViewTypeEmotion) {
         down(share);
-        barY = up(emotion) - barFrom.height();
+        barBottom = up(emotion);
     }
+    moveInputBarBottom(barBottom, 0.2);
     QPointer<QMMessageTableViewController> self(this);
     platform::Animation::run(
         this, 0.2,
-        [self, moves, barFrom, barY](double t) {
+        [self, moves](double t) {
             if (!self)
                 return;
             for (const Move& m : moves) {
@@ -315,17 +345,11 @@ void QMMessageTableViewController::layoutOtherMenuViewHiden(bool hide)
                 m.panel->move(m.panel->x(), int(std::lround(m.fromY + (m.toY - m.fromY) * t)));
                 setPanelAlpha(m.panel, m.fromAlpha + (m.toAlpha - m.fromAlpha) * t);
             }
-            if (self->m_inputView) {
-                QRectF frame = barFrom;
-                frame.moveTop(barFrom.top() + (barY - barFrom.top()) * t);
-                self->m_inputView->setFrame(frame);
-            }
         },
         [self, hide] {
             if (self && hide)
                 self->m_inputViewType = QMInputViewTypeNormal;
         });
-    setTableBottomInset(H - barY);
     scrollToBottomAnimated(false);
 }
 
@@ -343,22 +367,12 @@ void QMMessageTableViewController::layoutAndAnimateMessageInputTextView()
     const double d = std::min(c - p, m - p);
     if (d != 0) {
         QPointer<QMMessageTableViewController> self(this);
-        const QRectF from = m_inputView->geometry();
-        const double fromInset = m_table ? m_table->contentInset().bottom() : 0;
         if (shrinking)
             m_inputView->adjustTextViewHeightBy(d);
-        platform::Animation::run(
-            this, 0.25,
-            [self, from, d, fromInset](double t) {
-                if (!self || !self->m_inputView)
-                    return;
-                self->m_inputView->setFrame(QRectF(0, from.top() - d * t, from.width(), from.height() + d * t));
-                self->setTableBottomInset(fromInset + d * t);
-            },
-            [self] {
-                if (self)
-                    self->scrollToBottomAnimated(false);
-            });
+        resizeInputBar(m_barHeight + d, 0.25, [self] {
+            if (self)
+                self->scrollToBottomAnimated(false);
+        });
         if (!shrinking)
             m_inputView->adjustTextViewHeightBy(d);
         m_previousTextViewContentHeight = std::min(c, m);

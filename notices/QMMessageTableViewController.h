@@ -268,6 +268,9 @@ protected:
 private:
     void setUpInputBar();
     void setTableBottomInset(double bottom);
+    void placeInputBar();
+    void moveInputBarBottom(double bottom, double seconds);
+    void resizeInputBar(double height, double seconds, std::function<void()> done);
     void keyboardWillChange(const QRectF& endFrame, double duration, bool showing);
     void keyboardDidChange(bool shown);
     double topLayoutGuideLength() const { return 0; }
@@ -305,4 +308,12 @@ private:
     QPointer<platform::ShareMenuView> m_shareMenuView;
     QPointer<platform::EmotionManagerView> m_emotionManagerView;
     QMetaObject::Connection m_contentSizeObservation;
+    // Where the bar is going and where it is shown now.
+    double m_barBottom = 0;
+    double m_barHeight = 0;
+    double m_shownBarBottom = 0;
+    double m_shownBarHeight = 0;
+    // A newer move of the same edge takes over from an older one still running.
+    quint64 m_bottomMove = 0;
+    quint64 m_heightMove = 0;
 };

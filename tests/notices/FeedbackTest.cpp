@@ -177,7 +177,10 @@ TEST_F(Feedback, FirstPageThenATextAndAPhotoByMouseAndKeyboard)
     ASSERT_TRUE(idle(screen));
     EXPECT_EQ(postedEntries(), QStringList{"1 图书馆晚上能开到十一点吗"});
     EXPECT_EQ(text->toPlainText(), "");
-    EXPECT_EQ(messageAt(screen, int(screen->messages().size()) - 1)->text, "图书馆晚上能开到十一点吗");
+    // The refetched page is applied after its reply.
+    EXPECT_TRUE(TestDriver::waitUntil([&] {
+        return messageAt(screen, int(screen->messages().size()) - 1)->text == QStringLiteral("图书馆晚上能开到十一点吗");
+    }));
 
     // A photo from a picture file.
     QImage picture(64, 48, QImage::Format_RGB32);
@@ -191,9 +194,10 @@ TEST_F(Feedback, FirstPageThenATextAndAPhotoByMouseAndKeyboard)
     ASSERT_EQ(posted.size(), 2);
     const QString address = posted.last().mid(2);
     EXPECT_TRUE(posted.last().startsWith("2 " + m_servers.noticeBaseUrl() + "/files/uploads/")) << posted.last().toStdString();
-    const QMMessagePtr last = messageAt(screen, int(screen->messages().size()) - 1);
-    EXPECT_EQ(last->messageMediaType, QMMessageMediaTypePhoto);
-    EXPECT_EQ(last->thumbnailUrl, address);
+    ASSERT_TRUE(TestDriver::waitUntil([&] {
+        return messageAt(screen, int(screen->messages().size()) - 1)->thumbnailUrl == address;
+    }));
+    EXPECT_EQ(messageAt(screen, int(screen->messages().size()) - 1)->messageMediaType, QMMessageMediaTypePhoto);
     // The stand-in holds the picture, as a JPEG, at that address.
     QNetworkAccessManager nam;
     QNetworkReply* reply = nam.get(QNetworkRequest(QUrl(address)));

@@ -4,7 +4,9 @@
 // edge of a small window.
 #include "tests/notices/ConversationFixture.h"
 
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/kernel/Animation.h"
 #include "platform/ui/kernel/Keyboard.h"
 #include "platform/ui/testing/TestDriver.h"
 
@@ -77,6 +79,31 @@ TEST_F(InputBar, GrowsWithTheTextUpToItsMaximumAndShrinksBack)
     EXPECT_EQ(text->toPlainText(), "好的") << "only a sent message empties the bar";
     screen->finishSendMessageWithBubbleMessageType(0);
     EXPECT_EQ(text->toPlainText(), "");
+}
+
+// A sent text: the keyboard goes down while the emptied text shrinks the
+// bar; both moves arrive, however they overlap.
+TEST_F(InputBar, TheKeyboardGoingDownAndTheTextShrinkingTogether)
+{
+    TestConversation* screen = open(QSize(375, 667), texts(6, base(), 60));
+    const double H = viewHeight(screen);
+    ASSERT_TRUE(TestDriver::tap(screen->messageInputView()->inputTextView()));
+    TestDriver::typeText(QStringLiteral("一"));
+    TestDriver::pressKey(Qt::Key_Return, Qt::ShiftModifier);
+    TestDriver::typeText(QStringLiteral("二"));
+    ASSERT_GT(barFrame(screen).height(), 45);
+    platform::Animation::setEnabled(true);
+    screen->view()->endEditing();
+    platform::Clock::advance(100);
+    TestDriver::processEvents();
+    screen->finishSendMessageWithBubbleMessageType(0);
+    for (int i = 0; i < 5; ++i) {
+        platform::Clock::advance(100);
+        TestDriver::processEvents();
+    }
+    platform::Animation::setEnabled(false);
+    EXPECT_EQ(barFrame(screen), QRectF(0, H - 45, 375, 45));
+    EXPECT_DOUBLE_EQ(bottomInset(screen), 45);
 }
 
 TEST_F(InputBar, TheSharePanelHoldsTheBarWhateverTheKeyboardSays)
