@@ -30,7 +30,6 @@ const QString KXFeedbackViewController::kUploadFailedMessage = QStringLiteral("�
 
 namespace {
 
-const QString kNetworkUnavailable = QStringLiteral("当前网络不可用，请检查您的网络设置");
 const QString kAnswerSender = QStringLiteral("系统");
 
 QString currentNoticeUid()
@@ -52,6 +51,17 @@ bool succeeded(const QVariant& reply)
 QString errorOf(const QVariant& reply)
 {
     return availableStringValue(reply.toMap().value(QStringLiteral("error")));
+}
+
+// A notice-server reply judged as every screen judges it: true when it
+// succeeded; otherwise the network text or its "error" is toasted.
+bool usableReply(const platform::RequestError& error, const QVariant& reply)
+{
+    if (error)
+        showToastMessag(kNetworkUnavailableMessage);
+    else if (!succeeded(reply))
+        showToastMessag(errorOf(reply));
+    return !error && succeeded(reply);
 }
 
 } // namespace
@@ -115,7 +125,7 @@ void KXFeedbackViewController::doApiFeedbackListWithHud(bool hud)
             const bool forThisStudent = askedFor == currentNoticeUid();
             bool applied = false;
             if (forThisStudent && error) {
-                showToastMessag(kNetworkUnavailable);
+                showToastMessag(kNetworkUnavailableMessage);
             } else if (forThisStudent && succeeded(reply)) {
                 if (self) {
                     self->applyPage(page, dataOf(reply));
@@ -215,15 +225,7 @@ void KXFeedbackViewController::sendEntry(qint64 cType, const QString& content)
         params, [self, overlay, cType](const platform::RequestError& error, const QVariant& reply, bool,
                                        const platform::RequestHandle&) {
             overlay.hide();
-            if (error) {
-                showToastMessag(kNetworkUnavailable);
-                return;
-            }
-            if (!succeeded(reply)) {
-                showToastMessag(errorOf(reply));
-                return;
-            }
-            if (!self)
+            if (!usableReply(error, reply) || !self)
                 return;
             if (cType == 1)
                 self->finishSendMessageWithBubbleMessageType(QMBubbleMessageTypeSending);
@@ -239,15 +241,7 @@ void KXFeedbackViewController::didSendPhoto(const QImage& photo, const QString&,
         [self, overlay, photo](const platform::RequestError& error, const QVariant& reply, bool,
                                const platform::RequestHandle&) {
             overlay.hide();
-            if (error) {
-                showToastMessag(kNetworkUnavailable);
-                return;
-            }
-            if (!succeeded(reply)) {
-                showToastMessag(errorOf(reply));
-                return;
-            }
-            if (!self)
+            if (!usableReply(error, reply) || !self)
                 return;
             const QVariantMap data = dataOf(reply);
             self->m_domain = availableStringValue(data.value(QStringLiteral("domain")));

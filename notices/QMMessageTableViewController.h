@@ -32,49 +32,24 @@ public:
     virtual ~QMMessageTableViewControllerDelegate() = default;
     // What the input bar sends, with the screen's `messageSender` and the
     // time of sending; nothing is sent where these are not answered.
-    virtual void didSendText(const QString& text, const QString& sender, const QDateTime& date)
+    virtual void didSendText(const QString& /*text*/, const QString& /*sender*/, const QDateTime& /*date*/) {}
+    virtual void didSendPhoto(const QImage& /*photo*/, const QString& /*sender*/, const QDateTime& /*date*/) {}
+    virtual void didSendVideoConverPhoto(const QImage& /*cover*/, const QString& /*videoPath*/,
+                                         const QString& /*sender*/, const QDateTime& /*date*/)
     {
-        Q_UNUSED(text);
-        Q_UNUSED(sender);
-        Q_UNUSED(date);
-    }
-    virtual void didSendPhoto(const QImage& photo, const QString& sender, const QDateTime& date)
-    {
-        Q_UNUSED(photo);
-        Q_UNUSED(sender);
-        Q_UNUSED(date);
-    }
-    virtual void didSendVideoConverPhoto(const QImage& cover, const QString& videoPath, const QString& sender,
-                                         const QDateTime& date)
-    {
-        Q_UNUSED(cover);
-        Q_UNUSED(videoPath);
-        Q_UNUSED(sender);
-        Q_UNUSED(date);
     }
     // No screen offers voice, emoticons or places; the hooks stay for one that does.
-    virtual void didSendVoice(const QString& voicePath, const QString& voiceDuration, const QString& sender,
-                              const QDateTime& date)
+    virtual void didSendVoice(const QString& /*voicePath*/, const QString& /*voiceDuration*/,
+                              const QString& /*sender*/, const QDateTime& /*date*/)
     {
-        Q_UNUSED(voicePath);
-        Q_UNUSED(voiceDuration);
-        Q_UNUSED(sender);
-        Q_UNUSED(date);
     }
-    virtual void didSendEmotion(const QString& emotionPath, const QString& sender, const QDateTime& date)
+    virtual void didSendEmotion(const QString& /*emotionPath*/, const QString& /*sender*/, const QDateTime& /*date*/)
     {
-        Q_UNUSED(emotionPath);
-        Q_UNUSED(sender);
-        Q_UNUSED(date);
     }
-    virtual void didSendGeoLocationsPhoto(const QImage& photo, const QStringList& geolocations,
-                                          const QPointF& location, const QString& sender, const QDateTime& date)
+    virtual void didSendGeoLocationsPhoto(const QImage& /*photo*/, const QStringList& /*geolocations*/,
+                                          const QPointF& /*location*/, const QString& /*sender*/,
+                                          const QDateTime& /*date*/)
     {
-        Q_UNUSED(photo);
-        Q_UNUSED(geolocations);
-        Q_UNUSED(location);
-        Q_UNUSED(sender);
-        Q_UNUSED(date);
     }
     // Asked for the shown list on the main thread and for a prepared list on
     // the list worker, so it must read nothing but `list`.

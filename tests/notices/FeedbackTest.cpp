@@ -34,14 +34,6 @@ namespace {
 const QString kNetworkText = QStringLiteral("当前网络不可用，请检查您的网络设置");
 const QString kStudentName = QStringLiteral("张晓明");
 
-standin::ScriptedReply raw(const QJsonObject& body)
-{
-    standin::ScriptedReply r;
-    r.kind = standin::ScriptedReply::Kind::RawBody;
-    r.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
-    return r;
-}
-
 standin::ScriptedReply scripted(standin::ScriptedReply::Kind kind, const QString& message = {}, int code = 0)
 {
     standin::ScriptedReply r;
@@ -269,11 +261,11 @@ TEST_F(Feedback, UploadFailuresPostNothing)
         {"token refused", "/feedback/qiniu_token", scripted(standin::ScriptedReply::Kind::NoticeError, "令牌申请失败"),
          "令牌申请失败"},
         {"token without domain", "/feedback/qiniu_token",
-         raw({{"success", true}, {"data", QJsonObject{{"uptoken", "abc"}}}, {"error", ""}}), "图片上传失败"},
+         rawReply({{"success", true}, {"data", QJsonObject{{"uptoken", "abc"}}}, {"error", ""}}), "图片上传失败"},
         {"token the stand-in never issued", "/feedback/qiniu_token",
-         raw({{"success", true}, {"data", QJsonObject{{"uptoken", "forged"}, {"domain", domain}}}, {"error", ""}}),
+         rawReply({{"success", true}, {"data", QJsonObject{{"uptoken", "forged"}, {"domain", domain}}}, {"error", ""}}),
          "图片上传失败"},
-        {"upload without key", "/upload", raw({{"hash", "Fh8x"}}), "图片上传失败"},
+        {"upload without key", "/upload", rawReply({{"hash", "Fh8x"}}), "图片上传失败"},
     };
     KXFeedbackViewController* screen = openAndWait(9);
     ASSERT_TRUE(screen);
@@ -308,7 +300,7 @@ TEST_F(Feedback, OlderPages)
         QString toast;
     } cases[] = {
         {"the last page", std::nullopt, 9 + 3, false, ""},
-        {"an empty page", raw({{"success", true},
+        {"an empty page", rawReply({{"success", true},
                                {"data", QJsonObject{{"list", QJsonArray()}, {"paging", QJsonObject{{"each_num", 10}}}}},
                                {"error", ""}}),
          9, false, ""},

@@ -32,14 +32,6 @@ namespace {
 
 const QString kNetworkText = QStringLiteral("当前网络不可用，请检查您的网络设置");
 
-standin::ScriptedReply raw(const QJsonObject& body)
-{
-    standin::ScriptedReply r;
-    r.kind = standin::ScriptedReply::Kind::RawBody;
-    r.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
-    return r;
-}
-
 standin::ScriptedReply kind(standin::ScriptedReply::Kind k, int code = 0, int delayMs = 0)
 {
     standin::ScriptedReply r;
@@ -299,8 +291,8 @@ TEST_F(NoticeConversation, Paging)
 
     // Without "paging": a page of one, then an empty page, then no more pulls.
     m_servers.scriptNextReplies("/notice/list",
-                                {raw({{"success", true}, {"data", QJsonObject{{"list", QJsonArray{textItem(1, 1000)}}}}}),
-                                 raw({{"success", true}, {"data", QJsonObject{{"list", QJsonArray{}}}}})});
+                                {rawReply({{"success", true}, {"data", QJsonObject{{"list", QJsonArray{textItem(1, 1000)}}}}}),
+                                 rawReply({{"success", true}, {"data", QJsonObject{{"list", QJsonArray{}}}}})});
     chat = open("1005", false);
     ASSERT_TRUE(waitForRows(chat, 1));
     EXPECT_TRUE(chat->hasNextPage());

@@ -8,12 +8,22 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 #include <ostream>
+
+// A reply of the stand-in with this JSON body as it is.
+inline standin::ScriptedReply rawReply(const QJsonObject& body)
+{
+    standin::ScriptedReply r;
+    r.kind = standin::ScriptedReply::Kind::RawBody;
+    r.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    return r;
+}
 
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
