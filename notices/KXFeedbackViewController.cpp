@@ -318,6 +318,6 @@ void KXFeedbackViewController::didDoubleSelectedOnTextMessage(const QMMessagePtr
     if (!message || !nav)
         return;
     auto* viewer = new platform::TextDisplayViewController(message->text);
-    viewer->setTitle(platform::KitStrings::localizedString(QStringLiteral("TextDetail")));
+    viewer->setTitle(platform::KitStrings::text(QStringLiteral("TextDetail")));
     nav->pushViewController(viewer, true);
 }

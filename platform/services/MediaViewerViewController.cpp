@@ -31,7 +31,7 @@ MediaViewerViewController* MediaViewerViewController::video(const QString& path)
 
 QString MediaViewerViewController::videoTitle()
 {
-    return KitStrings::localizedString(QStringLiteral("Video"));
+    return KitStrings::text(QStringLiteral("Video"));
 }
 
 void MediaViewerViewController::viewDidLoad()

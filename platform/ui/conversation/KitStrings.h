@@ -9,7 +9,7 @@ namespace platform {
 class KitStrings {
 public:
     // The text for `key`; the key itself when the table has none.
-    static QString localizedString(const QString& key);
+    static QString text(const QString& key);
 };
 
 } // namespace platform
