@@ -59,6 +59,8 @@ MessageInputTextView::MessageInputTextView(QWidget* parent) : TextView(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAccessibleName(QStringLiteral("输入消息"));
+    // One field of a bar: Tab moves on rather than typing a tab.
+    setTabChangesFocus(true);
     // Whatever changes the text's height: typing, pasting, clearing, width.
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &MessageInputTextView::contentSizeChanged);

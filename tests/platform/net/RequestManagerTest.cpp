@@ -1,6 +1,10 @@
 #include "platform/net/RequestManager.h"
 #include "tests/platform/net/NetFixture.h"
 
+#include "core/KXAPIManager.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTcpServer>
 
 using platform::RequestManager;
@@ -134,6 +138,55 @@ TEST_F(RequestManagerTest, HookCanStopDeliveryAndHandTheCompletionToAnotherReque
     EXPECT_FALSE(outcome->request == first);
     EXPECT_EQ(judged.size(), 2);
     EXPECT_EQ(requestsTo(kPostPath).size(), 1);
+}
+
+// An upload: the multipart body reaches the stand-in's store byte for byte
+// with a token it issued, is refused with one it did not, and its replies
+// (from an outside store) pass no reply hook.
+TEST_F(RequestManagerTest, MultipartUploadsKeepTheirBytesAndSkipTheHook)
+{
+    loginDemoStudent();
+    auto token = std::make_shared<Outcome>();
+    KXAPIManager::apiFeedbackQiniuTokenCompletionHandler(recordInto(token));
+    wait(token);
+    const QString issued = token->envelope().value("data").toMap().value("uptoken").toString();
+    ASSERT_FALSE(issued.isEmpty());
+
+    int judged = 0;
+    manager().setReplyHook([&](const platform::RequestHandle&, const platform::RequestError&, const QVariant&,
+                               platform::Completion&) {
+        ++judged;
+        return true;
+    });
+    // Bytes that look like the body's own delimiters.
+    QByteArray data("\r\n--boundary\r\nContent-Disposition: form-data; name=\"token\"\r\n\r\n");
+    for (int i = 0; i < 256; ++i)
+        data += char(i);
+    const QString endpoint = m_servers.noticeBaseUrl() + "/upload";
+    auto upload = [&](const QString& withToken) {
+        auto outcome = std::make_shared<Outcome>();
+        manager().POSTMultipart(endpoint,
+                                {{"token", withToken.toUtf8(), QString(), {}},
+                                 {"file", data, "file", "application/octet-stream"}},
+                                recordInto(outcome));
+        return wait(outcome);
+    };
+    const auto good = upload(issued);
+    const auto forged = upload("forged");
+    manager().setReplyHook({});
+    EXPECT_EQ(judged, 0);
+    ASSERT_FALSE(good->error);
+    const QString key = good->envelope().value("key").toString();
+    ASSERT_FALSE(key.isEmpty());
+    EXPECT_TRUE(forged->error);
+    EXPECT_EQ(forged->error.httpStatus(), 401);
+
+    auto stored = std::make_shared<QByteArray>();
+    QNetworkAccessManager nam;
+    QNetworkReply* reply = nam.get(QNetworkRequest(QUrl(m_servers.noticeBaseUrl() + "/files/uploads/" + key)));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return reply->isFinished(); }));
+    EXPECT_EQ(reply->readAll(), data);
+    reply->deleteLater();
 }
 
 TEST_F(RequestManagerTest, CancelReportsCancelledOnceAndNothingAfterwards)
