@@ -1,3 +1,4 @@
+// Page bookkeeping of the paged conversations (see the header).
 #include "notices/ConversationPaging.h"
 
 #include "platform/foundation/Values.h"

@@ -1,3 +1,4 @@
+// The kit's full-screen media viewer (see the header).
 #include "platform/services/MediaViewerViewController.h"
 
 #include "platform/services/MediaLibrary.h"

@@ -1,3 +1,4 @@
+// The object store's upload client over a multipart POST (see the header).
 #include "platform/services/UploadManager.h"
 
 #include "platform/net/RequestManager.h"

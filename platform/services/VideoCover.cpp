@@ -1,3 +1,4 @@
+// The video-cover maker, through the media library (see the header).
 #include "platform/services/VideoCover.h"
 
 #include "platform/services/MediaLibrary.h"

@@ -1,3 +1,4 @@
+// A Motion-JPEG AVI writer for tests that need a video file (see the header).
 #include "tests/notices/TinyVideo.h"
 
 #include <QBuffer>

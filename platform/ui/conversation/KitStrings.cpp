@@ -1,3 +1,4 @@
+// The conversation kit's strings table (see the header).
 #include "platform/ui/conversation/KitStrings.h"
 
 #include <QHash>
