@@ -389,14 +389,16 @@ TEST_F(Feedback, ALocalVideoMessagePlaysInTheMediaViewer)
         screen->messageTableView()->cellForRowAtIndexPath(platform::IndexPath(0, 9)));
     ASSERT_TRUE(cell);
     ASSERT_TRUE(TestDriver::tap(cell->messageBubbleView()->bubblePhotoImageView()));
-    auto* viewer = qobject_cast<platform::MediaViewerViewController*>(nav()->topViewController());
+    QPointer<platform::MediaViewerViewController> viewer =
+        qobject_cast<platform::MediaViewerViewController*>(nav()->topViewController());
     ASSERT_TRUE(viewer);
     EXPECT_EQ(viewer->title(), "视频");
     ASSERT_TRUE(TestDriver::waitUntil([&] { return viewer->framesShown() > 0; }, 8000));
     EXPECT_TRUE(viewer->isPlaying());
+    // Leaving stops the playing (the viewer goes afterwards).
     nav()->popViewControllerAnimated(false);
+    EXPECT_FALSE(viewer && viewer->isPlaying());
     TestDriver::processEvents();
-    EXPECT_FALSE(viewer->isPlaying());
 
     // The next first page holds only what the server has.
     screen->reloadFirstPage();
