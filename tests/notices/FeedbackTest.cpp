@@ -118,9 +118,11 @@ protected:
         if (!nameField)
             return false;
         // As typed into the chooser's own field.
+        QPointer<QFileDialog> chooser(dialog);
         if (!TestDriver::type(nameField, path) || !TestDriver::pressKey(Qt::Key_Return, {}, dialog))
             return false;
-        return true;
+        // Gone with its file-system threads before anything else happens.
+        return TestDriver::waitUntil([&] { return chooser.isNull(); });
     }
     QStringList postedEntries() const
     {
