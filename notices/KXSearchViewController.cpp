@@ -7,7 +7,6 @@
 #include "notices/MessageTypeSearchResultViewController.h"
 #include "notices/NoticeGroupList.h"
 #include "notices/QMDemoParloMessageTableViewController.h"
-#include "notices/QMDemoParloMessageTableViewControllerDelegate.h"
 #include "notices/SearchResultChatListCell.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Values.h"
@@ -19,7 +18,6 @@
 #include "platform/ui/kernel/Keyboard.h"
 #include "platform/ui/kernel/SystemColors.h"
 #include "platform/ui/kernel/View.h"
-#include "platform/ui/kernel/ViewControllerInitialisers.h"
 #include "platform/ui/navigation/NavigationBar.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/navigation/NavigationItem.h"
@@ -101,18 +99,6 @@ KXSearchViewController::~KXSearchViewController()
     delete m_searchCancelBtn.data();
     if (m_dismissTap && !m_dismissTap->view())
         delete m_dismissTap.data();
-}
-
-void KXSearchViewController::setVcDelegate(QMDemoParloMessageTableViewControllerDelegate* delegate)
-{
-    m_vcDelegate = delegate;
-    m_vcDelegateObject = dynamic_cast<QObject*>(delegate);
-    m_vcDelegateIsObject = m_vcDelegateObject != nullptr;
-}
-
-QMDemoParloMessageTableViewControllerDelegate* KXSearchViewController::vcDelegate() const
-{
-    return m_vcDelegateIsObject && !m_vcDelegateObject ? nullptr : m_vcDelegate;
 }
 
 platform::Button* KXSearchViewController::messageTypeBtn(int tag) const
@@ -424,14 +410,11 @@ void KXSearchViewController::didSelectRowAtIndexPath(platform::TableView* tableV
     platform::NavigationController* nav = navigationController();
     if (item.isEmpty() || !nav)
         return;
-    platform::ViewController* screen = platform::ViewControllerInitialisers::createByName(
-        QStringLiteral("QMDemoParloMessageTableViewController"), QStringLiteral("initWithFromId:mnids:"),
+    auto* chat = QMDemoParloMessageTableViewController::createByName(
+        QStringLiteral("initWithFromId:mnids:"),
         {item.value(QStringLiteral("from_id")), item.value(QStringLiteral("mnids"))});
-    auto* chat = qobject_cast<QMDemoParloMessageTableViewController*>(screen);
-    if (!chat) {
-        delete screen;
+    if (!chat)
         return;
-    }
     chat->setTitle(senderName(item));
     chat->setVcDelegate(vcDelegate());
     nav->pushViewController(chat, true);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "notices/QMDemoParloMessageTableViewControllerDelegate.h"
+#include "platform/foundation/WeakDelegate.h"
 #include "platform/ui/controls/SearchBar.h"
 #include "platform/ui/kernel/ViewController.h"
 #include "platform/ui/scrolling/TableViewDataSource.h"
@@ -10,7 +12,6 @@
 #include <memory>
 
 class NoticeGroupList;
-class QMDemoParloMessageTableViewControllerDelegate;
 
 namespace platform {
 class Button;
@@ -38,8 +39,8 @@ public:
     void setLocalDataSource(std::shared_ptr<const NoticeGroupList> groups) { m_localDataSource = std::move(groups); }
     std::shared_ptr<const NoticeGroupList> localDataSource() const { return m_localDataSource; }
     // Not owned; conversations opened once it is gone report to nobody.
-    void setVcDelegate(QMDemoParloMessageTableViewControllerDelegate* delegate);
-    QMDemoParloMessageTableViewControllerDelegate* vcDelegate() const;
+    void setVcDelegate(QMDemoParloMessageTableViewControllerDelegate* delegate) { m_vcDelegate.set(delegate); }
+    QMDemoParloMessageTableViewControllerDelegate* vcDelegate() const { return m_vcDelegate.get(); }
 
     // The result items of the last successful search, and its keyword.
     QVariantList dataSource() const { return m_dataSource; }
@@ -85,9 +86,7 @@ private:
     void keyboardWillHide();
 
     std::shared_ptr<const NoticeGroupList> m_localDataSource;
-    QMDemoParloMessageTableViewControllerDelegate* m_vcDelegate = nullptr;
-    QPointer<QObject> m_vcDelegateObject;
-    bool m_vcDelegateIsObject = false;
+    platform::WeakDelegate<QMDemoParloMessageTableViewControllerDelegate> m_vcDelegate;
     QVariantList m_dataSource;
     QString m_searchedKeyword;
     // Set by "取消": replies that come later change nothing.

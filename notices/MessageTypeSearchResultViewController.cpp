@@ -3,23 +3,19 @@
 
 #include "core/GVGlobalConfig.h"
 #include "notices/ChatListCell.h"
+#include "notices/EmptyListPicture.h"
 #include "notices/NoticeGroupList.h"
-#include "notices/NoticeTimeText.h"
 #include "notices/QMDemoParloMessageTableViewController.h"
-#include "notices/QMDemoParloMessageTableViewControllerDelegate.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/kernel/SystemColors.h"
 #include "platform/ui/kernel/View.h"
-#include "platform/ui/kernel/ViewControllerInitialisers.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/navigation/NavigationItem.h"
 
 using platform::availableStringValue;
 
 namespace {
-
-constexpr double kTipAspect = 1.608;
 
 QString senderName(const QVariantMap& group)
 {
@@ -31,18 +27,6 @@ QString senderName(const QVariantMap& group)
 MessageTypeSearchResultViewController::MessageTypeSearchResultViewController(QObject* parent)
     : platform::TableViewController(platform::TableViewStyle::Plain, parent)
 {
-}
-
-void MessageTypeSearchResultViewController::setVcDelegate(QMDemoParloMessageTableViewControllerDelegate* delegate)
-{
-    m_vcDelegate = delegate;
-    m_vcDelegateObject = dynamic_cast<QObject*>(delegate);
-    m_vcDelegateIsObject = m_vcDelegateObject != nullptr;
-}
-
-QMDemoParloMessageTableViewControllerDelegate* MessageTypeSearchResultViewController::vcDelegate() const
-{
-    return m_vcDelegateIsObject && !m_vcDelegateObject ? nullptr : m_vcDelegate;
 }
 
 void MessageTypeSearchResultViewController::viewDidLoad()
@@ -68,22 +52,7 @@ void MessageTypeSearchResultViewController::viewWillAppear(bool animated)
 
 void MessageTypeSearchResultViewController::showTipIfNeeded()
 {
-    platform::TableView* table = tableView();
-    if (!m_tipImageView) {
-        auto* tip = new platform::ImageView(platform::Image::named(QStringLiteral("non_tip_image.jpg")));
-        tip->setAccessibleName(QStringLiteral("暂无通知"));
-        table->addSubview(tip);
-        tip->hide();
-        m_tipImageView = tip;
-    }
-    // The table may have been laid out again since the picture was made.
-    m_tipImageView->setFrame(QRectF(0, 0, table->width(), table->width() * kTipAspect));
-    if (m_dataSource.isEmpty()) {
-        m_tipImageView->show();
-        m_tipImageView->raise();
-    } else {
-        m_tipImageView->hide();
-    }
+    showEmptyListPicture(tableView(), m_tipImageView, m_dataSource.isEmpty(), QStringLiteral("暂无通知"));
 }
 
 int MessageTypeSearchResultViewController::numberOfRowsInSection(platform::TableView*, int)
@@ -95,16 +64,10 @@ platform::TableViewCell* MessageTypeSearchResultViewController::cellForRowAtInde
     platform::TableView* tableView, const platform::IndexPath& indexPath)
 {
     auto* cell = static_cast<ChatListCell*>(tableView->dequeueReusableCell(ChatListCell::kReuseIdentifier, indexPath));
-    const QVariantMap group = m_dataSource.value(indexPath.row).toMap();
-    const QString name = senderName(group);
-    cell->setName(name);
+    cell->setGroup(m_dataSource.value(indexPath.row).toMap());
     // Never the sender's picture here: always the tile.
     cell->tagLabel()->show();
-    cell->avatarButton()->setBackgroundImage(GVGlobalConfig::colorImageForFirstLetterWithString(name));
-    cell->setDetailMsg(availableStringValue(group.value(QStringLiteral("text"))));
-    cell->setTime(NoticeTimeText::textForNoticeTime(platform::integerValue(group.value(QStringLiteral("newest_time")))));
-    cell->setUnreadCount(NoticeGroupList::unreadCountOf(group));
-    cell->setIsTop(NoticeGroupList::isTopOf(group));
+    cell->avatarButton()->setBackgroundImage(GVGlobalConfig::colorImageForFirstLetterWithString(cell->name()));
     return cell;
 }
 
@@ -122,14 +85,11 @@ void MessageTypeSearchResultViewController::didSelectRowAtIndexPath(platform::Ta
     platform::NavigationController* nav = navigationController();
     if (group.isEmpty() || !nav)
         return;
-    platform::ViewController* screen = platform::ViewControllerInitialisers::createByName(
-        QStringLiteral("QMDemoParloMessageTableViewController"), QStringLiteral("initWithFromId:dontHaveUnreadCound:"),
+    auto* chat = QMDemoParloMessageTableViewController::createByName(
+        QStringLiteral("initWithFromId:dontHaveUnreadCound:"),
         {NoticeGroupList::senderIdOf(group), NoticeGroupList::unreadCountOf(group) <= 0});
-    auto* chat = qobject_cast<QMDemoParloMessageTableViewController*>(screen);
-    if (!chat) {
-        delete screen;
+    if (!chat)
         return;
-    }
     chat->setTitle(senderName(group));
     chat->setVcDelegate(vcDelegate());
     chat->setCli_cache(platform::boolValue(group.value(QStringLiteral("cli_cache"))));

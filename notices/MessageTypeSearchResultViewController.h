@@ -1,12 +1,13 @@
 #pragma once
 
+#include "notices/QMDemoParloMessageTableViewControllerDelegate.h"
+#include "platform/foundation/WeakDelegate.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/scrolling/TableViewController.h"
 
 #include <QPointer>
 #include <QVariantList>
 
-class QMDemoParloMessageTableViewControllerDelegate;
 
 // The notice senders of one sender type, picked by the search's type
 // buttons: a snapshot of the notice tab's groups, shown as the tab shows
@@ -20,8 +21,8 @@ public:
     QVariantList dataSource() const { return m_dataSource; }
     void setDataSource(const QVariantList& groups) { m_dataSource = groups; }
     // Not owned; conversations opened once it is gone report to nobody.
-    void setVcDelegate(QMDemoParloMessageTableViewControllerDelegate* delegate);
-    QMDemoParloMessageTableViewControllerDelegate* vcDelegate() const;
+    void setVcDelegate(QMDemoParloMessageTableViewControllerDelegate* delegate) { m_vcDelegate.set(delegate); }
+    QMDemoParloMessageTableViewControllerDelegate* vcDelegate() const { return m_vcDelegate.get(); }
 
     platform::ImageView* tipImageView() const { return m_tipImageView; }
 
@@ -39,8 +40,6 @@ private:
     void showTipIfNeeded();
 
     QVariantList m_dataSource;
-    QMDemoParloMessageTableViewControllerDelegate* m_vcDelegate = nullptr;
-    QPointer<QObject> m_vcDelegateObject;
-    bool m_vcDelegateIsObject = false;
+    platform::WeakDelegate<QMDemoParloMessageTableViewControllerDelegate> m_vcDelegate;
     QPointer<platform::ImageView> m_tipImageView;
 };

@@ -87,17 +87,22 @@ protected:
         });
     }
 
-    QList<SearchResultChatListCell*> resultRows() const
+    // The rows of a table as the student sees them, top to bottom.
+    template <class Cell> static QList<Cell*> rowsOf(platform::TableView* table)
     {
-        platform::TableView* table = m_search->tableView();
         table->layoutIfNeeded();
-        QList<SearchResultChatListCell*> rows;
+        QList<Cell*> rows;
         for (platform::TableViewCell* cell : table->visibleCells())
-            rows << static_cast<SearchResultChatListCell*>(cell);
+            rows << static_cast<Cell*>(cell);
         std::sort(rows.begin(), rows.end(), [table](auto* a, auto* b) {
             return table->indexPathForCell(a) < table->indexPathForCell(b);
         });
         return rows;
+    }
+
+    QList<SearchResultChatListCell*> resultRows() const
+    {
+        return rowsOf<SearchResultChatListCell>(m_search->tableView());
     }
 
     QStringList resultTitles() const
@@ -391,20 +396,12 @@ protected:
         return qobject_cast<MessageTypeSearchResultViewController*>(top());
     }
 
-    QList<ChatListCell*> typeRows(MessageTypeSearchResultViewController* list) const
+    static QList<ChatListCell*> typeRows(MessageTypeSearchResultViewController* list)
     {
-        platform::TableView* table = list->tableView();
-        table->layoutIfNeeded();
-        QList<ChatListCell*> rows;
-        for (platform::TableViewCell* cell : table->visibleCells())
-            rows << static_cast<ChatListCell*>(cell);
-        std::sort(rows.begin(), rows.end(), [table](auto* a, auto* b) {
-            return table->indexPathForCell(a) < table->indexPathForCell(b);
-        });
-        return rows;
+        return rowsOf<ChatListCell>(list->tableView());
     }
 
-    QStringList typeRowNames(MessageTypeSearchResultViewController* list) const
+    static QStringList typeRowNames(MessageTypeSearchResultViewController* list)
     {
         QStringList names;
         for (ChatListCell* row : typeRows(list))

@@ -5,7 +5,7 @@
 #include "platform/ui/kernel/Font.h"
 
 #include <QPainter>
-#include <QPainterPath>
+#include <QPointer>
 
 namespace platform {
 
@@ -81,18 +81,6 @@ void SearchBar::setTintColor(const QColor& color)
     pal.setColor(QPalette::HighlightedText, Qt::white);
     m_field->setPalette(pal);
     update();
-}
-
-void SearchBar::setDelegate(SearchBarDelegate* delegate)
-{
-    m_delegate = delegate;
-    m_delegateObject = dynamic_cast<QObject*>(delegate);
-    m_delegateIsObject = m_delegateObject != nullptr;
-}
-
-SearchBarDelegate* SearchBar::delegate() const
-{
-    return m_delegateIsObject && !m_delegateObject ? nullptr : m_delegate;
 }
 
 bool SearchBar::becomeFirstResponder()

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/foundation/WeakDelegate.h"
+
 #include <QColor>
-#include <QPointer>
 #include <QWidget>
 
 // A search bar: a rounded field with a magnifier and a placeholder, drawn
@@ -37,8 +38,8 @@ public:
     QColor tintColor() const { return m_tint; }
 
     // Not owned; a QObject delegate is no longer told once destroyed.
-    void setDelegate(SearchBarDelegate* delegate);
-    SearchBarDelegate* delegate() const;
+    void setDelegate(SearchBarDelegate* delegate) { m_delegate.set(delegate); }
+    SearchBarDelegate* delegate() const { return m_delegate.get(); }
 
     TextField* searchField() const { return m_field; }
     bool becomeFirstResponder();
@@ -57,9 +58,7 @@ private:
 
     TextField* m_field = nullptr;
     QColor m_tint{0, 122, 255};
-    SearchBarDelegate* m_delegate = nullptr;
-    QPointer<QObject> m_delegateObject;
-    bool m_delegateIsObject = false;
+    WeakDelegate<SearchBarDelegate> m_delegate;
 };
 
 } // namespace platform
