@@ -134,6 +134,12 @@ TEST_F(NoticeSearch, KeywordListsMatchingSendersWithTheKeywordColoured)
     ASSERT_TRUE(openSearch());
     EXPECT_TRUE(typeButtonsShown());
     EXPECT_FALSE(m_search->tableView()->isVisible());
+    // A tap on the background closes the keyboard; the field takes a click again.
+    ASSERT_TRUE(m_search->searchBar()->isFirstResponder());
+    ASSERT_TRUE(TestDriver::tapAt(window(), QPoint(188, 400)));
+    EXPECT_FALSE(m_search->searchBar()->isFirstResponder());
+    ASSERT_TRUE(TestDriver::tap(m_search->searchBar()->searchField()));
+    ASSERT_TRUE(m_search->searchBar()->isFirstResponder());
     ASSERT_TRUE(searchFor(QStringLiteral("考试")));
 
     EXPECT_EQ(resultTitles(), (QStringList{"教务处", "计算机学院"}));
