@@ -143,7 +143,6 @@ void KXSearchViewController::viewDidLoad()
         button->setTitle(QString::fromUtf8(spec.title));
         button->setImage(platform::Image::named(QString::fromLatin1(spec.image)));
         button->setTitleColor(platform::SystemColors::lightGrayColor());
-        button->setContentHorizontalAlignment(Qt::AlignLeft);
         button->resize(int(kTypeButtonWidth), int(kTypeButtonHeight));
         button->addTarget([self, button] {
             if (self)
@@ -322,7 +321,7 @@ void KXSearchViewController::refreshTableViewWithSearchDataResult()
         m_tipLabel = new platform::Label;
         m_tipLabel->setObjectName(QStringLiteral("tipLabel"));
         m_tipLabel->setNumberOfLines(16);
-        m_tipLabel->setTextColor(QColor(85, 85, 85));
+        m_tipLabel->setTextColor(platform::SystemColors::darkGrayColor());
         m_tipLabel->setTextAlignment(Qt::AlignHCenter);
         m_tipLabel->setFrame(QRectF(QPointF(0, 0), QSizeF(m_tableView->size())));
         m_tableView->addSubview(m_tipLabel);
@@ -354,8 +353,10 @@ void KXSearchViewController::messageTypeBtnTouched(platform::Button* button)
     if (!button)
         return;
     // Leaves the results as they are; coming back shows an empty field.
-    m_searchBar->setText(QString());
-    m_searchBar->resignFirstResponder();
+    if (m_searchBar) {
+        m_searchBar->setText(QString());
+        m_searchBar->resignFirstResponder();
+    }
     platform::NavigationController* nav = navigationController();
     if (!nav)
         return;
