@@ -53,6 +53,13 @@ SearchBar::SearchBar(QWidget* parent) : QWidget(parent)
     resize(320, 44);
 }
 
+SearchBar::~SearchBar()
+{
+    // The field loses the focus while the widget part of this bar goes; its
+    // signals must not reach the bar, which is no longer one by then.
+    disconnect(m_field, nullptr, this, nullptr);
+}
+
 QString SearchBar::text() const
 {
     return m_field->text();

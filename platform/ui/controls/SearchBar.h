@@ -27,6 +27,7 @@ class SearchBar : public QWidget {
     Q_OBJECT
 public:
     explicit SearchBar(QWidget* parent = nullptr);
+    ~SearchBar() override;
 
     QString text() const;
     void setText(const QString& text);
