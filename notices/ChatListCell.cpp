@@ -1,6 +1,8 @@
 #include "notices/ChatListCell.h"
 
 #include "core/GVGlobalConfig.h"
+#include "notices/NoticeGroupList.h"
+#include "notices/NoticeTimeText.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
@@ -91,6 +93,16 @@ void ChatListCell::setName(const QString& name)
 {
     m_name = name;
     textLabel()->setText(name);
+}
+
+void ChatListCell::setGroup(const QVariantMap& group)
+{
+    setName(platform::availableStringValue(
+        group.value(QStringLiteral("from_info")).toMap().value(QStringLiteral("name"))));
+    setDetailMsg(platform::availableStringValue(group.value(QStringLiteral("text"))));
+    setTime(NoticeTimeText::textForNoticeTime(platform::integerValue(group.value(QStringLiteral("newest_time")))));
+    setUnreadCount(NoticeGroupList::unreadCountOf(group));
+    setIsTop(NoticeGroupList::isTopOf(group));
 }
 
 platform::Button* ChatListCell::avatarButton()

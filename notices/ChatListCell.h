@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QVariantMap>
 
 namespace platform {
 struct IndexPath;
@@ -39,6 +40,10 @@ public:
     void setUnreadCount(qint64 unreadCount) { m_unreadCount = unreadCount; }
     bool isTop() const { return m_isTop; }
     void setIsTop(bool isTop) { m_isTop = isTop; }
+
+    // Name, preview, newest time, unread count and pin state of a notice
+    // group; the avatar is left to the screen.
+    void setGroup(const QVariantMap& group);
 
     platform::Button* avatarButton();
     platform::Label* tagLabel();

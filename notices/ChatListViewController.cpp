@@ -10,7 +10,6 @@
 #include "notices/ChatListCell.h"
 #include "notices/KXSearchViewController.h"
 #include "notices/NoticeTexts.h"
-#include "notices/NoticeTimeText.h"
 #include "notices/QMDemoParloMessageTableViewController.h"
 #include "platform/foundation/Values.h"
 #include "platform/services/LocalNotificationCenter.h"
@@ -496,8 +495,8 @@ platform::TableViewCell* ChatListViewController::chatListTableViewCellForRowAtIn
 {
     auto* cell = static_cast<ChatListCell*>(tableView->dequeueReusableCell(ChatListCell::kReuseIdentifier, indexPath));
     const QVariantMap group = m_dataSource->recordAt(indexPath.row);
-    const QString name = senderName(group);
-    cell->setName(name);
+    cell->setGroup(group);
+    const QString name = cell->name();
     const QString icon = availableStringValue(
         group.value(QStringLiteral("from_info")).toMap().value(QStringLiteral("icon")));
     platform::ImageLoader* loader = platform::ImageLoader::shared();
@@ -509,10 +508,6 @@ platform::TableViewCell* ChatListViewController::chatListTableViewCellForRowAtIn
         loader->cancelLoadFor(cell->avatarButton());
         cell->avatarButton()->setBackgroundImage(GVGlobalConfig::colorImageForFirstLetterWithString(name));
     }
-    cell->setDetailMsg(availableStringValue(group.value(QStringLiteral("text"))));
-    cell->setTime(NoticeTimeText::textForNoticeTime(platform::integerValue(group.value(QStringLiteral("newest_time")))));
-    cell->setUnreadCount(NoticeGroupList::unreadCountOf(group));
-    cell->setIsTop(NoticeGroupList::isTopOf(group));
     return cell;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/foundation/Values.h"
 #include "platform/ui/conversation/TextDisplayViewController.h"
 #include "platform/ui/kernel/View.h"
+#include "platform/ui/kernel/ViewControllerInitialisers.h"
 #include "platform/ui/kernel/WebViewLoader.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/navigation/NavigationItem.h"
@@ -98,6 +99,17 @@ QMDemoParloMessageTableViewController* QMDemoParloMessageTableViewController::cr
     if (initialiser == QLatin1String("initWithFromId:mnids:") && arguments.size() == 2 && isText(arguments[0]))
         return createWithFromIdMnids(availableStringValue(arguments[0]), availableStringValue(arguments[1]));
     return nullptr;
+}
+
+QMDemoParloMessageTableViewController* QMDemoParloMessageTableViewController::createByName(
+    const QString& initialiser, const QVariantList& arguments)
+{
+    platform::ViewController* screen = platform::ViewControllerInitialisers::createByName(
+        QStringLiteral("QMDemoParloMessageTableViewController"), initialiser, arguments);
+    auto* chat = qobject_cast<QMDemoParloMessageTableViewController*>(screen);
+    if (!chat)
+        delete screen;
+    return chat;
 }
 
 void QMDemoParloMessageTableViewController::init()

@@ -34,6 +34,10 @@ public:
     // and "initWithFromId:mnids:"; none for another name or unfit arguments.
     static QMDemoParloMessageTableViewController* createWithInitialiser(const QString& initialiser,
                                                                         const QVariantList& arguments);
+    // Through the creation by class name, as the screens that open a
+    // conversation make one; none when the name is not registered so.
+    static QMDemoParloMessageTableViewController* createByName(const QString& initialiser,
+                                                                const QVariantList& arguments);
 
     QString fromId() const { return m_fromId; }
     QString mnids() const { return m_mnids; }

@@ -4,6 +4,7 @@
 #include "core/GVGlobalConfig.h"
 #include "core/KXDataCacheManager.h"
 #include "core/MBProgressHUDAdd.h"
+#include "notices/EmptyListPicture.h"
 #include "notices/QMDemoParloMessageTableViewController.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/controls/ImageView.h"
@@ -12,31 +13,16 @@
 #include "platform/ui/navigation/NavigationItem.h"
 #include "platform/ui/overlays/EditMenu.h"
 
-#include <QPainter>
 
 namespace {
 
 constexpr double kSectionSpacing = 18;
-constexpr double kTipAspect = 1.608;
 
 bool isTextRecord(const UserCollectMessage& record)
 {
     return dynamic_cast<const UserCollectTextMessage*>(&record) != nullptr;
 }
 
-// For when the shipped picture is missing: an empty tray in light grey.
-platform::Image drawnEmptyPicture()
-{
-    QPixmap pixmap(320, 515);
-    pixmap.fill(QColor(0xf6, 0xf5, 0xfa));
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0xc8, 0xc8, 0xcc), 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    p.drawPolyline(QPolygonF({QPointF(100, 200), QPointF(120, 150), QPointF(200, 150), QPointF(220, 200)}));
-    p.drawRoundedRect(QRectF(100, 200, 120, 60), 8, 8);
-    return platform::Image(pixmap);
-}
 
 } // namespace
 
@@ -104,25 +90,7 @@ void UserCollectTableViewController::reloadEntries(const QVariantList& items)
 
 void UserCollectTableViewController::showTipsIfNeccesary()
 {
-    platform::TableView* table = tableView();
-    if (!m_tipImageView) {
-        platform::Image picture = platform::Image::named(QStringLiteral("non_tip_image.jpg"));
-        if (picture.isNull())
-            picture = drawnEmptyPicture();
-        auto* tip = new platform::ImageView(picture);
-        tip->setAccessibleName(QStringLiteral("暂无收藏"));
-        table->addSubview(tip);
-        tip->hide();
-        m_tipImageView = tip;
-    }
-    // The table may have been laid out again since the picture was made.
-    m_tipImageView->setFrame(QRectF(0, 0, table->width(), table->width() * kTipAspect));
-    if (m_entries.isEmpty()) {
-        m_tipImageView->show();
-        m_tipImageView->raise();
-    } else {
-        m_tipImageView->hide();
-    }
+    showEmptyListPicture(tableView(), m_tipImageView, m_entries.isEmpty(), QStringLiteral("暂无收藏"));
 }
 
 std::shared_ptr<UserCollectMessage> UserCollectTableViewController::recordAt(const platform::IndexPath& indexPath) const

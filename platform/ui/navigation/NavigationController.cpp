@@ -42,15 +42,24 @@ NavigationController* innermostNavigation(ViewController* vc)
     return found;
 }
 
+bool closesScreen(const QString& text)
+{
+    static const QStringList names{QStringLiteral("取消"), QStringLiteral("关闭"), QStringLiteral("返回")};
+    return names.contains(text.trimmed());
+}
+
+bool closesScreen(const QAbstractButton* button)
+{
+    return closesScreen(button->text().isEmpty() ? button->accessibleName() : button->text());
+}
+
 bool closesScreen(const BarButtonItem* item)
 {
     if (!item || !item->isEnabled())
         return false;
-    static const QStringList names{QStringLiteral("取消"), QStringLiteral("关闭"), QStringLiteral("返回")};
-    QString text = item->title().isEmpty() ? item->accessibilityLabel() : item->title();
     if (auto* button = qobject_cast<QAbstractButton*>(item->customView()))
-        text = button->text().isEmpty() ? button->accessibleName() : button->text();
-    return names.contains(text.trimmed());
+        return closesScreen(button);
+    return closesScreen(item->title().isEmpty() ? item->accessibilityLabel() : item->title());
 }
 
 void pressItem(BarButtonItem* item)
@@ -74,7 +83,7 @@ void pressItem(BarButtonItem* item)
 }
 
 // Esc and Alt+Left do what a pushed screen's back item does; Esc presses a
-// presented screen's cancel or close item.
+// presented screen's cancel or close item, or a cancel button it put into its bar.
 bool navigationKeys(QWidget* window, QKeyEvent* event)
 {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
@@ -114,6 +123,15 @@ bool navigationKeys(QWidget* window, QKeyEvent* event)
             if (closesScreen(side)) {
                 pressItem(side);
                 return true;
+            }
+        }
+        // A screen that puts its own cancel button into the bar (a search field beside it).
+        if (nav && !nav->isNavigationBarHidden()) {
+            for (auto* button : nav->navigationBar()->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
+                if (button->isVisible() && button->isEnabled() && closesScreen(button)) {
+                    button->click();
+                    return true;
+                }
             }
         }
     }
