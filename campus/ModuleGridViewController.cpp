@@ -27,7 +27,7 @@ ModuleGridViewController::~ModuleGridViewController()
 QSizeF ModuleGridViewController::itemSize()
 {
     const double w = Window::mainScreenSize().width();
-    return QSizeF(w * 0.18, w * 0.18 + w * 0.0933333);
+    return QSizeF(w * 0.18, w * 0.18 + w * 7 / 75);
 }
 
 QMarginsF ModuleGridViewController::sectionInset()
