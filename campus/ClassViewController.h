@@ -15,9 +15,6 @@ public:
     QStringList pictureNames() const override { return m_classArr; }
     QStringList titles() const override { return m_textArr; }
 
-protected:
-    void viewDidLoad() override;
-
 private:
     QStringList m_classArr;
     QStringList m_textArr;

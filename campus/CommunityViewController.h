@@ -15,9 +15,6 @@ public:
     QStringList pictureNames() const override { return m_imageArr; }
     QStringList titles() const override { return m_cmText; }
 
-protected:
-    void viewDidLoad() override;
-
 private:
     QStringList m_imageArr;
     QStringList m_cmText;

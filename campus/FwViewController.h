@@ -15,9 +15,6 @@ public:
     QStringList pictureNames() const override { return m_fwArr; }
     QStringList titles() const override { return m_fwText; }
 
-protected:
-    void viewDidLoad() override;
-
 private:
     QStringList m_fwArr;
     QStringList m_fwText;

@@ -12,7 +12,7 @@
 using namespace platform;
 
 HomeCollectionView::HomeCollectionView(QObject* parent)
-    : ModuleGridViewController(QStringLiteral("HomeCollectionView"), parent)
+    : ModuleGridViewController(QStringLiteral("HomeCollectionView"), QString(), parent)
 {
 }
 

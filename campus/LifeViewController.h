@@ -15,9 +15,6 @@ public:
     QStringList pictureNames() const override { return m_lifeArr; }
     QStringList titles() const override { return m_lifeText; }
 
-protected:
-    void viewDidLoad() override;
-
 private:
     QStringList m_lifeArr;
     QStringList m_lifeText;

@@ -11,8 +11,9 @@
 
 using namespace platform;
 
-ModuleGridViewController::ModuleGridViewController(const QString& reuseIdentifier, QObject* parent)
-    : ViewController(parent), m_reuseIdentifier(reuseIdentifier)
+ModuleGridViewController::ModuleGridViewController(const QString& reuseIdentifier, const QString& title,
+                                                   QObject* parent)
+    : ViewController(parent), m_reuseIdentifier(reuseIdentifier), m_gridTitle(title)
 {
 }
 
@@ -60,6 +61,8 @@ CollectionView* ModuleGridViewController::collectionView()
 
 void ModuleGridViewController::viewDidLoad()
 {
+    if (!m_gridTitle.isEmpty())
+        setTitle(m_gridTitle);
     view()->setBackgroundColor(Qt::white);
     collectionView()->setParent(view());
     collectionView()->setGeometry(view()->rect());

@@ -14,7 +14,8 @@ class ModuleGridViewController : public platform::ViewController,
                                  public platform::CollectionViewDelegateFlowLayout {
     Q_OBJECT
 public:
-    explicit ModuleGridViewController(const QString& reuseIdentifier, QObject* parent = nullptr);
+    // An empty title leaves the screen's title to the subclass.
+    ModuleGridViewController(const QString& reuseIdentifier, const QString& title, QObject* parent = nullptr);
     ~ModuleGridViewController() override;
 
     platform::CollectionView* collectionView();
@@ -37,5 +38,6 @@ protected:
 
 private:
     QString m_reuseIdentifier;
+    QString m_gridTitle;
     QPointer<platform::CollectionView> m_collectionView;
 };

@@ -15,9 +15,6 @@ public:
     QStringList pictureNames() const override { return m_requestArr; }
     QStringList titles() const override { return m_requestText; }
 
-protected:
-    void viewDidLoad() override;
-
 private:
     QStringList m_requestArr;
     QStringList m_requestText;

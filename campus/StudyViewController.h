@@ -15,9 +15,6 @@ public:
     QStringList pictureNames() const override { return m_studyArr; }
     QStringList titles() const override { return m_studyText; }
 
-protected:
-    void viewDidLoad() override;
-
 private:
     QStringList m_studyArr;
     QStringList m_studyText;

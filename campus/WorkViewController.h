@@ -15,9 +15,6 @@ public:
     QStringList pictureNames() const override { return m_workArr; }
     QStringList titles() const override { return m_workText; }
 
-protected:
-    void viewDidLoad() override;
-
 private:
     QStringList m_workArr;
     QStringList m_workText;
