@@ -1,6 +1,7 @@
 #include "campus/HomePageController.h"
 
 #include "campus/HomeCollectionView.h"
+#include "core/GVGlobalConfig.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/ui/controls/Button.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/kernel/ViewControllerInitialisers.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/navigation/NavigationItem.h"
 #include "platform/ui/scrolling/ScrollView.h"
 
 using namespace platform;
@@ -94,6 +96,7 @@ void HomePageController::viewDidLoad()
 {
     setTitle(QStringLiteral("校园"));
     view()->setBackgroundColor(Qt::white);
+    navigationItem()->setBackBarButtonItem(GVGlobalConfig::createBarButtonItemWithTitle(QString(), nullptr, {}));
     viewScroll()->setParent(view());
     viewScroll()->show();
     for (int tag = 1; tag <= 7; ++tag)

@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QFile>
 #include <functional>
@@ -231,6 +233,42 @@ TEST_F(FixedHomeTest, TilesOpenTheirModulesByMouseAndKeyboard)
     auto* grid = qobject_cast<HomeCollectionView*>(top());
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->title(), "舟班级");
+}
+
+// A screen reader finds every tile and service by its visible text and
+// presses it as a tap would.
+TEST_F(FixedHomeTest, ScreenReaderNamesAndPressesTilesAndServices)
+{
+    HomePageController* home = open();
+    ASSERT_TRUE(home);
+    auto shown = [&](QAccessible::Role role) {
+        QHash<QString, QAccessibleInterface*> byName;
+        for (QAccessibleInterface* i : testsupport::accessibleTree(m_window.get()))
+            if (!i->state().invisible && i->role() == role)
+                byName.insert(i->text(QAccessible::Name), i);
+        return byName;
+    };
+    const auto buttons = shown(QAccessible::Button);
+    for (const char* name : {"舟生活", "舟工作", "舟社区", "舟学习", "舟申请", "舟班级", "舟服务"})
+        EXPECT_TRUE(buttons.contains(QString::fromUtf8(name))) << name;
+    EXPECT_FALSE(buttons.contains(QString()));
+    QAccessibleInterface* fw = buttons.value("舟服务");
+    ASSERT_TRUE(fw && fw->actionInterface());
+    fw->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    TestDriver::processEvents();
+    auto* grid = qobject_cast<HomeCollectionView*>(top());
+    ASSERT_TRUE(grid);
+
+    const auto items = shown(QAccessible::ListItem);
+    const QStringList services = grid->textArr();
+    EXPECT_EQ(QSet<QString>(items.keyBegin(), items.keyEnd()), QSet<QString>(services.begin(), services.end()));
+    QAccessibleInterface* handbook = items.value("迎新服务");
+    ASSERT_TRUE(handbook && handbook->actionInterface());
+    handbook->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    TestDriver::processEvents();
+    auto* web = qobject_cast<KXWebJsbridgeQzWebViewController*>(top());
+    ASSERT_TRUE(web);
+    EXPECT_TRUE(web->url().isLocalFile());
 }
 
 // What a service opens: web addresses as they stand (http and https), the
