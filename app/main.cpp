@@ -1,4 +1,5 @@
 #include "app/RegisterScreens.h"
+#include "campus/FixedHomeHost.h"
 #include "core/AppDelegate.h"
 #include "core/MainViewController.h"
 #include "core/UserInfoManager.h"
@@ -106,7 +107,12 @@ int main(int argc, char** argv)
     // Declared after the delegate, so that it is gone before the delegate
     // destroys the window it watches.
     std::unique_ptr<FirstFrameWatch> watch;
+    bool fixedHome = false;
     for (const QString& arg : QCoreApplication::arguments()) {
+        // --fixed-home: the fixed campus home and its module grids, which
+        // the app's tabs do not open, in a window of their own.
+        if (arg == QLatin1String("--fixed-home"))
+            fixedHome = true;
         if (arg == QLatin1String("--quit-after-first-frame=launch"))
             watch = std::make_unique<FirstFrameWatch>(FirstFrameWatch::Launch, &sinceStart);
         else if (arg == QLatin1String("--quit-after-first-frame=shell"))
@@ -130,7 +136,11 @@ int main(int argc, char** argv)
         if (slowNote)
             slowNote->invalidate();
     });
-    application->setDelegate(&delegate);
+    std::unique_ptr<platform::Window> fixedHomeWindow;
+    if (fixedHome)
+        fixedHomeWindow = FixedHomeHost::show();
+    else
+        application->setDelegate(&delegate);
     application->launch();
     if (watch && delegate.window())
         watch->watch(delegate.window());
@@ -143,5 +153,6 @@ int main(int argc, char** argv)
         app.exec();
     }
     application->setDelegate(nullptr);
+    fixedHomeWindow.reset();
     return status;
 }

@@ -36,6 +36,8 @@ public:
     void simulateBecomeActive();     // focus regained
     void simulateEnterBackground();  // resign (if active) + background
     void simulateEnterForeground();  // foreground + become active
+    // The desktop sends no memory warnings; tests raise one here.
+    void simulateMemoryWarning() { emit didReceiveMemoryWarning(); }
 
 signals:
     void willEnterForeground();
@@ -43,6 +45,7 @@ signals:
     void willResignActive();
     void didEnterBackground();
     void willTerminate();
+    void didReceiveMemoryWarning();
 
 private:
     Application() = default;
