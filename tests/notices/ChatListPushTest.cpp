@@ -156,7 +156,7 @@ TEST_F(NoticeTest, LogoutPushRunsTheCheckInsteadOfANotice)
 
     deliverLogoutPush();
     ASSERT_TRUE(waitForRequests("/ajax/AjaxSystem/JudgeConn", 1));
-    const auto judge = m_servers.requests().last();
+    const auto judge = requestsTo("/ajax/AjaxSystem/JudgeConn").last();
     EXPECT_EQ(judge.query.queryItemValue("account"), standin::StandInServers::demoLoginName());
     EXPECT_TRUE(judge.signatureAccepted);
     EXPECT_EQ(rowNames(), (QStringList{"甲", "乙", "丙", "丁"}));

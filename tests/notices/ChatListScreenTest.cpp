@@ -113,7 +113,8 @@ TEST_F(ChatListScreen, SwipeTogglesThePinOnTheServer)
         const int fetches = requestCount("/notice/group");
         ASSERT_TRUE(TestDriver::tap(button));
         ASSERT_TRUE(waitForRequests("/notice/group2top", pins + 1));
-        const auto pin = m_servers.requests().last();
+        // The list's own refresh can be recorded after the pin.
+        const auto pin = requestsTo("/notice/group2top").last();
         EXPECT_EQ(pin.query.queryItemValue("is_top"), c.isTop);
         EXPECT_TRUE(pin.signatureAccepted) << pin.rejection.toStdString();
         ASSERT_TRUE(waitForRequests("/notice/group", fetches + 1));
