@@ -1,12 +1,38 @@
 #include "campus/BWCycleScrollView.h"
 
 #include "core/GVGlobalConfig.h"
+#include "platform/ui/accessibility/Accessibility.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/PageControl.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/kernel/SystemColors.h"
 #include "platform/ui/scrolling/ScrollView.h"
 
+#include <QKeyEvent>
+#include <QPainter>
+
 using namespace platform;
+
+namespace {
+
+// Drawn over the pages while the current one has the keyboard.
+class FocusRing : public QWidget {
+public:
+    explicit FocusRing(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        Button::paintFocusRing(p, this);
+    }
+};
+
+}
 
 BWCycleScrollView::BWCycleScrollView(const QRectF& frame, QWidget* parent) : View(parent)
 {
@@ -32,6 +58,8 @@ BWCycleScrollView::BWCycleScrollView(const QRectF& frame, QWidget* parent) : Vie
     m_pageControl->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_pageControl->setPageIndicatorTintColor(SystemColors::groupTableViewBackgroundColor());
     m_pageControl->setCurrentPageIndicatorTintColor(GVGlobalConfig::colorWithHexString(QStringLiteral("#2dc5ff")));
+    m_focusRing = new FocusRing(this);
+    m_focusRing->setGeometry(rect());
     m_curPage = 0;
 }
 
@@ -64,26 +92,43 @@ void BWCycleScrollView::reloadData()
 void BWCycleScrollView::loadData()
 {
     m_pageControl->setCurrentPage(m_curPage);
+    const QWidget* oldCurrent = m_curViews.value(1);
+    const bool keyboardOnPage = oldCurrent && oldCurrent->hasFocus();
     m_curViews.clear();
-    for (QWidget* child : m_scrollView->contentView()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        child->hide();
-        child->deleteLater();
-    }
+    const QList<QWidget*> old = m_scrollView->contentView()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
 
     const int pages[3] = {validPageValue(m_curPage - 1), m_curPage, validPageValue(m_curPage + 1)};
     for (int i = 0; i < 3; ++i) {
         QWidget* page = m_datasource ? m_datasource->pageAtIndex(pages[i]) : nullptr;
         // A missing view, or one already placed, leaves an empty page.
-        if (!page || m_curViews.contains(page)) {
+        if (!page || m_curViews.contains(page) || old.contains(page)) {
             page = new View;
             page->resize(size());
         }
+        if (i == 1)
+            offerToKeyboard(page);
         page->setParent(m_scrollView->contentView());
         page->move(page->x() + i * page->width(), page->y());
         page->show();
         m_curViews << page;
     }
+    // The keyboard stays on the banner as its pages turn; the old pages go
+    // only once it has moved, so that it never passes to another control.
+    if (keyboardOnPage)
+        m_curViews.value(1)->setFocus(Qt::OtherFocusReason);
+    for (QWidget* child : old) {
+        child->hide();
+        child->deleteLater();
+    }
     m_scrollView->setContentOffset(QPointF(m_scrollView->width(), 0));
+}
+
+void BWCycleScrollView::offerToKeyboard(QWidget* page)
+{
+    const QString name = page->accessibleName().trimmed();
+    Accessibility::makePressable(page, name.isEmpty() ? QStringLiteral("横幅 %1").arg(m_curPage + 1) : name);
+    page->setFocusPolicy(Qt::TabFocus);
+    page->installEventFilter(this);
 }
 
 int BWCycleScrollView::validPageValue(int value) const
@@ -138,4 +183,46 @@ void BWCycleScrollView::resizeEvent(QResizeEvent* event)
     m_scrollView->setFrame(QRectF(0, 0, w, h));
     m_scrollView->setContentSize(QSizeF(w * 3, h));
     m_pageControl->setGeometry(QRectF((w - 100) / 2, h - 20, 100, 20).toRect());
+    m_focusRing->setGeometry(rect());
+}
+
+bool BWCycleScrollView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_curViews.value(1))
+        return View::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        m_focusRing->raise();
+        m_focusRing->show();
+        break;
+    case QEvent::FocusOut:
+        m_focusRing->hide();
+        break;
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & ~Qt::KeypadModifier)
+            break;
+        switch (key->key()) {
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            handleTap();
+            return true;
+        // The arrows turn the pages as a swipe does.
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+            if (m_totalPages > 1 && m_scrollView->isScrollEnabled()) {
+                const double step = key->key() == Qt::Key_Right ? width() : -width();
+                m_scrollView->setContentOffset(QPointF(width() + step, 0), true);
+            }
+            return true;
+        default:
+            break;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return View::eventFilter(watched, event);
 }

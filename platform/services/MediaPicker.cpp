@@ -7,6 +7,9 @@
 #include "platform/ui/overlays/ProgressHUD.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QImageReader>
@@ -66,6 +69,25 @@ namespace {
 
 // A desktop window beside the phone window, as large as fits the screen: the
 // phone window is small, and a chooser centred over it would hide it.
+// The chooser's dates in Chinese, as its labels are. Qt's file model writes
+// them in the system's locale, which the rest of the program keeps; only
+// the date column changes, sizes and names stay as the model gives them.
+class ChineseDates : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (files && role == Qt::DisplayRole && index.column() == kDateColumn)
+            return QLocale(QLocale::Chinese, QLocale::China)
+                .toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    static constexpr int kDateColumn = 3;
+};
+
 void placeBesidePhone(QWidget* dialog, QWidget* phone)
 {
     QScreen* screen = phone && phone->screen() ? phone->screen() : QGuiApplication::primaryScreen();
@@ -94,6 +116,7 @@ void MediaPicker::takePhotoFromPhotoLibrary()
     QWidget* phone = m_host ? m_host->window() : nullptr;
     auto* dialog = new QFileDialog(phone, QStringLiteral("从相册获取"));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setProxyModel(new ChineseDates(dialog));
     placeBesidePhone(dialog, phone);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setNameFilter(QStringLiteral("图片 (*.jpg *.jpeg *.png *.bmp *.gif *.webp *.heic)"));

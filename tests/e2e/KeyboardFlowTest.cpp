@@ -88,3 +88,59 @@ TEST(KeyboardFlow, LogInOpenTabsAndLeaveSettingsByKeyboardAlone)
     EXPECT_EQ(f.rootNavigation()->topViewController(), shell) << "Esc went back";
     EXPECT_TRUE(list->hasFocus()) << "the list has the focus again";
 }
+
+// The bridge page's "cli_jump 1" button, reached with Tab and pressed with
+// Return, pushes the timetable. The page is covered then, so its button no
+// longer has the keyboard: the next Return or Space stacks nothing.
+TEST(KeyboardFlow, ReturnOnTheBridgePageThenAPushStacksNothing)
+{
+    AppFixture f;
+    ASSERT_TRUE(f.loginThroughApi());
+    f.launch();
+    f.advance(4.0);
+    auto* shell = qobject_cast<MainViewController*>(f.rootScreen());
+    ASSERT_TRUE(shell);
+    QWidget* window = f.window();
+    shell->tabBar()->activateItem(1);
+    f.advance(1.0);
+    // The card "校园新闻" is a picture, named for screen readers.
+    QWidget* card = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (card = TestDriver::findByName(QStringLiteral("校园新闻"), window)); }, 8000));
+    ASSERT_TRUE(TestDriver::tap(card));
+    platform::NavigationController* nav = f.rootNavigation();
+    ASSERT_EQ(nav->viewControllers().size(), 2);
+    platform::ViewController* page = nav->topViewController();
+    ASSERT_EQ(page->className(), "KXWebJsbridgeQzWebViewController");
+    ASSERT_TRUE(TestDriver::waitUntil([&] { return page->title() == QStringLiteral("桥接测试"); }, 30000));
+    QWidget* web = TestDriver::findByClass("platform::WebView", page->view());
+    ASSERT_TRUE(web);
+    testsupport::processEventsFor(500);
+
+    // A click on the page's heading, then Tab past its three links and four
+    // buttons to "cli_jump 1" (the page keeps the keys it is given).
+    ASSERT_TRUE(TestDriver::tapAt(window, web->mapTo(window, QPoint(30, 20))));
+    testsupport::processEventsFor(200);
+    for (int i = 0; i < 8; ++i) {
+        TestDriver::pressKey(Qt::Key_Tab, Qt::NoModifier, window);
+        testsupport::processEventsFor(50);
+    }
+    TestDriver::pressKey(Qt::Key_Return, Qt::NoModifier, window);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return nav->viewControllers().size() == 3; }, 8000));
+    platform::ViewController* timetable = nav->topViewController();
+    EXPECT_EQ(timetable->className(), "CurriculumViewController");
+    // The covered page gave up the keyboard, and Qt did not hand it on to
+    // the next control in its chain (the timetable's first slot).
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
+
+    // At once, while the page still slides away, and once the timetable is in place.
+    TestDriver::pressKey(Qt::Key_Return, Qt::NoModifier, window);
+    TestDriver::pressKey(Qt::Key_Space, Qt::NoModifier, window);
+    testsupport::processEventsFor(1000);
+    f.advance(1.0);
+    TestDriver::pressKey(Qt::Key_Return, Qt::NoModifier, window);
+    TestDriver::pressKey(Qt::Key_Space, Qt::NoModifier, window);
+    testsupport::processEventsFor(1000);
+    f.advance(1.0);
+    EXPECT_EQ(nav->viewControllers().size(), 3) << "nothing stacked";
+    EXPECT_EQ(nav->topViewController(), timetable);
+}

@@ -459,6 +459,22 @@ private:
     }
 };
 
+// A view made pressable: one named button, tapped at its centre.
+class PressableAccessible : public QAccessibleWidget {
+public:
+    explicit PressableAccessible(QWidget* view) : QAccessibleWidget(view, QAccessible::Button) {}
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction())
+            clickCentre(widget());
+        else
+            QAccessibleWidget::doAction(name);
+    }
+};
+
+const char* const kPressable = "platformAccessiblePressable";
+
 // The clear button Qt puts in a field: named as the phone names it.
 class ClearButtonAccessible : public QAccessibleWidget {
 public:
@@ -489,6 +505,8 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
     if (object && className == QLatin1String("QLineEditIconButton") && object->parent()
         && object->parent()->inherits("platform::TextField"))
         return new ClearButtonAccessible(static_cast<QWidget*>(object));
+    if (object && object->isWidgetType() && object->property(kPressable).toBool())
+        return new PressableAccessible(static_cast<QWidget*>(object));
     // Only objects of the layer's own classes are looked at: the web engine
     // asks about objects of classes built without type information.
     if (!object || !className.startsWith(QLatin1String("platform::")) || !object->isWidgetType())
@@ -521,6 +539,18 @@ void Accessibility::install()
         return;
     installed = true;
     QAccessible::installFactory(factory);
+}
+
+void Accessibility::makePressable(QWidget* view, const QString& name)
+{
+    install();
+    view->setProperty(kPressable, true);
+    // A view that was asked about before (a label as its text was set) has
+    // its plain interface already: it gives way to the pressable one.
+    QAccessibleInterface* known = QAccessible::queryAccessibleInterface(view);
+    if (known && !dynamic_cast<PressableAccessible*>(known))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(known));
+    view->setAccessibleName(name);
 }
 
 } // namespace platform
