@@ -8,8 +8,10 @@
 #include "platform/ui/kernel/SystemColors.h"
 #include "platform/ui/scrolling/ScrollView.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <utility>
 
 using namespace platform;
 
@@ -186,6 +188,14 @@ void BWCycleScrollView::resizeEvent(QResizeEvent* event)
     m_focusRing->setGeometry(rect());
 }
 
+void BWCycleScrollView::showEvent(QShowEvent* event)
+{
+    View::showEvent(event);
+    QWidget* current = m_curViews.value(1);
+    if (std::exchange(m_keyboardWhenShownAgain, false) && current && !QApplication::focusWidget())
+        current->setFocus(Qt::OtherFocusReason);
+}
+
 bool BWCycleScrollView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_curViews.value(1))
@@ -197,6 +207,9 @@ bool BWCycleScrollView::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::FocusOut:
         m_focusRing->hide();
+        // Taken by a screen that covers this one: the page that had it may
+        // be replaced by then, so the banner gives it back itself.
+        m_keyboardWhenShownAgain = static_cast<QFocusEvent*>(event)->reason() == Qt::OtherFocusReason;
         break;
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);

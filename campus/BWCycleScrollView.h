@@ -56,6 +56,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void loadData();
@@ -72,4 +73,5 @@ private:
     int m_curPage = 0;
     QList<QPointer<QWidget>> m_curViews;
     QWidget* m_focusRing = nullptr;
+    bool m_keyboardWhenShownAgain = false;
 };

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QAccessibleActionInterface>
 #include <QPointer>
 #include <memory>
@@ -256,4 +257,28 @@ TEST_F(BannerTest, ASingleEntryIsPressedButNotTurnedByKeys)
     TestDriver::pressKey(Qt::Key_Space, Qt::NoModifier, m_window.get());
     EXPECT_EQ(m_pages.clicks, QList<int>{0});
     EXPECT_EQ(QAccessible::queryAccessibleInterface(current)->text(QAccessible::Name), "横幅 1");
+}
+
+// A screen over the banner takes the keyboard; the timer turns the pages
+// underneath, so the page that had it is gone when the banner shows again:
+// the page on show then gets it back.
+TEST_F(BannerTest, TheKeyboardComesBackAfterACoveringScreenWhilePagesTurned)
+{
+    m_banner->reloadDataAdDataRefreshed(QVariantList{"一", "二", "三"});
+    TestDriver::processEvents();
+    for (int i = 0; i < 5 && !carousel()->curViews().value(1)->hasFocus(); ++i)
+        TestDriver::pressKey(Qt::Key_Tab, Qt::NoModifier, m_window.get());
+    ASSERT_TRUE(carousel()->curViews().value(1)->hasFocus());
+    auto* cover = new PlainHost;
+    cover->view()->setBackgroundColor(Qt::white);
+    m_host->presentViewController(cover, false);
+    TestDriver::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
+    tick();
+    EXPECT_EQ(page(), 1);
+    m_host->dismissViewControllerAnimated(false);
+    TestDriver::processEvents();
+    EXPECT_TRUE(carousel()->curViews().value(1)->hasFocus());
+    TestDriver::pressKey(Qt::Key_Space, Qt::NoModifier, m_window.get());
+    EXPECT_EQ(m_pages.clicks, QList<int>{1});
 }
