@@ -8,10 +8,8 @@
 #include "platform/ui/kernel/SystemColors.h"
 #include "platform/ui/scrolling/ScrollView.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
-#include <utility>
 
 using namespace platform;
 
@@ -94,43 +92,41 @@ void BWCycleScrollView::reloadData()
 void BWCycleScrollView::loadData()
 {
     m_pageControl->setCurrentPage(m_curPage);
-    const QWidget* oldCurrent = m_curViews.value(1);
-    const bool keyboardOnPage = oldCurrent && oldCurrent->hasFocus();
     m_curViews.clear();
-    const QList<QWidget*> old = m_scrollView->contentView()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* child : m_scrollView->contentView()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        child->hide();
+        child->deleteLater();
+    }
 
     const int pages[3] = {validPageValue(m_curPage - 1), m_curPage, validPageValue(m_curPage + 1)};
     for (int i = 0; i < 3; ++i) {
         QWidget* page = m_datasource ? m_datasource->pageAtIndex(pages[i]) : nullptr;
         // A missing view, or one already placed, leaves an empty page.
-        if (!page || m_curViews.contains(page) || old.contains(page)) {
+        if (!page || m_curViews.contains(page)) {
             page = new View;
             page->resize(size());
         }
-        if (i == 1)
-            offerToKeyboard(page);
         page->setParent(m_scrollView->contentView());
         page->move(page->x() + i * page->width(), page->y());
         page->show();
         m_curViews << page;
     }
-    // The keyboard stays on the banner as its pages turn; the old pages go
-    // only once it has moved, so that it never passes to another control.
-    if (keyboardOnPage)
-        m_curViews.value(1)->setFocus(Qt::OtherFocusReason);
-    for (QWidget* child : old) {
-        child->hide();
-        child->deleteLater();
-    }
     m_scrollView->setContentOffset(QPointF(m_scrollView->width(), 0));
+    offerCurrentPage();
 }
 
-void BWCycleScrollView::offerToKeyboard(QWidget* page)
+void BWCycleScrollView::offerCurrentPage()
 {
-    const QString name = page->accessibleName().trimmed();
-    Accessibility::makePressable(page, name.isEmpty() ? QStringLiteral("横幅 %1").arg(m_curPage + 1) : name);
-    page->setFocusPolicy(Qt::TabFocus);
-    page->installEventFilter(this);
+    // The banner itself takes the keyboard, so that it keeps it (and a covered
+    // screen gets it back) while the page views come and go; it reads as the
+    // picture on show.
+    const QString own = m_curViews.value(1) ? m_curViews.value(1)->accessibleName().trimmed() : QString();
+    const QString name = own.isEmpty() ? QStringLiteral("横幅 %1").arg(m_curPage + 1) : own;
+    if (focusPolicy() == Qt::NoFocus) {
+        Accessibility::makePressable(this, name);
+        setFocusPolicy(Qt::TabFocus);
+    }
+    setAccessibleName(name);
 }
 
 int BWCycleScrollView::validPageValue(int value) const
@@ -188,54 +184,40 @@ void BWCycleScrollView::resizeEvent(QResizeEvent* event)
     m_focusRing->setGeometry(rect());
 }
 
-void BWCycleScrollView::showEvent(QShowEvent* event)
+void BWCycleScrollView::focusInEvent(QFocusEvent* event)
 {
-    View::showEvent(event);
-    QWidget* current = m_curViews.value(1);
-    if (std::exchange(m_keyboardWhenShownAgain, false) && current && !QApplication::focusWidget())
-        current->setFocus(Qt::OtherFocusReason);
+    View::focusInEvent(event);
+    m_focusRing->raise();
+    m_focusRing->show();
 }
 
-bool BWCycleScrollView::eventFilter(QObject* watched, QEvent* event)
+void BWCycleScrollView::focusOutEvent(QFocusEvent* event)
 {
-    if (watched != m_curViews.value(1))
-        return View::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::FocusIn:
-        m_focusRing->raise();
-        m_focusRing->show();
-        break;
-    case QEvent::FocusOut:
-        m_focusRing->hide();
-        // Taken by a screen that covers this one: the page that had it may
-        // be replaced by then, so the banner gives it back itself.
-        m_keyboardWhenShownAgain = static_cast<QFocusEvent*>(event)->reason() == Qt::OtherFocusReason;
-        break;
-    case QEvent::KeyPress: {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() & ~Qt::KeypadModifier)
-            break;
-        switch (key->key()) {
-        case Qt::Key_Space:
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            handleTap();
-            return true;
-        // The arrows turn the pages as a swipe does.
-        case Qt::Key_Left:
-        case Qt::Key_Right:
-            if (m_totalPages > 1 && m_scrollView->isScrollEnabled()) {
-                const double step = key->key() == Qt::Key_Right ? width() : -width();
-                m_scrollView->setContentOffset(QPointF(width() + step, 0), true);
-            }
-            return true;
-        default:
-            break;
+    View::focusOutEvent(event);
+    m_focusRing->hide();
+}
+
+void BWCycleScrollView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() & ~Qt::KeypadModifier) {
+        View::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        handleTap();
+        return;
+    // The arrows turn the pages as a swipe does.
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (m_totalPages > 1 && m_scrollView->isScrollEnabled()) {
+            const double step = event->key() == Qt::Key_Right ? width() : -width();
+            m_scrollView->setContentOffset(QPointF(width() + step, 0), true);
         }
-        break;
-    }
+        return;
     default:
-        break;
+        View::keyPressEvent(event);
     }
-    return View::eventFilter(watched, event);
 }

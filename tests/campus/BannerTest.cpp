@@ -197,21 +197,21 @@ TEST_F(BannerTest, ANewListOfOneAfterThreeStopsTheTimerAndHidesTheDots)
     EXPECT_EQ(m_pages.clicks, QList<int>{0});
 }
 
-// The picture on show is one named button: Tab reaches it, Space and Return
-// press it, the arrows turn the pages as a swipe does, and the keyboard stays
-// on the banner while the timer turns them. A screen reader presses it too.
+// The banner reads as the picture on show, one named button: Tab reaches it,
+// Space and Return press it, the arrows turn the pages as a swipe does, and
+// the keyboard stays on it while the timer turns them. A screen reader
+// presses it too.
 TEST_F(BannerTest, TheCurrentPictureIsAButtonForTheKeyboardAndScreenReaders)
 {
     m_banner->reloadDataAdDataRefreshed(QVariantList{"一", "二", "三"});
     TestDriver::processEvents();
-    auto current = [this] { return carousel()->curViews().value(1); };
     auto key = [this](Qt::Key k) {
         TestDriver::pressKey(k, Qt::NoModifier, m_window.get());
         TestDriver::processEvents();
     };
-    for (int i = 0; i < 5 && !current()->hasFocus(); ++i)
+    for (int i = 0; i < 5 && !carousel()->hasFocus(); ++i)
         key(Qt::Key_Tab);
-    ASSERT_TRUE(current()->hasFocus());
+    ASSERT_TRUE(carousel()->hasFocus());
     key(Qt::Key_Space);
     key(Qt::Key_Return);
     EXPECT_EQ(m_pages.clicks, (QList<int>{0, 0}));
@@ -219,19 +219,19 @@ TEST_F(BannerTest, TheCurrentPictureIsAButtonForTheKeyboardAndScreenReaders)
     key(Qt::Key_Right);
     EXPECT_EQ(page(), 1);
     EXPECT_EQ(shownText(), "二");
-    EXPECT_TRUE(current()->hasFocus()) << "the keyboard went on with the page";
+    EXPECT_TRUE(carousel()->hasFocus()) << "the keyboard went on with the page";
     key(Qt::Key_Left);
     key(Qt::Key_Left);
     EXPECT_EQ(page(), 2);
     tick();
     EXPECT_EQ(page(), 0);
-    EXPECT_TRUE(current()->hasFocus()) << "the timer's turn keeps the keyboard";
+    EXPECT_TRUE(carousel()->hasFocus()) << "the timer's turn keeps the keyboard";
     key(Qt::Key_Return);
     EXPECT_EQ(m_pages.clicks, (QList<int>{0, 0, 0}));
 
     // What a screen reader finds: the picture on show, named by its place.
     key(Qt::Key_Right);
-    QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(current());
+    QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(carousel());
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->role(), QAccessible::Button);
     EXPECT_EQ(picture->text(QAccessible::Name), "横幅 2");
@@ -248,27 +248,26 @@ TEST_F(BannerTest, ASingleEntryIsPressedButNotTurnedByKeys)
     m_banner->reloadDataAdDataRefreshed(QVariantList{"独"});
     TestDriver::processEvents();
     QWidget* current = carousel()->curViews().value(1);
-    for (int i = 0; i < 5 && !current->hasFocus(); ++i)
+    for (int i = 0; i < 5 && !carousel()->hasFocus(); ++i)
         TestDriver::pressKey(Qt::Key_Tab, Qt::NoModifier, m_window.get());
-    ASSERT_TRUE(current->hasFocus());
+    ASSERT_TRUE(carousel()->hasFocus());
     TestDriver::pressKey(Qt::Key_Right, Qt::NoModifier, m_window.get());
     TestDriver::processEvents();
     EXPECT_EQ(carousel()->curViews().value(1), current);
     TestDriver::pressKey(Qt::Key_Space, Qt::NoModifier, m_window.get());
     EXPECT_EQ(m_pages.clicks, QList<int>{0});
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(current)->text(QAccessible::Name), "横幅 1");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(carousel())->text(QAccessible::Name), "横幅 1");
 }
 
 // A screen over the banner takes the keyboard; the timer turns the pages
-// underneath, so the page that had it is gone when the banner shows again:
-// the page on show then gets it back.
+// underneath; the banner gets the keyboard back when it shows again.
 TEST_F(BannerTest, TheKeyboardComesBackAfterACoveringScreenWhilePagesTurned)
 {
     m_banner->reloadDataAdDataRefreshed(QVariantList{"一", "二", "三"});
     TestDriver::processEvents();
-    for (int i = 0; i < 5 && !carousel()->curViews().value(1)->hasFocus(); ++i)
+    for (int i = 0; i < 5 && !carousel()->hasFocus(); ++i)
         TestDriver::pressKey(Qt::Key_Tab, Qt::NoModifier, m_window.get());
-    ASSERT_TRUE(carousel()->curViews().value(1)->hasFocus());
+    ASSERT_TRUE(carousel()->hasFocus());
     auto* cover = new PlainHost;
     cover->view()->setBackgroundColor(Qt::white);
     m_host->presentViewController(cover, false);
@@ -278,7 +277,7 @@ TEST_F(BannerTest, TheKeyboardComesBackAfterACoveringScreenWhilePagesTurned)
     EXPECT_EQ(page(), 1);
     m_host->dismissViewControllerAnimated(false);
     TestDriver::processEvents();
-    EXPECT_TRUE(carousel()->curViews().value(1)->hasFocus());
+    EXPECT_TRUE(carousel()->hasFocus());
     TestDriver::pressKey(Qt::Key_Space, Qt::NoModifier, m_window.get());
     EXPECT_EQ(m_pages.clicks, QList<int>{1});
 }
