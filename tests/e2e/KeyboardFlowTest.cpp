@@ -2,6 +2,8 @@
 
 #include "account/NewMeViewController.h"
 #include "account/SettingsViewController.h"
+#include "campus/KXADBanner.h"
+#include "campus/KXCollectionViewController.h"
 #include "core/MainViewController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/TextField.h"
@@ -143,4 +145,39 @@ TEST(KeyboardFlow, ReturnOnTheBridgePageThenAPushStacksNothing)
     f.advance(1.0);
     EXPECT_EQ(nav->viewControllers().size(), 3) << "nothing stacked";
     EXPECT_EQ(nav->topViewController(), timetable);
+}
+
+// The campus home's banner by keyboard: Tab reaches it, Return opens the
+// picture's page, Esc comes back, and the banner has the keyboard again.
+TEST(KeyboardFlow, BannerOpensItsPageByKeyboardAndGetsTheKeyboardBack)
+{
+    AppFixture f;
+    ASSERT_TRUE(f.loginThroughApi());
+    f.launch();
+    f.advance(4.0);
+    auto* shell = qobject_cast<MainViewController*>(f.rootScreen());
+    ASSERT_TRUE(shell);
+    QWidget* window = f.window();
+    shell->tabBar()->activateItem(1);
+    f.advance(1.0);
+    auto* home = qobject_cast<KXCollectionViewController*>(shell->viewControllers().value(1));
+    ASSERT_TRUE(home);
+    BWCycleScrollView* banner = home->adBanner()->cycleScrollView();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return banner->totalPages() == 3; }, 8000));
+    ASSERT_TRUE(tabUntil(window, [&] { return banner->hasFocus(); }));
+    while (banner->currentPage() != 0)
+        TestDriver::pressKey(Qt::Key_Right, Qt::NoModifier, window);
+    TestDriver::pressKey(Qt::Key_Return, Qt::NoModifier, window);
+    platform::NavigationController* nav = f.rootNavigation();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return nav->viewControllers().size() == 2; }, 8000));
+    platform::ViewController* page = nav->topViewController();
+    ASSERT_EQ(page->className(), "KXWebJsbridgeQzWebViewController");
+    ASSERT_TRUE(TestDriver::waitUntil([&] { return page->title() == QStringLiteral("校园新闻"); }, 30000));
+    f.advance(4.0);   // the banner turns underneath
+    testsupport::processEventsFor(300);
+    TestDriver::pressKey(Qt::Key_Escape, Qt::NoModifier, window);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return nav->viewControllers().size() == 1; }, 8000));
+    f.advance(1.0);
+    testsupport::processEventsFor(300);
+    EXPECT_TRUE(banner->hasFocus()) << QApplication::focusWidget();
 }
