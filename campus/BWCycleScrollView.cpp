@@ -2,37 +2,15 @@
 
 #include "core/GVGlobalConfig.h"
 #include "platform/ui/accessibility/Accessibility.h"
-#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/FocusRing.h"
 #include "platform/ui/controls/PageControl.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/kernel/SystemColors.h"
 #include "platform/ui/scrolling/ScrollView.h"
 
 #include <QKeyEvent>
-#include <QPainter>
 
 using namespace platform;
-
-namespace {
-
-// Drawn over the pages while the current one has the keyboard.
-class FocusRing : public QWidget {
-public:
-    explicit FocusRing(QWidget* parent) : QWidget(parent)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        hide();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        Button::paintFocusRing(p, this);
-    }
-};
-
-}
 
 BWCycleScrollView::BWCycleScrollView(const QRectF& frame, QWidget* parent) : View(parent)
 {
@@ -58,7 +36,7 @@ BWCycleScrollView::BWCycleScrollView(const QRectF& frame, QWidget* parent) : Vie
     m_pageControl->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_pageControl->setPageIndicatorTintColor(SystemColors::groupTableViewBackgroundColor());
     m_pageControl->setCurrentPageIndicatorTintColor(GVGlobalConfig::colorWithHexString(QStringLiteral("#2dc5ff")));
-    m_focusRing = new FocusRing(this);
+    m_focusRing = new FocusRing(this);   // over the pages while the banner has the keyboard
     m_focusRing->setGeometry(rect());
     m_curPage = 0;
 }

@@ -8,11 +8,11 @@
 
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QGuiApplication>
 #include <QHeaderView>
-#include <QTreeView>
 #include <QIdentityProxyModel>
 #include <QLocale>
-#include <QGuiApplication>
+#include <QTreeView>
 #include <QScreen>
 #include <QImageReader>
 #include <QMouseEvent>
@@ -69,8 +69,6 @@ void MediaPicker::takePhotoFromCamera()
 
 namespace {
 
-// A desktop window beside the phone window, as large as fits the screen: the
-// phone window is small, and a chooser centred over it would hide it.
 // The chooser's dates in Chinese, as its labels are. Qt's file model writes
 // them in the system's locale, which the rest of the program keeps; only
 // the date column changes, sizes and names stay as the model gives them.
@@ -90,6 +88,8 @@ private:
     static constexpr int kDateColumn = 3;
 };
 
+// A desktop window beside the phone window, as large as fits the screen: the
+// phone window is small, and a chooser centred over it would hide it.
 void placeBesidePhone(QWidget* dialog, QWidget* phone)
 {
     QScreen* screen = phone && phone->screen() ? phone->screen() : QGuiApplication::primaryScreen();

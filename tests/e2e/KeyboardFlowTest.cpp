@@ -30,6 +30,21 @@ bool tabUntil(QWidget* window, const std::function<bool()>& reached)
     return reached();
 }
 
+// The demo student logged in, the tab shell up, its campus tab chosen.
+MainViewController* openCampusTab(AppFixture& f)
+{
+    if (!f.loginThroughApi())
+        return nullptr;
+    f.launch();
+    f.advance(4.0);
+    auto* shell = qobject_cast<MainViewController*>(f.rootScreen());
+    if (!shell)
+        return nullptr;
+    shell->tabBar()->activateItem(1);
+    f.advance(1.0);
+    return shell;
+}
+
 }
 
 // A student with the keyboard alone: logs in (types, Return), opens the
@@ -97,14 +112,9 @@ TEST(KeyboardFlow, LogInOpenTabsAndLeaveSettingsByKeyboardAlone)
 TEST(KeyboardFlow, ReturnOnTheBridgePageThenAPushStacksNothing)
 {
     AppFixture f;
-    ASSERT_TRUE(f.loginThroughApi());
-    f.launch();
-    f.advance(4.0);
-    auto* shell = qobject_cast<MainViewController*>(f.rootScreen());
+    MainViewController* shell = openCampusTab(f);
     ASSERT_TRUE(shell);
     QWidget* window = f.window();
-    shell->tabBar()->activateItem(1);
-    f.advance(1.0);
     // The card "校园新闻" is a picture, named for screen readers.
     QWidget* card = nullptr;
     ASSERT_TRUE(testsupport::waitUntil([&] { return (card = TestDriver::findByName(QStringLiteral("校园新闻"), window)); }, 8000));
@@ -152,14 +162,9 @@ TEST(KeyboardFlow, ReturnOnTheBridgePageThenAPushStacksNothing)
 TEST(KeyboardFlow, BannerOpensItsPageByKeyboardAndGetsTheKeyboardBack)
 {
     AppFixture f;
-    ASSERT_TRUE(f.loginThroughApi());
-    f.launch();
-    f.advance(4.0);
-    auto* shell = qobject_cast<MainViewController*>(f.rootScreen());
+    MainViewController* shell = openCampusTab(f);
     ASSERT_TRUE(shell);
     QWidget* window = f.window();
-    shell->tabBar()->activateItem(1);
-    f.advance(1.0);
     auto* home = qobject_cast<KXCollectionViewController*>(shell->viewControllers().value(1));
     ASSERT_TRUE(home);
     BWCycleScrollView* banner = home->adBanner()->cycleScrollView();

@@ -283,11 +283,25 @@ private:
     double step() const { return (slider()->maximumValue() - slider()->minimumValue()) / 10; }
 };
 
+// Pressed as a tap at its centre, through the window as a click is.
+class TappedAccessible : public QAccessibleWidget {
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction())
+            clickCentre(widget());
+        else
+            QAccessibleWidget::doAction(name);
+    }
+};
+
 // A table row or collection item reads as one item: its labels' texts
 // together (or its own name); pressing it taps it.
-template <class Cell> class ItemAccessible : public QAccessibleWidget {
+template <class Cell> class ItemAccessible : public TappedAccessible {
 public:
-    explicit ItemAccessible(Cell* cell) : QAccessibleWidget(cell, QAccessible::ListItem) {}
+    explicit ItemAccessible(Cell* cell) : TappedAccessible(cell, QAccessible::ListItem) {}
 
     QString text(QAccessible::Text t) const override
     {
@@ -301,14 +315,6 @@ public:
         s.selectable = true;
         s.selected = static_cast<Cell*>(widget())->isSelected();
         return s;
-    }
-    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
-    void doAction(const QString& name) override
-    {
-        if (name == pressAction())
-            clickCentre(widget());
-        else
-            QAccessibleWidget::doAction(name);
     }
 };
 
@@ -460,17 +466,9 @@ private:
 };
 
 // A view made pressable: one named button, tapped at its centre.
-class PressableAccessible : public QAccessibleWidget {
+class PressableAccessible : public TappedAccessible {
 public:
-    explicit PressableAccessible(QWidget* view) : QAccessibleWidget(view, QAccessible::Button) {}
-    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
-    void doAction(const QString& name) override
-    {
-        if (name == pressAction())
-            clickCentre(widget());
-        else
-            QAccessibleWidget::doAction(name);
-    }
+    explicit PressableAccessible(QWidget* view) : TappedAccessible(view, QAccessible::Button) {}
 };
 
 const char* const kPressable = "platformAccessiblePressable";

@@ -5,9 +5,10 @@ class QWidget;
 
 // Puts the controls the layer paints itself into the accessibility tree
 // (QAccessible): the tab bar's items as page tabs, switches, page controls,
-// sliders and table cells, each with its role, name, state and the actions a
-// tap or drag would do. Qt's own interfaces cover the rest (buttons by their
-// title, fields by their name, labels by their text).
+// sliders, table cells and views made pressable, each with its role, name,
+// state and the actions a tap or drag would do. Qt's own interfaces cover
+// the rest (buttons by their title, fields by their name, labels by their
+// text).
 namespace platform {
 
 class Accessibility {
