@@ -33,11 +33,7 @@ bool tabUntil(QWidget* window, const std::function<bool()>& reached)
 // The demo student logged in, the tab shell up, its campus tab chosen.
 MainViewController* openCampusTab(AppFixture& f)
 {
-    if (!f.loginThroughApi())
-        return nullptr;
-    f.launch();
-    f.advance(4.0);
-    auto* shell = qobject_cast<MainViewController*>(f.rootScreen());
+    MainViewController* shell = f.launchLoggedIn();
     if (!shell)
         return nullptr;
     shell->tabBar()->activateItem(1);
