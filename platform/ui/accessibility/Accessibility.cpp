@@ -503,12 +503,14 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
     if (object && className == QLatin1String("QLineEditIconButton") && object->parent()
         && object->parent()->inherits("platform::TextField"))
         return new ClearButtonAccessible(static_cast<QWidget*>(object));
-    if (object && object->isWidgetType() && object->property(kPressable).toBool())
-        return new PressableAccessible(static_cast<QWidget*>(object));
     // Only objects of the layer's own classes are looked at: the web engine
-    // asks about objects of classes built without type information.
+    // asks about objects of classes built without type information. (Qt asks
+    // again for each base class, so an app's view is looked at as the
+    // layer's view it derives from.)
     if (!object || !className.startsWith(QLatin1String("platform::")) || !object->isWidgetType())
         return nullptr;
+    if (object->property(kPressable).toBool())
+        return new PressableAccessible(static_cast<QWidget*>(object));
     if (className == QLatin1String("platform::TabBar"))
         return new TabBarAccessible(static_cast<TabBar*>(object));
     if (className == QLatin1String("platform::Switch"))
