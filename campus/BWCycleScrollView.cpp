@@ -1,10 +1,14 @@
 #include "campus/BWCycleScrollView.h"
 
 #include "core/GVGlobalConfig.h"
+#include "platform/ui/accessibility/Accessibility.h"
+#include "platform/ui/controls/FocusRing.h"
 #include "platform/ui/controls/PageControl.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/kernel/SystemColors.h"
 #include "platform/ui/scrolling/ScrollView.h"
+
+#include <QKeyEvent>
 
 using namespace platform;
 
@@ -32,6 +36,8 @@ BWCycleScrollView::BWCycleScrollView(const QRectF& frame, QWidget* parent) : Vie
     m_pageControl->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_pageControl->setPageIndicatorTintColor(SystemColors::groupTableViewBackgroundColor());
     m_pageControl->setCurrentPageIndicatorTintColor(GVGlobalConfig::colorWithHexString(QStringLiteral("#2dc5ff")));
+    m_focusRing = new FocusRing(this);   // over the pages while the banner has the keyboard
+    m_focusRing->setGeometry(rect());
     m_curPage = 0;
 }
 
@@ -84,6 +90,21 @@ void BWCycleScrollView::loadData()
         m_curViews << page;
     }
     m_scrollView->setContentOffset(QPointF(m_scrollView->width(), 0));
+    offerCurrentPage();
+}
+
+void BWCycleScrollView::offerCurrentPage()
+{
+    // The banner itself takes the keyboard, so that it keeps it (and a covered
+    // screen gets it back) while the page views come and go; it reads as the
+    // picture on show.
+    const QString own = m_curViews.value(1) ? m_curViews.value(1)->accessibleName().trimmed() : QString();
+    const QString name = own.isEmpty() ? QStringLiteral("横幅 %1").arg(m_curPage + 1) : own;
+    if (focusPolicy() == Qt::NoFocus) {
+        Accessibility::makePressable(this, name);
+        setFocusPolicy(Qt::TabFocus);
+    }
+    setAccessibleName(name);
 }
 
 int BWCycleScrollView::validPageValue(int value) const
@@ -138,4 +159,43 @@ void BWCycleScrollView::resizeEvent(QResizeEvent* event)
     m_scrollView->setFrame(QRectF(0, 0, w, h));
     m_scrollView->setContentSize(QSizeF(w * 3, h));
     m_pageControl->setGeometry(QRectF((w - 100) / 2, h - 20, 100, 20).toRect());
+    m_focusRing->setGeometry(rect());
+}
+
+void BWCycleScrollView::focusInEvent(QFocusEvent* event)
+{
+    View::focusInEvent(event);
+    m_focusRing->raise();
+    m_focusRing->show();
+}
+
+void BWCycleScrollView::focusOutEvent(QFocusEvent* event)
+{
+    View::focusOutEvent(event);
+    m_focusRing->hide();
+}
+
+void BWCycleScrollView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() & ~Qt::KeypadModifier) {
+        View::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        handleTap();
+        return;
+    // The arrows turn the pages as a swipe does.
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (m_totalPages > 1 && m_scrollView->isScrollEnabled()) {
+            const double step = event->key() == Qt::Key_Right ? width() : -width();
+            m_scrollView->setContentOffset(QPointF(width() + step, 0), true);
+        }
+        return;
+    default:
+        View::keyPressEvent(event);
+    }
 }

@@ -30,7 +30,8 @@ public:
 // previous, current and next page views sit in a scroll view three widths
 // wide, and the middle one is the current page. Passing either end rebuilds
 // the three around the new current page, so the last page leads to the
-// first and back.
+// first and back. Tab reaches the banner, which a screen reader reads and
+// presses as the picture on show.
 class BWCycleScrollView : public platform::View {
     Q_OBJECT
 public:
@@ -54,12 +55,16 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void loadData();
     void scrollViewDidScroll();
     void recentre();
     void handleTap();
+    void offerCurrentPage();
 
     platform::ScrollView* m_scrollView = nullptr;
     platform::PageControl* m_pageControl = nullptr;
@@ -68,4 +73,5 @@ private:
     int m_totalPages = 0;
     int m_curPage = 0;
     QList<QPointer<QWidget>> m_curViews;
+    QWidget* m_focusRing = nullptr;
 };

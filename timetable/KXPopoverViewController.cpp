@@ -3,17 +3,51 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
+#include "platform/ui/kernel/KeyCommands.h"
 #include "platform/ui/kernel/View.h"
 #include "platform/ui/scrolling/TableView.h"
 #include "timetable/KXPopoverTableViewCell.h"
+
+#include <QApplication>
+#include <QKeyEvent>
 
 namespace {
 const QString kCellIdentifier = QStringLiteral("KXPopoverTableViewCell");
 constexpr double kFrameWidth = 200;
 constexpr double kFrameHeight = 256;
+
+QList<QPointer<KXPopoverViewController>>& openable()
+{
+    static QList<QPointer<KXPopoverViewController>> all;
+    return all;
 }
 
-KXPopoverViewController::KXPopoverViewController(QObject* parent) : platform::ViewController(parent) {}
+// Esc closes an open list and does nothing else: it lies over the screen, so
+// it is asked before the screen's back item.
+bool closeOnEscape(QWidget* window, QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Escape || (event->modifiers() & ~Qt::KeypadModifier))
+        return false;
+    openable().removeAll(nullptr);
+    for (const QPointer<KXPopoverViewController>& popover : std::as_const(openable())) {
+        if (popover->isViewLoaded() && popover->view()->isVisible() && popover->view()->window() == window) {
+            popover->close();
+            return true;
+        }
+    }
+    return false;
+}
+}
+
+KXPopoverViewController::KXPopoverViewController(QObject* parent) : platform::ViewController(parent)
+{
+    static bool keysInstalled = false;
+    if (!keysInstalled) {
+        keysInstalled = true;
+        platform::KeyCommands::addHandler(platform::KeyCommands::Overlays, closeOnEscape);
+    }
+    openable() << this;
+}
 
 platform::Button* KXPopoverViewController::background()
 {
@@ -101,8 +135,13 @@ void KXPopoverViewController::locateToSelectedCell()
 
 void KXPopoverViewController::close()
 {
-    if (isViewLoaded())
+    if (isViewLoaded()) {
+        // The list's keyboard goes with it, not on to the next control of the
+        // screen below (a course slot that Space would then press).
+        if (QWidget* focus = QApplication::focusWidget(); focus && view()->isAncestorOf(focus))
+            focus->clearFocus();
         view()->setParent(nullptr);
+    }
     if (m_delegate)
         m_delegate->popoverViewControllerHided(this);
 }

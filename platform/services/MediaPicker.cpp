@@ -7,7 +7,12 @@
 #include "platform/ui/overlays/ProgressHUD.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
+#include <QTreeView>
 #include <QScreen>
 #include <QImageReader>
 #include <QMouseEvent>
@@ -64,6 +69,25 @@ void MediaPicker::takePhotoFromCamera()
 
 namespace {
 
+// The chooser's dates in Chinese, as its labels are. Qt's file model writes
+// them in the system's locale, which the rest of the program keeps; only
+// the date column changes, sizes and names stay as the model gives them.
+class ChineseDates : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (files && role == Qt::DisplayRole && index.column() == kDateColumn)
+            return QLocale(QLocale::Chinese, QLocale::China)
+                .toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    static constexpr int kDateColumn = 3;
+};
+
 // A desktop window beside the phone window, as large as fits the screen: the
 // phone window is small, and a chooser centred over it would hide it.
 void placeBesidePhone(QWidget* dialog, QWidget* phone)
@@ -94,6 +118,16 @@ void MediaPicker::takePhotoFromPhotoLibrary()
     QWidget* phone = m_host ? m_host->window() : nullptr;
     auto* dialog = new QFileDialog(phone, QStringLiteral("从相册获取"));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setProxyModel(new ChineseDates(dialog));
+    // Size, kind and date as wide as they read, the name taking the rest:
+    // the chooser beside the phone has the room.
+    if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = list->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
     placeBesidePhone(dialog, phone);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setNameFilter(QStringLiteral("图片 (*.jpg *.jpeg *.png *.bmp *.gif *.webp *.heic)"));

@@ -17,7 +17,13 @@
 #include "platform/ui/testing/TestDriver.h"
 
 #include <QBuffer>
+#include <QAbstractProxyModel>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLocale>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QImage>
 #include <QImageReader>
@@ -347,6 +353,31 @@ TEST_F(MeTabTest, AvatarThroughThePicker)
     ASSERT_TRUE(TestDriver::waitUntil([&] { return (dialog = window()->findChild<QFileDialog*>()) && dialog->isVisible(); }));
     // A separate desktop window, in Chinese, for a person to look at.
     dialog->grab().save(QDir(testsupport::screensDir()).filePath(QStringLiteral("file-chooser.png")));
+    // Its date column is Chinese too, whatever the system's locale.
+    {
+        auto* files = qobject_cast<QFileSystemModel*>(dialog->proxyModel() ? dialog->proxyModel()->sourceModel() : nullptr);
+        ASSERT_NE(files, nullptr);
+        auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->model(), dialog->proxyModel());
+        // Taken to the picture's folder in code: finding a folder is Qt's own.
+        dialog->setDirectory(m_dir.path());
+        QModelIndex row;
+        ASSERT_TRUE(TestDriver::waitUntil([&] {
+            row = dialog->proxyModel()->mapFromSource(files->index(path));
+            return row.isValid() && !list->visualRect(row).isEmpty();
+        }));
+        TestDriver::processEvents();
+        EXPECT_EQ(row.siblingAtColumn(3).data().toString(),
+                  QLocale(QLocale::Chinese, QLocale::China).toString(QFileInfo(path).lastModified(), QLocale::ShortFormat));
+        EXPECT_EQ(row.siblingAtColumn(1).data().toString(), files->index(path).siblingAtColumn(1).data().toString())
+            << "sizes as the model gives them";
+        // Wide enough to be read whole.
+        for (int column = 1; column <= 3; ++column)
+            EXPECT_GE(list->header()->sectionSize(column),
+                      list->fontMetrics().horizontalAdvance(row.siblingAtColumn(column).data().toString()))
+                << column;
+    }
     // As a student types the file's path into the chooser.
     auto* nameField = dialog->findChild<QLineEdit*>("fileNameEdit");
     ASSERT_NE(nameField, nullptr);

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
+#include <QAccessibleActionInterface>
 #include <QPointer>
 #include <memory>
 
@@ -192,4 +195,89 @@ TEST_F(BannerTest, ANewListOfOneAfterThreeStopsTheTimerAndHidesTheDots)
     EXPECT_FALSE(m_banner->timerRunning());
     ASSERT_TRUE(TestDriver::tapAt(m_window.get(), centre()));
     EXPECT_EQ(m_pages.clicks, QList<int>{0});
+}
+
+// The banner reads as the picture on show, one named button: Tab reaches it,
+// Space and Return press it, the arrows turn the pages as a swipe does, and
+// the keyboard stays on it while the timer turns them. A screen reader
+// presses it too.
+TEST_F(BannerTest, TheCurrentPictureIsAButtonForTheKeyboardAndScreenReaders)
+{
+    m_banner->reloadDataAdDataRefreshed(QVariantList{"一", "二", "三"});
+    TestDriver::processEvents();
+    auto key = [this](Qt::Key k) {
+        TestDriver::pressKey(k, Qt::NoModifier, m_window.get());
+        TestDriver::processEvents();
+    };
+    for (int i = 0; i < 5 && !carousel()->hasFocus(); ++i)
+        key(Qt::Key_Tab);
+    ASSERT_TRUE(carousel()->hasFocus());
+    key(Qt::Key_Space);
+    key(Qt::Key_Return);
+    EXPECT_EQ(m_pages.clicks, (QList<int>{0, 0}));
+
+    key(Qt::Key_Right);
+    EXPECT_EQ(page(), 1);
+    EXPECT_EQ(shownText(), "二");
+    EXPECT_TRUE(carousel()->hasFocus()) << "the keyboard went on with the page";
+    key(Qt::Key_Left);
+    key(Qt::Key_Left);
+    EXPECT_EQ(page(), 2);
+    tick();
+    EXPECT_EQ(page(), 0);
+    EXPECT_TRUE(carousel()->hasFocus()) << "the timer's turn keeps the keyboard";
+    key(Qt::Key_Return);
+    EXPECT_EQ(m_pages.clicks, (QList<int>{0, 0, 0}));
+
+    // What a screen reader finds: the picture on show, named by its place.
+    key(Qt::Key_Right);
+    QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(carousel());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->role(), QAccessible::Button);
+    EXPECT_EQ(picture->text(QAccessible::Name), "横幅 2");
+    ASSERT_NE(picture->actionInterface(), nullptr);
+    picture->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    TestDriver::processEvents();
+    EXPECT_EQ(m_pages.clicks, (QList<int>{0, 0, 0, 1}));
+}
+
+// One entry: the picture is still pressed by the keyboard; the arrows have
+// nothing to turn.
+TEST_F(BannerTest, ASingleEntryIsPressedButNotTurnedByKeys)
+{
+    m_banner->reloadDataAdDataRefreshed(QVariantList{"独"});
+    TestDriver::processEvents();
+    QWidget* current = carousel()->curViews().value(1);
+    for (int i = 0; i < 5 && !carousel()->hasFocus(); ++i)
+        TestDriver::pressKey(Qt::Key_Tab, Qt::NoModifier, m_window.get());
+    ASSERT_TRUE(carousel()->hasFocus());
+    TestDriver::pressKey(Qt::Key_Right, Qt::NoModifier, m_window.get());
+    TestDriver::processEvents();
+    EXPECT_EQ(carousel()->curViews().value(1), current);
+    TestDriver::pressKey(Qt::Key_Space, Qt::NoModifier, m_window.get());
+    EXPECT_EQ(m_pages.clicks, QList<int>{0});
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(carousel())->text(QAccessible::Name), "横幅 1");
+}
+
+// A screen over the banner takes the keyboard; the timer turns the pages
+// underneath; the banner gets the keyboard back when it shows again.
+TEST_F(BannerTest, TheKeyboardComesBackAfterACoveringScreenWhilePagesTurned)
+{
+    m_banner->reloadDataAdDataRefreshed(QVariantList{"一", "二", "三"});
+    TestDriver::processEvents();
+    for (int i = 0; i < 5 && !carousel()->hasFocus(); ++i)
+        TestDriver::pressKey(Qt::Key_Tab, Qt::NoModifier, m_window.get());
+    ASSERT_TRUE(carousel()->hasFocus());
+    auto* cover = new PlainHost;
+    cover->view()->setBackgroundColor(Qt::white);
+    m_host->presentViewController(cover, false);
+    TestDriver::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
+    tick();
+    EXPECT_EQ(page(), 1);
+    m_host->dismissViewControllerAnimated(false);
+    TestDriver::processEvents();
+    EXPECT_TRUE(carousel()->hasFocus());
+    TestDriver::pressKey(Qt::Key_Space, Qt::NoModifier, m_window.get());
+    EXPECT_EQ(m_pages.clicks, QList<int>{1});
 }

@@ -55,6 +55,17 @@ QStringList faults(QWidget* window)
     return out;
 }
 
+// The banner picture on show, as a button named "横幅 N" that can be pressed.
+bool hasBannerPicture(QWidget* window)
+{
+    for (QAccessibleInterface* i : testsupport::accessibleTree(window))
+        if (i->role() == QAccessible::Button && !i->state().invisible
+            && i->text(QAccessible::Name).startsWith(QStringLiteral("横幅 ")) && i->actionInterface()
+            && i->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()))
+            return true;
+    return false;
+}
+
 }
 
 // Every screen a student reaches today, walked as a screen reader walks it:
@@ -80,6 +91,8 @@ TEST(AccessibilityTour, EveryScreenNamesWhatActs)
         testsupport::processEventsFor(300);
         f.advance(1.0);
         EXPECT_EQ(faults(f.window()), QStringList()) << tabs[i].toStdString();
+        if (i == 1)
+            EXPECT_TRUE(hasBannerPicture(f.window())) << "the campus home's banner picture is a named button";
     }
 
     // Pushed screens: settings from the me tab, the timetable, a notice conversation.

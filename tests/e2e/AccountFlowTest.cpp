@@ -135,6 +135,26 @@ TEST(AccountFlow, PasswordRecoveryLogsInWithTheNewPassword)
     ASSERT_TRUE(TestDriver::tapText(QStringLiteral("重置密码并登录")));
     ASSERT_TRUE(TestDriver::waitUntil([&] { return f.rootScreenClass() == "MainViewController"; }, 8000))
         << f.rootScreenClass().toStdString();
+    // The reset's toast stays in sight above the new root for its 1.5 s.
+    {
+        QWidget* label = TestDriver::findByText(QStringLiteral("密码重置成功"), f.window());
+        ASSERT_TRUE(label);
+        const QPoint middle = label->mapTo(f.window(), label->rect().center());
+        // What the pointer finds there belongs to the toast, not to the new root.
+        auto seen = [&] {
+            for (QWidget* w = f.window()->childAt(middle); w && w != f.window(); w = w->parentWidget())
+                if (w->inherits("platform::ProgressHUD"))
+                    return w->isAncestorOf(label);
+            return false;
+        };
+        EXPECT_TRUE(seen());
+        TestDriver::render(f.window(), AppFixture::shotsDir() + QStringLiteral("/recovery-toast.png"));
+        f.advance(1.4);
+        EXPECT_TRUE(TestDriver::findByText(QStringLiteral("密码重置成功"), f.window())) << "still there at 1.4 s";
+        EXPECT_TRUE(seen()) << "still on top at 1.4 s";
+        f.advance(0.2);
+        EXPECT_FALSE(TestDriver::findByText(QStringLiteral("密码重置成功"), f.window())) << "gone after 1.5 s";
+    }
     const auto resets = requestsTo(f, kForgetCheckCode);
     ASSERT_EQ(resets.size(), 1);
     EXPECT_EQ(resets[0].query.queryItemValue("Code"), code);

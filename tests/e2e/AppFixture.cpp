@@ -3,6 +3,7 @@
 #include "app/RegisterScreens.h"
 #include "core/CheckVersion.h"
 #include "core/GVGlobalConfig.h"
+#include "core/MainViewController.h"
 #include "core/KXAPIManager.h"
 #include "core/StartAdManager.h"
 #include "core/UserInfoManager.h"
@@ -116,6 +117,15 @@ bool AppFixture::loginThroughApi()
 {
     return testsupport::logInThroughApi(standin::StandInServers::demoLoginName(),
                                         standin::StandInServers::demoPassword());
+}
+
+MainViewController* AppFixture::launchLoggedIn()
+{
+    if (!loginThroughApi())
+        return nullptr;
+    launch();
+    advance(4.0);
+    return qobject_cast<MainViewController*>(rootScreen());
 }
 
 bool AppFixture::logInByTyping()

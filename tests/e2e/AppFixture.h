@@ -7,6 +7,7 @@
 #include <QVariantMap>
 #include <memory>
 
+class MainViewController;
 namespace platform { class Button; class NavigationController; class TextField; class ViewController; class Window; }
 
 // The login screen's controls, found by their names.
@@ -44,6 +45,9 @@ public:
 
     // Logs the demo student in through the server client (no screen).
     bool loginThroughApi();
+    // Logged in through the server client, launched and past the launch
+    // screen: the tab shell, or none.
+    MainViewController* launchLoggedIn();
     // Types the demo student's account and password into the login screen on
     // show and taps "登录"; true once the tab shell is the root.
     bool logInByTyping();

@@ -2,6 +2,8 @@
 
 #include "account/NewMeViewController.h"
 #include "account/SettingsViewController.h"
+#include "campus/KXADBanner.h"
+#include "campus/KXCollectionViewController.h"
 #include "core/MainViewController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/TextField.h"
@@ -26,6 +28,17 @@ bool tabUntil(QWidget* window, const std::function<bool()>& reached)
     for (int i = 0; i < 30 && !reached(); ++i)
         TestDriver::pressKey(Qt::Key_Tab, Qt::NoModifier, window);
     return reached();
+}
+
+// The demo student logged in, the tab shell up, its campus tab chosen.
+MainViewController* openCampusTab(AppFixture& f)
+{
+    MainViewController* shell = f.launchLoggedIn();
+    if (!shell)
+        return nullptr;
+    shell->tabBar()->activateItem(1);
+    f.advance(1.0);
+    return shell;
 }
 
 }
@@ -87,4 +100,85 @@ TEST(KeyboardFlow, LogInOpenTabsAndLeaveSettingsByKeyboardAlone)
     f.advance(1.0);
     EXPECT_EQ(f.rootNavigation()->topViewController(), shell) << "Esc went back";
     EXPECT_TRUE(list->hasFocus()) << "the list has the focus again";
+}
+
+// The bridge page's "cli_jump 1" button, reached with Tab and pressed with
+// Return, pushes the timetable. The page is covered then, so its button no
+// longer has the keyboard: the next Return or Space stacks nothing.
+TEST(KeyboardFlow, ReturnOnTheBridgePageThenAPushStacksNothing)
+{
+    AppFixture f;
+    MainViewController* shell = openCampusTab(f);
+    ASSERT_TRUE(shell);
+    QWidget* window = f.window();
+    // The card "校园新闻" is a picture, named for screen readers.
+    QWidget* card = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (card = TestDriver::findByName(QStringLiteral("校园新闻"), window)); }, 8000));
+    ASSERT_TRUE(TestDriver::tap(card));
+    platform::NavigationController* nav = f.rootNavigation();
+    ASSERT_EQ(nav->viewControllers().size(), 2);
+    platform::ViewController* page = nav->topViewController();
+    ASSERT_EQ(page->className(), "KXWebJsbridgeQzWebViewController");
+    ASSERT_TRUE(TestDriver::waitUntil([&] { return page->title() == QStringLiteral("桥接测试"); }, 30000));
+    QWidget* web = TestDriver::findByClass("platform::WebView", page->view());
+    ASSERT_TRUE(web);
+    testsupport::processEventsFor(500);
+
+    // A click on the page's heading, then Tab past its three links and four
+    // buttons to "cli_jump 1" (the page keeps the keys it is given).
+    ASSERT_TRUE(TestDriver::tapAt(window, web->mapTo(window, QPoint(30, 20))));
+    testsupport::processEventsFor(200);
+    for (int i = 0; i < 8; ++i) {
+        TestDriver::pressKey(Qt::Key_Tab, Qt::NoModifier, window);
+        testsupport::processEventsFor(50);
+    }
+    TestDriver::pressKey(Qt::Key_Return, Qt::NoModifier, window);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return nav->viewControllers().size() == 3; }, 8000));
+    platform::ViewController* timetable = nav->topViewController();
+    EXPECT_EQ(timetable->className(), "CurriculumViewController");
+    // The covered page gave up the keyboard, and Qt did not hand it on to
+    // the next control in its chain (the timetable's first slot).
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
+
+    // At once, while the page still slides away, and once the timetable is in place.
+    TestDriver::pressKey(Qt::Key_Return, Qt::NoModifier, window);
+    TestDriver::pressKey(Qt::Key_Space, Qt::NoModifier, window);
+    testsupport::processEventsFor(1000);
+    f.advance(1.0);
+    TestDriver::pressKey(Qt::Key_Return, Qt::NoModifier, window);
+    TestDriver::pressKey(Qt::Key_Space, Qt::NoModifier, window);
+    testsupport::processEventsFor(1000);
+    f.advance(1.0);
+    EXPECT_EQ(nav->viewControllers().size(), 3) << "nothing stacked";
+    EXPECT_EQ(nav->topViewController(), timetable);
+}
+
+// The campus home's banner by keyboard: Tab reaches it, Return opens the
+// picture's page, Esc comes back, and the banner has the keyboard again.
+TEST(KeyboardFlow, BannerOpensItsPageByKeyboardAndGetsTheKeyboardBack)
+{
+    AppFixture f;
+    MainViewController* shell = openCampusTab(f);
+    ASSERT_TRUE(shell);
+    QWidget* window = f.window();
+    auto* home = qobject_cast<KXCollectionViewController*>(shell->viewControllers().value(1));
+    ASSERT_TRUE(home);
+    BWCycleScrollView* banner = home->adBanner()->cycleScrollView();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return banner->totalPages() == 3; }, 8000));
+    ASSERT_TRUE(tabUntil(window, [&] { return banner->hasFocus(); }));
+    while (banner->currentPage() != 0)
+        TestDriver::pressKey(Qt::Key_Right, Qt::NoModifier, window);
+    TestDriver::pressKey(Qt::Key_Return, Qt::NoModifier, window);
+    platform::NavigationController* nav = f.rootNavigation();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return nav->viewControllers().size() == 2; }, 8000));
+    platform::ViewController* page = nav->topViewController();
+    ASSERT_EQ(page->className(), "KXWebJsbridgeQzWebViewController");
+    ASSERT_TRUE(TestDriver::waitUntil([&] { return page->title() == QStringLiteral("校园新闻"); }, 30000));
+    f.advance(4.0);   // the banner turns underneath
+    testsupport::processEventsFor(300);
+    TestDriver::pressKey(Qt::Key_Escape, Qt::NoModifier, window);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return nav->viewControllers().size() == 1; }, 8000));
+    f.advance(1.0);
+    testsupport::processEventsFor(300);
+    EXPECT_TRUE(banner->hasFocus()) << QApplication::focusWidget();
 }

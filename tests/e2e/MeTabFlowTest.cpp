@@ -43,11 +43,7 @@ int requestCount(AppFixture& f, const QString& path)
 // summary answered.
 NewMeViewController* openMeTab(AppFixture& f)
 {
-    if (!f.loginThroughApi())
-        return nullptr;
-    f.launch();
-    f.advance(4.0);
-    auto* shell = qobject_cast<MainViewController*>(f.rootScreen());
+    MainViewController* shell = f.launchLoggedIn();
     if (!shell)
         return nullptr;
     QWidget* bar = shell->tabBar();

@@ -8,6 +8,7 @@
 #include "timetable/CurriculumViewController.h"
 #include "timetable/KXPopoverViewController.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QTimeZone>
 
@@ -204,4 +205,29 @@ TEST_F(TimetableTest, Screenshots)
     TestDriver::processEvents();
     EXPECT_NEAR(courseButton(screen, "大学英语@教2-203")->parentWidget()->width(), (320 - 24) / 7.0, 1);
     ASSERT_TRUE(TestDriver::render(window(), shot("320x568")));
+}
+
+// Esc closes the open week list and only it: the timetable stays, the week
+// stays, and the next Esc goes back.
+TEST_F(TimetableTest, EscClosesTheWeekListBeforeGoingBack)
+{
+    ASSERT_TRUE(loginDemoStudent());
+    setLocalNow(QDate(2026, 11, 11), 12);
+    CurriculumViewController* screen = openTimetable();
+    ASSERT_TRUE(waitForFetch(screen));
+    const int depth = int(nav()->viewControllers().size());
+    const QString week = titleText(screen);
+    ASSERT_TRUE(TestDriver::tap(screen->titleBtn()));
+    QWidget* list = screen->popoverVc()->view();
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Down));
+    ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Escape));
+    TestDriver::processEvents();
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(nav()->topViewController(), screen);
+    EXPECT_EQ(titleText(screen), week) << "Esc chose nothing";
+    EXPECT_EQ(QApplication::focusWidget(), nullptr) << "the list's keyboard went with it";
+
+    ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Escape));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return int(nav()->viewControllers().size()) == depth - 1; }, 4000));
 }

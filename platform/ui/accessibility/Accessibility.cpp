@@ -283,11 +283,25 @@ private:
     double step() const { return (slider()->maximumValue() - slider()->minimumValue()) / 10; }
 };
 
+// Pressed as a tap at its centre, through the window as a click is.
+class TappedAccessible : public QAccessibleWidget {
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction())
+            clickCentre(widget());
+        else
+            QAccessibleWidget::doAction(name);
+    }
+};
+
 // A table row or collection item reads as one item: its labels' texts
 // together (or its own name); pressing it taps it.
-template <class Cell> class ItemAccessible : public QAccessibleWidget {
+template <class Cell> class ItemAccessible : public TappedAccessible {
 public:
-    explicit ItemAccessible(Cell* cell) : QAccessibleWidget(cell, QAccessible::ListItem) {}
+    explicit ItemAccessible(Cell* cell) : TappedAccessible(cell, QAccessible::ListItem) {}
 
     QString text(QAccessible::Text t) const override
     {
@@ -301,14 +315,6 @@ public:
         s.selectable = true;
         s.selected = static_cast<Cell*>(widget())->isSelected();
         return s;
-    }
-    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
-    void doAction(const QString& name) override
-    {
-        if (name == pressAction())
-            clickCentre(widget());
-        else
-            QAccessibleWidget::doAction(name);
     }
 };
 
@@ -459,6 +465,14 @@ private:
     }
 };
 
+// A view made pressable: one named button, tapped at its centre.
+class PressableAccessible : public TappedAccessible {
+public:
+    explicit PressableAccessible(QWidget* view) : TappedAccessible(view, QAccessible::Button) {}
+};
+
+const char* const kPressable = "platformAccessiblePressable";
+
 // The clear button Qt puts in a field: named as the phone names it.
 class ClearButtonAccessible : public QAccessibleWidget {
 public:
@@ -490,9 +504,13 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
         && object->parent()->inherits("platform::TextField"))
         return new ClearButtonAccessible(static_cast<QWidget*>(object));
     // Only objects of the layer's own classes are looked at: the web engine
-    // asks about objects of classes built without type information.
+    // asks about objects of classes built without type information. (Qt asks
+    // again for each base class, so an app's view is looked at as the
+    // layer's view it derives from.)
     if (!object || !className.startsWith(QLatin1String("platform::")) || !object->isWidgetType())
         return nullptr;
+    if (object->property(kPressable).toBool())
+        return new PressableAccessible(static_cast<QWidget*>(object));
     if (className == QLatin1String("platform::TabBar"))
         return new TabBarAccessible(static_cast<TabBar*>(object));
     if (className == QLatin1String("platform::Switch"))
@@ -521,6 +539,18 @@ void Accessibility::install()
         return;
     installed = true;
     QAccessible::installFactory(factory);
+}
+
+void Accessibility::makePressable(QWidget* view, const QString& name)
+{
+    install();
+    view->setProperty(kPressable, true);
+    // A view that was asked about before (a label as its text was set) has
+    // its plain interface already: it gives way to the pressable one.
+    QAccessibleInterface* known = QAccessible::queryAccessibleInterface(view);
+    if (known && !dynamic_cast<PressableAccessible*>(known))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(known));
+    view->setAccessibleName(name);
 }
 
 } // namespace platform

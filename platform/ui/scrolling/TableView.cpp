@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Timer.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/FocusRing.h"
 #include "platform/ui/controls/ImageLoader.h"
 #include "platform/ui/gestures/PanGestureRecognizer.h"
 #include "platform/ui/kernel/Animation.h"
@@ -77,29 +78,6 @@ void TableView::setAllowsSelection(bool allows)
 
 // ---- keyboard ----------------------------------------------------------------
 
-namespace {
-
-// The ring around the row the keyboard is on.
-class KeyboardRing : public QWidget {
-public:
-    explicit KeyboardRing(QWidget* parent) : QWidget(parent)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        hide();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(0, 122, 255, 200), 2));
-        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
-    }
-};
-
-}
-
 void TableView::focusInEvent(QFocusEvent* event)
 {
     ScrollView::focusInEvent(event);
@@ -150,7 +128,7 @@ void TableView::showKeyboardRow()
     if (!m_ringShown)
         return;
     if (!m_keyRing)
-        m_keyRing = new KeyboardRing(contentView());
+        m_keyRing = new FocusRing(contentView());
     const QRectF r = rectForRowAtIndexPath(m_keyRow);
     const double top = contentOffset().y();
     const double bottom = top + viewport()->height();
