@@ -200,6 +200,7 @@ bool Window::event(QEvent* e)
         }
         break;
     case QEvent::WindowActivate:
+        m_activatedOnce = true;
         if (this == g_keyWindow)
             Application::sharedApplication()->simulateBecomeActive();
         break;
@@ -214,6 +215,13 @@ bool Window::event(QEvent* e)
     case QEvent::Show:
         if (this == g_keyWindow && e->spontaneous())
             Application::sharedApplication()->simulateEnterForeground();
+        break;
+    case QEvent::WinIdChange:
+        // The first web view makes Qt re-create the native window for
+        // OpenGL; without a window manager nobody gives the new one the
+        // keyboard, so a window that had it asks for it again.
+        if (m_activatedOnce && isVisible())
+            QMetaObject::invokeMethod(this, [this] { activateWindow(); }, Qt::QueuedConnection);
         break;
     default:
         break;

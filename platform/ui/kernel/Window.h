@@ -60,6 +60,7 @@ private:
     QColor m_tint;
     StatusBarView* m_statusBar = nullptr;
     bool m_raising = false;
+    bool m_activatedOnce = false;
     QSize m_phoneSize;
     qint64 m_lastSizeRestore = 0;
 };
