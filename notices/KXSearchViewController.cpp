@@ -39,12 +39,12 @@ constexpr double kTypeButtonTop = 50;
 // A type button's tag: the sender type it lists.
 constexpr char kTagProperty[] = "tag";
 
-struct TypeButtonSpec {
+struct TypeButtonInfo {
     int tag;
     const char* title;
     const char* image;
 };
-const TypeButtonSpec kTypeButtons[] = {
+const TypeButtonInfo kTypeButtons[] = {
     {10, "校级通知", "sousuo_xj"},
     {11, "院级通知", "sousuo_yj"},
     {12, "其它通知", "sousuo_qt"},
@@ -137,18 +137,18 @@ void KXSearchViewController::viewDidLoad()
         });
     }
 
-    for (const TypeButtonSpec& spec : kTypeButtons) {
+    for (const TypeButtonInfo& info : kTypeButtons) {
         auto* button = new TypeTileButton(platform::Button::System, view());
-        button->setProperty(kTagProperty, spec.tag);
-        button->setTitle(QString::fromUtf8(spec.title));
-        button->setImage(platform::Image::named(QString::fromLatin1(spec.image)));
+        button->setProperty(kTagProperty, info.tag);
+        button->setTitle(QString::fromUtf8(info.title));
+        button->setImage(platform::Image::named(QString::fromLatin1(info.image)));
         button->setTitleColor(platform::SystemColors::lightGrayColor());
         button->resize(int(kTypeButtonWidth), int(kTypeButtonHeight));
         button->addTarget([self, button] {
             if (self)
                 self->messageTypeBtnTouched(button);
         });
-        (spec.tag == 10 ? m_messageType10Btn : spec.tag == 11 ? m_messageType11Btn : m_messageType12Btn) = button;
+        (info.tag == 10 ? m_messageType10Btn : info.tag == 11 ? m_messageType11Btn : m_messageType12Btn) = button;
     }
 
     m_tableView = new platform::TableView(platform::TableViewStyle::Plain, view());
