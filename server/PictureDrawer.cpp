@@ -113,9 +113,9 @@ QImage titled(int w, int h, const QString& title, const QColor& colour, int titl
     return image;
 }
 
-// A round face of colour with the name's initials, at the size the me tab
-// shows it (its button draws a picture as it is).
-QImage avatar(const QString& initials, const QColor& colour)
+// A round portrait: a pale figure on the person's colour. No letters: the
+// conversations draw the sender's first character over it.
+QImage avatar(const QColor& colour)
 {
     constexpr int side = 60;
     QImage image = canvas(side, side);
@@ -125,9 +125,10 @@ QImage avatar(const QString& initials, const QColor& colour)
     circle.addEllipse(QRectF(0, 0, side, side));
     p.setClipPath(circle);
     paintBackground(p, QRectF(0, 0, side, side), colour);
-    p.setPen(Qt::white);
-    p.setFont(font(initials.size() > 1 ? 20 : 28));
-    p.drawText(QRectF(0, 0, side, side), Qt::AlignCenter, initials);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 80));
+    p.drawEllipse(QPointF(side * 0.5, side * 0.38), side * 0.17, side * 0.17);
+    p.drawEllipse(QPointF(side * 0.5, side * 0.98), side * 0.36, side * 0.36);
     return image;
 }
 
@@ -181,7 +182,7 @@ QImage drawn(const QString& name)
         case Kind::Article:
             return titled(600, 300, title, colour, 48);
         case Kind::Avatar:
-            return avatar(title, colour);
+            return avatar(colour);
         case Kind::Launch:
             return launch(title);
         }
