@@ -10,6 +10,7 @@
 #include "platform/ui/navigation/NavigationController.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QTimer>
@@ -49,9 +50,12 @@ protected:
             // After this paint has been flushed.
             QTimer::singleShot(0, qApp, [this] {
                 const qint64 total = m_sinceStart->elapsed();
+                // The monotonic clock too, so that a benchmark can count from
+                // the moment it started the process.
                 if (m_target == Launch)
-                    std::fprintf(stderr, "first-frame launch ms=%lld keyring-answer-ms=%lld\n",
-                                 static_cast<long long>(total), static_cast<long long>(m_keyringWaitMs));
+                    std::fprintf(stderr, "first-frame launch ms=%lld keyring-answer-ms=%lld clock-ms=%lld\n",
+                                 static_cast<long long>(total), static_cast<long long>(m_keyringWaitMs),
+                                 static_cast<long long>(QDeadlineTimer::current().deadline()));
                 else
                     std::fprintf(stderr, "first-frame shell ms=%lld since-switch-ms=%lld\n",
                                  static_cast<long long>(total), static_cast<long long>(m_sinceSwitch.elapsed()));
