@@ -164,7 +164,8 @@ int main(int argc, char** argv)
     QElapsedTimer keyringWait;
     FirstFrameWatch* watching = watch.get();
     const auto readTokens = [&keyringWait, watching] {
-        QPointer<platform::Timer> slowNote = platform::after(kSlowKeyringSeconds, nullptr, [] {
+        // Goes with the application when it ends before the keyring answers.
+        QPointer<platform::Timer> slowNote = platform::after(kSlowKeyringSeconds, qApp, [] {
             std::fputs("campus-app: waiting for the keyring to answer (it may be asking for its password)\n", stderr);
         });
         keyringWait.start();
