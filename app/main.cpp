@@ -11,14 +11,19 @@
 #include "platform/ui/navigation/NavigationController.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 namespace {
 
 constexpr double kSlowKeyringSeconds = 2.0;
+// The keyring is asked this long after launch at the latest, frame or not.
+constexpr int kKeyringFallbackMs = 500;
 
 // --quit-after-first-frame=launch|shell: ends the app once the window has
 // painted its first frame of the launch screen, or of the tab shell after the
@@ -46,9 +51,12 @@ protected:
             // After this paint has been flushed.
             QTimer::singleShot(0, qApp, [this] {
                 const qint64 total = m_sinceStart->elapsed();
+                // The monotonic clock too, so that a benchmark can count from
+                // the moment it started the process.
                 if (m_target == Launch)
-                    std::fprintf(stderr, "first-frame launch ms=%lld keyring-answer-ms=%lld\n",
-                                 static_cast<long long>(total), static_cast<long long>(m_keyringWaitMs));
+                    std::fprintf(stderr, "first-frame launch ms=%lld keyring-answer-ms=%lld clock-ms=%lld\n",
+                                 static_cast<long long>(total), static_cast<long long>(m_keyringWaitMs),
+                                 static_cast<long long>(QDeadlineTimer::current().deadline()));
                 else
                     std::fprintf(stderr, "first-frame shell ms=%lld since-switch-ms=%lld\n",
                                  static_cast<long long>(total), static_cast<long long>(m_sinceSwitch.elapsed()));
@@ -81,6 +89,38 @@ private:
     qint64 m_keyringWaitMs = -1;
     bool m_done = false;
     bool m_switchSeen = false;
+};
+
+// Runs `fn` once, from the event loop, after `window` has painted its first
+// frame; after `fallbackMs` if no frame comes (a window never exposed).
+class AfterFirstFrame : public QObject {
+public:
+    AfterFirstFrame(QWidget* window, int fallbackMs, std::function<void()> fn) : m_fn(std::move(fn))
+    {
+        window->installEventFilter(this);
+        QTimer::singleShot(fallbackMs, this, [this] { run(); });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_scheduled) {
+            m_scheduled = true;
+            // After this paint has been flushed.
+            QTimer::singleShot(0, this, [this] { run(); });
+        }
+        return false;
+    }
+
+private:
+    void run()
+    {
+        if (auto fn = std::exchange(m_fn, {}))
+            fn();
+    }
+
+    std::function<void()> m_fn;
+    bool m_scheduled = false;
 };
 
 } // namespace
@@ -119,35 +159,47 @@ int main(int argc, char** argv)
             watch = std::make_unique<FirstFrameWatch>(FirstFrameWatch::Shell, &sinceStart);
     }
     platform::Application* application = platform::Application::sharedApplication();
-    // The launch screen needs no login: it comes at once, while the keyring
-    // is asked for the stored tokens. Whatever needs the login record (the
-    // root switch 4 s later, the push alias, signed requests) waits for the
-    // answer, so the record is never read without its tokens. When the
-    // answer takes long (an unlock prompt), the console says why.
-    QPointer<platform::Timer> slowNote = platform::after(kSlowKeyringSeconds, nullptr, [] {
-        std::fputs("campus-app: waiting for the keyring to answer (it may be asking for its password)\n", stderr);
-    });
+    // The launch screen needs no login: it comes at once, and the keyring is
+    // asked for the stored tokens once its first frame is up (loading the
+    // keyring's library and opening its session would come before it).
+    // Whatever needs the login record (the root switch 4 s later, the push
+    // alias, signed requests) waits for the answer, so the record is never
+    // read without its tokens. When the answer takes long (an unlock
+    // prompt), the console says why.
+    UserInfoManager::expectStoredSecrets();
     QElapsedTimer keyringWait;
-    keyringWait.start();
     FirstFrameWatch* watching = watch.get();
-    UserInfoManager::loadStoredSecrets([&keyringWait, watching, slowNote] {
-        if (watching)
-            watching->setKeyringWait(keyringWait.elapsed());
-        if (slowNote)
-            slowNote->invalidate();
-    });
+    const auto readTokens = [&keyringWait, watching] {
+        // Goes with the application when it ends before the keyring answers.
+        QPointer<platform::Timer> slowNote = platform::after(kSlowKeyringSeconds, qApp, [] {
+            std::fputs("campus-app: waiting for the keyring to answer (it may be asking for its password)\n", stderr);
+        });
+        keyringWait.start();
+        UserInfoManager::loadStoredSecrets([&keyringWait, watching, slowNote] {
+            if (watching)
+                watching->setKeyringWait(keyringWait.elapsed());
+            if (slowNote)
+                slowNote->invalidate();
+        });
+    };
     std::unique_ptr<platform::Window> fixedHomeWindow;
     if (fixedHome)
         fixedHomeWindow = FixedHomeHost::show();
     else
         application->setDelegate(&delegate);
     application->launch();
+    std::unique_ptr<AfterFirstFrame> keyringAfterFirstFrame;
+    if (delegate.window())
+        keyringAfterFirstFrame = std::make_unique<AfterFirstFrame>(delegate.window(), kKeyringFallbackMs, readTokens);
+    else
+        readTokens();
     if (watch && delegate.window())
         watch->watch(delegate.window());
     const int status = app.exec();
     // A login whose tokens the keyring has not taken yet (its password prompt
-    // may still be up) is kept: the process ends once the keyring answers.
-    if (!platform::CredentialStore::isIdle()) {
+    // may still be up) is kept: the process ends once the keyring answers. A
+    // read still waiting is dropped.
+    if (platform::CredentialStore::hasPendingChanges()) {
         std::fputs("campus-app: waiting for the keyring to store the login\n", stderr);
         platform::CredentialStore::afterPendingJobs([] { QCoreApplication::quit(); });
         app.exec();

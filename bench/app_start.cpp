@@ -16,6 +16,7 @@
 #include "server/StandInServers.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -36,6 +37,7 @@ struct Run {
     double wallMs = -1;
     double innerMs = -1;   // the app's own figure (since-switch for the shell)
     double peakMb = -1;
+    double firstFrameMs = -1;   // from the start of the process to its first frame
 };
 
 // The platform the app and the reference run on: offscreen, or the X server
@@ -64,6 +66,7 @@ Run runProgram(const QString& program, const QStringList& args)
     QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
     QElapsedTimer timer;
     timer.start();
+    const qint64 startClockMs = QDeadlineTimer::current().deadline();
     if (timed)
         process.start(QStringLiteral("/usr/bin/time"),
                       QStringList{QStringLiteral("-f"), QStringLiteral("%M"), QStringLiteral("-o"), timeFile, program}
@@ -97,6 +100,10 @@ Run runProgram(const QString& program, const QStringList& args)
         m = launch.match(err);
     if (m.hasMatch())
         run.innerMs = m.captured(1).toDouble();
+    // Both programs give the monotonic clock at their first frame.
+    static const QRegularExpression clock(QStringLiteral("first-frame.* clock-ms=(\\d+)"));
+    if (const auto c = clock.match(err); c.hasMatch())
+        run.firstFrameMs = c.captured(1).toDouble() - startClockMs;
     return run;
 }
 
@@ -227,7 +234,8 @@ int main(int argc, char** argv)
     platform::writePlistFile(configPath, config, platform::PlistFormat::Xml);
     qputenv("CAMPUS_CONFIG", configPath.toUtf8());
 
-    QList<double> launchWall, launchInner, launchPeak, refWall, refPeak, shellWall, shellInner, tourRss;
+    QList<double> launchWall, launchInner, launchPeak, launchFrame, refWall, refPeak, refFrame, shellWall, shellInner,
+        tourRss;
     // One unmeasured run each: files into the page cache, the data folder made.
     runApp(app, QStringLiteral("launch"));
     runProgram(reference, {});
@@ -236,9 +244,11 @@ int main(int argc, char** argv)
         launchWall.append(r.wallMs);
         launchInner.append(r.innerMs);
         launchPeak.append(r.peakMb);
+        launchFrame.append(r.firstFrameMs);
         const Run ref = runProgram(reference, {});
         refWall.append(ref.wallMs);
         refPeak.append(ref.peakMb);
+        refFrame.append(ref.firstFrameMs);
     }
 
     // A stored login, so that the switch puts up the tab shell.
@@ -277,6 +287,10 @@ int main(int argc, char** argv)
                 median(refWall), median(refPeak));
     std::printf("ratio app / reference: start %.2f, peak memory %.2f\n", median(launchWall) / median(refWall),
                 median(launchPeak) / median(refPeak));
+    // The whole process above includes each one's exit; this is what a
+    // student waits for.
+    std::printf("first frame from the process's start: app median %.1f ms, reference %.1f ms, ratio %.2f\n",
+                median(launchFrame), median(refFrame), median(launchFrame) / median(refFrame));
     if (shellWall.isEmpty())
         std::printf("shell: skipped (the stored login did not persist: no credential store)\n");
     else

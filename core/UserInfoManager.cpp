@@ -104,6 +104,11 @@ void UserInfoManager::loadStoredSecrets(std::function<void()> done)
     }
 }
 
+void UserInfoManager::expectStoredSecrets()
+{
+    gate().loaded = false;
+}
+
 bool UserInfoManager::secretsLoaded()
 {
     return gate().loaded;

@@ -21,6 +21,9 @@ public:
     // needs the record waits with whenSecretsLoaded, so the manager is never
     // made without its tokens.
     static void loadStoredSecrets(std::function<void()> done);
+    // Holds whatever needs the record from now until loadStoredSecrets has
+    // read the tokens, for an app that asks the keyring a little later.
+    static void expectStoredSecrets();
     static bool secretsLoaded();
     // Runs `then` once the stored tokens have been read (now if they have),
     // unless `context` is gone by then.

@@ -467,9 +467,22 @@ void CurriculumViewController::addCurriculumItemButtonWithCurriculumItemDataInfo
     if (b < 1 || e > kSections || e < b || d < 1 || d > kDays)
         return;
 
+    const QString title = QStringLiteral("%1@%2").arg(text(dataInfo.value(QStringLiteral("Course"))),
+                                                      text(dataInfo.value(QStringLiteral("Room"))));
+    // The course's button of last week where there is one: its text is laid
+    // out already (most courses come back week after week).
+    m_curriculumItemButtonPool.removeIf([](const CourseItem& kept) { return !kept.container || !kept.button; });
     CourseItem item;
-    while (!m_curriculumItemButtonPool.isEmpty() && !(item.container && item.button))
-        item = m_curriculumItemButtonPool.takeLast();
+    if (!m_curriculumItemButtonPool.isEmpty()) {
+        qsizetype reuse = 0;
+        for (qsizetype i = 0; i < m_curriculumItemButtonPool.size(); ++i) {
+            if (m_curriculumItemButtonPool.at(i).button->title() == title) {
+                reuse = i;
+                break;
+            }
+        }
+        item = m_curriculumItemButtonPool.takeAt(reuse);
+    }
     if (!item.container || !item.button) {
         // Clear and never painted: a bare widget costs nothing per frame.
         item.container = new QWidget(m_curriculumBoarder);
@@ -488,8 +501,6 @@ void CurriculumViewController::addCurriculumItemButtonWithCurriculumItemDataInfo
     QWidget* container = item.container;
     CurriculumItemButton* button = item.button;
     button->setDataInfo(dataInfo);
-    const QString title = QStringLiteral("%1@%2").arg(text(dataInfo.value(QStringLiteral("Course"))),
-                                                      text(dataInfo.value(QStringLiteral("Room"))));
     button->setTitle(title);
     button->setAccessibleName(title);
 

@@ -2,9 +2,11 @@
 // label, quitting once its first frame has been painted, as the app does with
 // --quit-after-first-frame=launch. bench/app_start_side_by_side.sh times both.
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QLabel>
 #include <QTimer>
+#include <cstdio>
 
 namespace {
 
@@ -14,8 +16,13 @@ protected:
     {
         if (event->type() == QEvent::Paint && !m_done) {
             m_done = true;
-            // After this paint has been flushed.
-            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+            // After this paint has been flushed; the monotonic clock then, as
+            // the app gives it.
+            QTimer::singleShot(0, qApp, [] {
+                std::fprintf(stderr, "first-frame clock-ms=%lld\n",
+                             static_cast<long long>(QDeadlineTimer::current().deadline()));
+                QCoreApplication::exit(0);
+            });
         }
         return false;
     }

@@ -3,6 +3,8 @@
 #include "platform/foundation/PropertyList.h"
 
 #include <QDirIterator>
+#include <QHash>
+#include <QMutex>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -22,6 +24,47 @@ QString& configuredDir()
     return dir;
 }
 
+// The file names of the resources tree, read in one walk per folder: a name
+// below the top would otherwise walk the whole tree on every first look-up
+// (three at launch, dozens when the tab shell comes). The shipped files do
+// not change while the app runs; naming the folder again reads it anew.
+struct ResourceIndex {
+    QMutex mutex;
+    QString dir;
+    bool built = false;
+    QHash<QString, QString> firstPath;   // file name -> first of its paths, sorted
+};
+
+ResourceIndex& resourceIndex()
+{
+    static ResourceIndex index;
+    return index;
+}
+
+QString indexedPath(const QString& dir, const QString& fileName)
+{
+    ResourceIndex& index = resourceIndex();
+    QMutexLocker lock(&index.mutex);
+    if (!index.built || index.dir != dir) {
+        index.firstPath.clear();
+        // Compared as names, not as patterns: "*" names no file. The first
+        // path in sorted order, so that the same tree always gives the same
+        // answer.
+        QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            auto found = index.firstPath.find(it.fileName());
+            if (found == index.firstPath.end())
+                index.firstPath.insert(it.fileName(), path);
+            else if (path < found.value())
+                found.value() = path;
+        }
+        index.dir = dir;
+        index.built = true;
+    }
+    return index.firstPath.value(fileName);
+}
+
 } // namespace
 
 QString Bundle::resourcesDir()
@@ -37,6 +80,9 @@ QString Bundle::resourcesDir()
 void Bundle::setResourcesDir(const QString& dir)
 {
     configuredDir() = dir;
+    ResourceIndex& index = resourceIndex();
+    QMutexLocker lock(&index.mutex);
+    index.built = false;
 }
 
 QString Bundle::plainName(const QString& name)
@@ -67,19 +113,7 @@ QString Bundle::pathForResource(const QString& name, const QString& type)
     if (QFileInfo(direct).isFile())
         return direct;
 
-    // Compared as names, not as patterns: "*" names no file. Sorted so that
-    // the same tree always gives the same answer.
-    QStringList found;
-    QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (it.fileName() == fileName)
-            found << path;
-    }
-    if (found.isEmpty())
-        return {};
-    found.sort();
-    return found.first();
+    return indexedPath(dir, fileName);
 }
 
 QVariantMap Bundle::infoDictionary()

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QHash>
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 
@@ -219,6 +220,13 @@ bool CredentialStore::isIdle()
 {
     const State& s = state();
     return !s.current && s.queue.empty();
+}
+
+bool CredentialStore::hasPendingChanges()
+{
+    const State& s = state();
+    const auto isChange = [](const Job& job) { return job.kind == Job::Kind::Write || job.kind == Job::Kind::Remove; };
+    return (s.current && isChange(*s.current)) || std::any_of(s.queue.begin(), s.queue.end(), isChange);
 }
 
 void CredentialStore::afterPendingJobs(std::function<void()> fn)

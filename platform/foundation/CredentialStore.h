@@ -28,6 +28,9 @@ public:
 
     static bool isPersistent();   // false once the store was found missing
     static bool isIdle();         // no job waiting or running
+    // A write or remove waiting or running: what would be lost if the
+    // process ended now (a read can be dropped).
+    static bool hasPendingChanges();
     // Runs `fn` once every job asked for so far has answered.
     static void afterPendingJobs(std::function<void()> fn);
 

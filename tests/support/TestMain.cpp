@@ -49,7 +49,11 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // As the app: no OpenGL context at start; the web views' loader makes the
+    // shared one (where the platform has OpenGL) before the engine comes in,
+    // and Qt Quick, which shows the pages, is named through the environment.
+    if (qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND"))
+        qputenv("QSG_RHI_BACKEND", "opengl");
     QCoreApplication::setOrganizationName("campus-tests");
     QCoreApplication::setApplicationName(
         QStringLiteral("campus-test-%1").arg(QCoreApplication::applicationPid()));

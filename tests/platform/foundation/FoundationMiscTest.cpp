@@ -299,6 +299,28 @@ TEST(CredentialStore, SlowStoreAnswersEveryJobInOrderWithoutGivingUp)
     Clock::reset();
 }
 
+// At exit the app waits for what would be lost: a write or remove, whether
+// running or queued behind a read; a read alone is dropped.
+TEST(CredentialStore, PendingChangesAreTheWritesAndRemovesNotTheReads)
+{
+    Clock::setManual(1700000000000LL);
+    testsupport::useSlowCredentialStore(10.0);
+    CredentialStore::readSecret("token", {});
+    EXPECT_FALSE(CredentialStore::isIdle());
+    EXPECT_FALSE(CredentialStore::hasPendingChanges());
+    CredentialStore::removeSecret("token");
+    EXPECT_TRUE(CredentialStore::hasPendingChanges());
+    runClockFor(10);   // the read answered, the remove running
+    EXPECT_TRUE(CredentialStore::hasPendingChanges());
+    CredentialStore::readSecret("token", {});
+    runClockFor(10);   // the remove answered, the read running
+    EXPECT_FALSE(CredentialStore::hasPendingChanges());
+    runClockFor(10);
+    EXPECT_TRUE(CredentialStore::isIdle());
+    CredentialStore::setBackend(nullptr);
+    Clock::reset();
+}
+
 // The first answer decides whether a store is there: missing, the store keeps
 // secrets for the run without asking again; once it has answered, a later
 // error fails that job only.
