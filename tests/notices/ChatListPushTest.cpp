@@ -196,13 +196,21 @@ TEST_F(NoticeTest, ReadCountsFromTheConversationLowerTheGroup)
         ASSERT_EQ(chat->vcDelegate(), list);
         const QString fromId = chat->fromId();
         const QStringList order = rowNames();
+        // The server holds none of the scripted groups, so the conversation's
+        // page request is refused with a toast, which would take the next
+        // tap: wait for it, then put it away.
+        ASSERT_TRUE(testsupport::waitUntil([] {
+            for (platform::ProgressHUD* hud : platform::ProgressHUD::allHUDsForView(nullptr)) {
+                if (hud->detailsLabelText() == QStringLiteral("分组不存在"))
+                    return true;
+            }
+            return false;
+        }));
 
         QFile::remove(cachePath());
         chat->vcDelegate()->viewController(chat, fromId, c.read);
         m_nav->popViewControllerAnimated(false);
         TestDriver::processEvents();
-        // The server holds none of the scripted groups, so the conversation's
-        // page request was refused with a toast, which would take the next tap.
         while (platform::ProgressHUD::hideHUDForView(nullptr, false)) {
         }
 
