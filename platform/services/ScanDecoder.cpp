@@ -1,52 +1,56 @@
-#define ZX_USE_UTF8
 #include "platform/services/ScanDecoder.h"
 
-#include <ZXing/ReadBarcode.h>
+#include "platform/foundation/LateLibrary.h"
+
+#include <mutex>
+
+#ifndef CAMPUS_CODES_LIBRARY
+#define CAMPUS_CODES_LIBRARY ""
+#endif
 
 namespace platform {
 
 namespace {
 
-ZXing::DecodeHints hints()
+LateLibrary& library()
 {
-    using F = ZXing::BarcodeFormat;
-    ZXing::DecodeHints h;
-    h.setFormats(F::QRCode | F::EAN8 | F::EAN13 | F::UPCE | F::Code39 | F::Code93 | F::Code128 | F::ITF | F::PDF417
-                 | F::Aztec | F::DataMatrix);
-    // Codes are held up in any direction, and several may share a frame.
-    h.setTryHarder(true);
-    h.setTryRotate(true);
-    h.setTryDownscale(true);
-    // A Code 39 that carries its mod-43 check character is read with it.
-    h.setValidateCode39CheckSum(false);
-    return h;
+    static LateLibrary lib("code scanning", "libcampus_codes.so", "CAMPUS_CODES_LIBRARY", CAMPUS_CODES_LIBRARY,
+                           "campus_codes_reader");
+    return lib;
+}
+
+// Pictures are read on worker threads: the first one loads the library, the
+// others wait for it.
+std::once_flag loadOnce;
+CodeReader* loadedReader = nullptr;
+
+CodeReader* reader()
+{
+    std::call_once(loadOnce, [] {
+        if (auto* entry = reinterpret_cast<CodeReader* (*)()>(library().entry()))
+            loadedReader = entry();
+    });
+    return loadedReader;
 }
 
 } // namespace
 
 QList<ScanResult> ScanDecoder::decode(const QImage& picture)
 {
-    QList<ScanResult> results;
     if (picture.isNull())
-        return results;
-    const QImage grey = picture.format() == QImage::Format_Grayscale8
-        ? picture
-        : picture.convertToFormat(QImage::Format_Grayscale8);
-    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
-                                int(grey.bytesPerLine()));
-    static const ZXing::DecodeHints options = hints();
-    for (const ZXing::Result& found : ZXing::ReadBarcodes(view, options)) {
-        if (!found.isValid())
-            continue;
-        ScanResult result;
-        result.strScanned = QString::fromStdString(found.text());
-        // An empty code is still a code: its text is empty, not missing.
-        if (result.strScanned.isNull())
-            result.strScanned = QLatin1String("");
-        result.strBarCodeType = QString::fromLatin1(ZXing::ToString(found.format()));
-        results.append(result);
-    }
-    return results;
+        return {};
+    CodeReader* codes = reader();
+    return codes ? codes->read(picture) : QList<ScanResult>();
+}
+
+bool ScanDecoder::isLoaded()
+{
+    return library().isLoaded();
+}
+
+QString ScanDecoder::errorString()
+{
+    return library().errorString();
 }
 
 } // namespace platform

@@ -3,6 +3,8 @@
 #include "account/NewMeViewController.h"
 #include "core/MainViewController.h"
 #include "platform/services/MediaLibrary.h"
+#include "platform/services/QRCodeImage.h"
+#include "platform/services/ScanDecoder.h"
 #include "platform/services/ScanResult.h"
 #include "platform/services/SystemSound.h"
 #include "platform/ui/kernel/ViewController.h"
@@ -39,12 +41,18 @@ bool multimediaMapped()
     return mapped("libQt6Multimedia");
 }
 
+bool decoderMapped()
+{
+    return mapped("libZXing");
+}
+
 } // namespace
 
 // The launch screen, the tab shell and the me tab come up without the browser
-// engine and without Qt Multimedia; the engine is loaded with the web library
-// when the first web page opens, Qt Multimedia with the media library when
-// the first sound plays.
+// engine, Qt Multimedia and the code decoder; the engine is loaded with the
+// web library when the first web page opens, Qt Multimedia with the media
+// library when the first sound plays, the decoder with the codes library when
+// the first picture is read.
 TEST(LateLibraries, LoadedOnlyWhenFirstUsed)
 {
     AppFixture f;
@@ -54,6 +62,7 @@ TEST(LateLibraries, LoadedOnlyWhenFirstUsed)
     TestDriver::processEvents();
     EXPECT_FALSE(webEngineMapped()) << "after the launch screen";
     EXPECT_FALSE(multimediaMapped()) << "after the launch screen";
+    EXPECT_FALSE(decoderMapped()) << "after the launch screen";
 
     f.advance(4.0);
     auto* shell = qobject_cast<MainViewController*>(f.rootScreen());
@@ -61,8 +70,10 @@ TEST(LateLibraries, LoadedOnlyWhenFirstUsed)
     TestDriver::processEvents();
     EXPECT_FALSE(webEngineMapped()) << "after the tab shell";
     EXPECT_FALSE(multimediaMapped()) << "after the tab shell";
+    EXPECT_FALSE(decoderMapped()) << "after the tab shell";
     EXPECT_FALSE(platform::WebViewLoader::isLoaded());
     EXPECT_FALSE(platform::MediaLibrary::isLoaded());
+    EXPECT_FALSE(platform::ScanDecoder::isLoaded());
 
     // The me tab, chosen through the tab bar.
     QWidget* bar = shell->tabBar();
@@ -72,6 +83,7 @@ TEST(LateLibraries, LoadedOnlyWhenFirstUsed)
     ASSERT_TRUE(tab);
     EXPECT_FALSE(webEngineMapped()) << "after the me tab";
     EXPECT_FALSE(multimediaMapped()) << "after the me tab";
+    EXPECT_FALSE(decoderMapped()) << "after the me tab";
 
     // A scanned web address (the scanner's answer given directly: no camera
     // here) opens the web screen.
@@ -93,4 +105,13 @@ TEST(LateLibraries, LoadedOnlyWhenFirstUsed)
     platform::AudioServicesPlaySystemSound(1007);
     EXPECT_TRUE(platform::MediaLibrary::isLoaded()) << platform::MediaLibrary::errorString().toStdString();
     EXPECT_TRUE(multimediaMapped());
+
+    // A picture of a code, read as the scanner reads one.
+    EXPECT_FALSE(decoderMapped()) << "after the sound";
+    const QList<ScanResult> read =
+        platform::ScanDecoder::decode(platform::QRCodeImage::imageForText(QStringLiteral("20260001"), 300));
+    EXPECT_TRUE(platform::ScanDecoder::isLoaded()) << platform::ScanDecoder::errorString().toStdString();
+    EXPECT_TRUE(decoderMapped());
+    ASSERT_EQ(read.size(), 1);
+    EXPECT_EQ(read.first().strScanned, QStringLiteral("20260001"));
 }
