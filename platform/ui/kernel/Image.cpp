@@ -1,9 +1,7 @@
 #include "platform/ui/kernel/Image.h"
 
 #include "platform/foundation/Bundle.h"
-#include "platform/ui/kernel/PngReader.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
@@ -50,13 +48,6 @@ Image Image::named(const QString& name)
 
 Image Image::fromFile(const QString& path)
 {
-    if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
-            if (const QImage png = PngReader::read(file.readAll()); !png.isNull())
-                return Image(QPixmap::fromImage(png));
-        }
-    }
     // Read as the kind its name says first: letting Qt guess asks every image
     // plugin, which loads them all and their libraries, at start-up too. A
     // file whose name misleads still gets the full guess.
