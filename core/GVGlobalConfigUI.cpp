@@ -153,11 +153,12 @@ platform::Image GVGlobalConfig::colorImageForFirstLetterWithString(const QString
 {
     if (name.isEmpty())
         return {};
-    // Only the first character decides, so only it goes through ICU: a whole
-    // office name was most of a pushed notice's cost.
+    // Only the first character decides, so only it is transliterated (a whole
+    // office name was most of a pushed notice's cost), from a table for the
+    // common characters (the transliterator takes megabytes of memory).
     const qsizetype firstLength = name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1;
     const QChar first = name.at(0);
-    QString latin = first.unicode() < 0x80 ? QString(first) : platform::pinyin(name.left(firstLength));
+    QString latin = first.unicode() < 0x80 ? QString(first) : platform::pinyinInitial(name.left(firstLength));
     if (latin.isEmpty())
         latin = platform::pinyin(name);
     if (latin.isEmpty())

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <utility>
 
 namespace {
 StartAdManager* g_instance = nullptr;
@@ -87,7 +88,26 @@ void StartAdManager::refreshStartAdImageView()
     const QUrl url(m_appStartAdEntries.first());
     if (!url.isValid() || url.scheme().isEmpty())
         return;
-    platform::ImageLoader::shared()->setImageWithURL(adImageView(), url);
+    QPointer<StartAdManager> weak(this);
+    platform::ImageLoader::shared()->setImageWithURL(
+        adImageView(), url, {}, [weak](const platform::Image&, platform::ImageLoader::Source, bool) {
+            if (weak && weak->m_startAdHidden)
+                weak->setStartAdShown(false);
+        });
+}
+
+void StartAdManager::setStartAdShown(bool shown)
+{
+    const bool wasHidden = std::exchange(m_startAdHidden, !shown);
+    if (shown) {
+        if (wasHidden)
+            refreshStartAdImageView();
+        return;
+    }
+    if (m_adImageView)
+        m_adImageView->setImage({});
+    if (!m_appStartAdEntries.isEmpty())
+        platform::ImageLoader::shared()->removeMemoryCachedImage(QUrl(m_appStartAdEntries.first()));
 }
 
 void StartAdManager::refreshLocalAppStartAdFromWebService()

@@ -35,11 +35,16 @@ public:
     bool appStartAdSave();
     void refreshStartAdImageView();
     void refreshLocalAppStartAdFromWebService();
+    // Off screen the launch picture is dropped from memory (a copy that
+    // arrives later only goes to the disk cache, for the next launch); back
+    // on screen it is shown again.
+    void setStartAdShown(bool shown);
 
 private:
     StartAdManager();
     QPointer<StartAdViewController> m_startAdVC;
     QPointer<platform::ImageView> m_adImageView;
     QStringList m_appStartAdEntries;
+    bool m_startAdHidden = false;
     StartAdManagerDelegate* m_delegate = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "platform/ui/kernel/Window.h"
 
 #include <QRegularExpression>
+#include <utility>
 
 StartAdViewController::StartAdViewController(QObject* parent) : platform::ViewController(parent) {}
 
@@ -42,18 +43,41 @@ QString StartAdViewController::getLaunchImage()
                                QSizeF(platform::Window::mainScreenSize()));
 }
 
+void StartAdViewController::showLaunchImage()
+{
+    if (const QString name = getLaunchImage(); !name.isEmpty())
+        m_lsView->setImage(platform::Image::named(name));
+}
+
 void StartAdViewController::viewDidLoad()
 {
     view()->setBackgroundColor(Qt::white);
     m_lsView = new platform::ImageView(view());
-    const QString name = getLaunchImage();
-    if (!name.isEmpty())
-        m_lsView->setImage(platform::Image::named(name));
+    showLaunchImage();
     m_lsView->setFrame(QRectF(QPointF(0, 0), QSizeF(platform::Window::mainScreenSize())));
     m_lsView->setContentMode(platform::ImageView::ScaleAspectFill);
     m_adImageViewBackGroundView = new platform::View(view());
     platform::Layer::setMasksToBounds(m_adImageViewBackGroundView, true);
     managerOf(this).showStartAdViewInView(m_adImageViewBackGroundView);
+}
+
+void StartAdViewController::viewWillAppear(bool animated)
+{
+    platform::ViewController::viewWillAppear(animated);
+    if (!std::exchange(m_picturesReleased, false))
+        return;
+    showLaunchImage();
+    managerOf(this).setStartAdShown(true);
+}
+
+// The screen stays with its manager after the switch to the next root; its
+// pictures (a few megabytes decoded) go until it shows again.
+void StartAdViewController::viewDidDisappear(bool animated)
+{
+    platform::ViewController::viewDidDisappear(animated);
+    m_picturesReleased = true;
+    m_lsView->setImage({});
+    managerOf(this).setStartAdShown(false);
 }
 
 void StartAdViewController::viewWillLayoutSubviews()

@@ -24,9 +24,14 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
     void viewWillLayoutSubviews() override;
 
 private:
+    void showLaunchImage();
+
     platform::ImageView* m_lsView = nullptr;
     platform::View* m_adImageViewBackGroundView = nullptr;
+    bool m_picturesReleased = false;
 };

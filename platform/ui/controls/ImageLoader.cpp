@@ -8,7 +8,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -28,10 +30,36 @@ QList<ImageLoader*>& loaders()
 constexpr int kMemoryBudgetKB = 64 * 1024;
 constexpr int kTransferTimeoutMs = 30000;
 
+// The kind of picture its first bytes name, "" for another.
+QByteArray kindOf(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n"))
+        return QByteArrayLiteral("png");
+    if (bytes.startsWith("\xff\xd8\xff"))
+        return QByteArrayLiteral("jpg");
+    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"))
+        return QByteArrayLiteral("gif");
+    if (bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")
+        return QByteArrayLiteral("webp");
+    return {};
+}
+
 QPixmap decode(const QByteArray& bytes)
 {
-    const QImage image = QImage::fromData(bytes);
-    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+    // Read as the kind the data starts with first: letting Qt guess asks
+    // every image plugin, which loads them all and their libraries for the
+    // rest of the run. Data of another kind still gets the full guess.
+    QImage image;
+    if (const QByteArray kind = kindOf(bytes); !kind.isEmpty()) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        QImageReader reader(&buffer, kind);
+        reader.setAutoDetectImageFormat(false);
+        image = reader.read();
+    }
+    if (image.isNull())
+        image = QImage::fromData(bytes);
+    return image.isNull() ? QPixmap() : QPixmap::fromImage(std::move(image));
 }
 
 int costOf(const QPixmap& p)
@@ -98,6 +126,11 @@ Image ImageLoader::memoryCachedImage(const QUrl& url) const
 void ImageLoader::clearMemoryCache()
 {
     m_memory.clear();
+}
+
+void ImageLoader::removeMemoryCachedImage(const QUrl& url)
+{
+    m_memory.remove(keyFor(url));
 }
 
 quint64 ImageLoader::loadImage(const QUrl& url, QObject* context, Completion completion)

@@ -59,6 +59,8 @@ public:
 
     Image memoryCachedImage(const QUrl& url) const;
     void clearMemoryCache();
+    // The decoded picture for `url` leaves memory (the disk copy stays).
+    void removeMemoryCachedImage(const QUrl& url);
     int networkRequestCount() const { return m_networkRequests; }
 
 private:

@@ -17,6 +17,19 @@ Image Image::named(const QString& name)
     if (name.isEmpty())
         return {};
     static QHash<QString, QPixmap> cache;
+    // Small pictures (icons, tab and bar images) stay decoded for good. A
+    // large one (the launch image, a guide's pages) is kept only while
+    // something still holds it, so that it goes with the screen that showed
+    // it: the ones only this cache holds are dropped at the next look-up.
+    static QStringList large;
+    large.removeIf([](const QString& n) {
+        const auto it = cache.find(n);
+        if (it != cache.end() && !it->isDetached())
+            return false;
+        if (it != cache.end())
+            cache.erase(it);
+        return true;
+    });
     if (auto it = cache.constFind(name); it != cache.constEnd())
         return Image(*it);
     // A picture that is not shipped stays missing: looking again walks the
@@ -39,8 +52,12 @@ Image Image::named(const QString& name)
     if (path.isEmpty())
         path = Bundle::pathForResource(name, QStringLiteral("jpg"));
     Image img = path.isEmpty() ? Image() : fromFile(path);
-    if (!img.isNull())
+    if (!img.isNull()) {
         cache.insert(name, img.m_pixmap);
+        constexpr qint64 kKeptForGoodBytes = 256 * 1024;
+        if (qint64(img.m_pixmap.width()) * img.m_pixmap.height() * img.m_pixmap.depth() / 8 > kKeptForGoodBytes)
+            large.append(name);
+    }
     else
         missing.insert(name);
     return img;

@@ -131,6 +131,28 @@ TEST(Pinyin, TransliteratesHanAndDropsTones)
     EXPECT_TRUE(pinyin("张三").startsWith('z'));
 }
 
+// The table of first letters gives what the transliterator gives, for every
+// character (a newer ICU that reads one differently shows here).
+TEST(Pinyin, InitialAgreesWithTheTransliterator)
+{
+    int differ = 0;
+    for (char16_t c = 0x3400; c <= 0xA000; ++c) {
+        const QString character(QChar{c});
+        const QString full = pinyin(character);
+        const QString expected = !full.isEmpty() && full.at(0).toLower() >= u'a' && full.at(0).toLower() <= u'z'
+                                     ? QString(full.at(0).toLower())
+                                     : full;
+        if (pinyinInitial(character) != expected && ++differ <= 5)
+            ADD_FAILURE() << "U+" << QString::number(c, 16).toStdString() << ": " << full.toStdString();
+    }
+    EXPECT_EQ(differ, 0);
+    // Outside the table: the transliterator's first letter, or what it gives.
+    EXPECT_EQ(pinyinInitial("Zoë"), "z");
+    EXPECT_EQ(pinyinInitial("，"), "，");
+    EXPECT_EQ(pinyinInitial(QString::fromUcs4(U"\U00020000")),
+              QString(pinyin(QString::fromUcs4(U"\U00020000")).at(0).toLower()));
+}
+
 TEST(Bundle, ReadsTheInfoDictionaryAndFindsResources)
 {
     const QString dir = testsupport::scratchDir() + "/bundle";
