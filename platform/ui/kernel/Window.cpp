@@ -79,6 +79,10 @@ void Window::makeKeyAndVisible()
     g_keyWindow = this;
     show();
     QApplication::setActiveWindow(this);
+    // Ask the window system for the keyboard too: with no window manager
+    // (a bare X server) nobody else gives it, and keys would go nowhere until
+    // a click.
+    activateWindow();
 }
 
 void Window::setBackgroundColor(const QColor& color)
