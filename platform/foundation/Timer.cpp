@@ -5,9 +5,19 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace platform {
+
+namespace {
+
+// A thousand years: longer waits never end, and every sum below stays in range.
+constexpr double kLongestWaitMSecs = 1000.0 * 366 * 86400 * 1000;
+// The longest step given to Qt, well inside its int of milliseconds.
+constexpr int kLongestStepMSecs = 7 * 86400 * 1000;
+
+} // namespace
 
 // Timers waiting on the manual clock, in no particular order.
 struct ManualTimers {
@@ -35,7 +45,7 @@ struct ManualTimers {
     static void fireDue(Timer* t)
     {
         if (t->m_repeats) {
-            t->m_dueMSecs += qMax<qint64>(1, static_cast<qint64>(t->m_seconds * 1000));
+            t->m_dueMSecs += qMax<qint64>(1, t->intervalMSecs());
             t->m_fn();
         } else {
             t->fire();
@@ -73,9 +83,18 @@ QPointer<Timer> Timer::scheduled(double seconds, bool repeats, QObject* context,
     return timer;
 }
 
+qint64 Timer::intervalMSecs() const
+{
+    const double ms = m_seconds * 1000;
+    // Not a number counts as no wait.
+    if (!(ms > 0))
+        return 0;
+    return static_cast<qint64>(std::min(ms, kLongestWaitMSecs));
+}
+
 void Timer::start()
 {
-    const qint64 ms = static_cast<qint64>(m_seconds * 1000);
+    const qint64 ms = intervalMSecs();
     if (Clock::isManual()) {
         m_dueMSecs = Clock::nowMSecs() + ms;
         ManualTimers::add(this);
@@ -83,15 +102,33 @@ void Timer::start()
     }
     m_qtimer = new QTimer(this);
     m_qtimer->setTimerType(Qt::PreciseTimer);
-    m_qtimer->setSingleShot(!m_repeats);
-    m_qtimer->setInterval(static_cast<int>(ms / Clock::speed()));
-    connect(m_qtimer, &QTimer::timeout, this, [this] {
-        if (m_repeats)
-            m_fn();
-        else
-            fire();
-    });
-    m_qtimer->start();
+    m_qtimer->setSingleShot(true);
+    connect(m_qtimer, &QTimer::timeout, this, [this] { stepEnded(); });
+    m_leftMSecs = ms / Clock::speed();
+    armStep();
+}
+
+void Timer::armStep()
+{
+    m_stepMSecs = static_cast<int>(std::clamp(std::ceil(m_leftMSecs), 0.0, double(kLongestStepMSecs)));
+    m_qtimer->start(m_stepMSecs);
+}
+
+void Timer::stepEnded()
+{
+    m_leftMSecs -= m_stepMSecs;
+    if (m_leftMSecs > 0) {
+        armStep();
+        return;
+    }
+    if (!m_repeats) {
+        fire();
+        return;
+    }
+    // The next period is armed before the call, which may invalidate the timer.
+    m_leftMSecs = intervalMSecs() / Clock::speed();
+    armStep();
+    m_fn();
 }
 
 void Timer::fire()

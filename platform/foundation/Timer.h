@@ -28,6 +28,12 @@ public:
 private:
     Timer(double seconds, bool repeats, std::function<void()> fn);
     void start();
+    // The wait in milliseconds of the app clock, within what qint64 holds.
+    qint64 intervalMSecs() const;
+    // Qt takes at most an int of milliseconds: a longer wait is armed in
+    // steps, and only the last step's timeout fires.
+    void armStep();
+    void stepEnded();
     // Manual clock: the earliest timer due by `until`, and firing it.
     static Timer* nextManualDue(qint64 until);
     static void fireManual(Timer* timer);
@@ -40,6 +46,8 @@ private:
     std::function<void()> m_fn;
     qint64 m_dueMSecs = 0;        // manual clock only
     QTimer* m_qtimer = nullptr;
+    double m_leftMSecs = 0;       // real time still to wait, in milliseconds
+    int m_stepMSecs = 0;          // the step armed now
 };
 
 // Shorthand for the common cases.

@@ -10,8 +10,39 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <atomic>
 
 namespace {
+
+// Qt's complaints about a timer: a timer it refused or could not stop never
+// does what the code asked of it, so a test that makes Qt print one fails.
+bool isTimerWarning(const QString& message)
+{
+    return message.contains(QLatin1String("Timers cannot")) || message.contains(QLatin1String("Timers can only"))
+        || message.startsWith(QLatin1String("QBasicTimer::")) || message.startsWith(QLatin1String("QTimer::"))
+        || message.startsWith(QLatin1String("QObject::startTimer")) || message.startsWith(QLatin1String("QObject::killTimer"))
+        || message.contains(QLatin1String("registeredTimers"));
+}
+
+QtMessageHandler g_previousHandler = nullptr;
+std::atomic<bool> g_timerWarningOutsideTests{false};
+
+void failOnTimerWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+    else
+        fprintf(stderr, "%s\n", qPrintable(message));
+    if (type != QtWarningMsg && type != QtCriticalMsg)
+        return;
+    if (!isTimerWarning(message))
+        return;
+    // Assertions may be made from any thread.
+    if (::testing::UnitTest::GetInstance()->current_test_info())
+        ADD_FAILURE() << "Qt printed a timer warning: " << message.toStdString();
+    else
+        g_timerWarningOutsideTests = true;
+}
 
 // At a test's first failure, a picture of the window on screen goes to
 // build/screens/failed/, named after the test.
@@ -63,5 +94,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     platform::ApplicationScope scope;
     ::testing::UnitTest::GetInstance()->listeners().Append(new FailureScreenshots);
-    return RUN_ALL_TESTS();
+    g_previousHandler = qInstallMessageHandler(failOnTimerWarnings);
+    const int status = RUN_ALL_TESTS();
+    if (g_timerWarningOutsideTests) {
+        fprintf(stderr, "Qt printed a timer warning outside the tests\n");
+        return status ? status : 1;
+    }
+    return status;
 }
