@@ -1,8 +1,10 @@
 #include "platform/foundation/Clock.h"
 
+#include "platform/foundation/ClockEvents.h"
 #include "platform/foundation/Timer.h"
 
 #include <QElapsedTimer>
+#include <QMutex>
 
 namespace platform {
 
@@ -15,7 +17,11 @@ struct ClockState {
     // Speeded-up real time: now = base + (elapsed since base) * speed.
     qint64 baseMSecs = 0;
     QElapsedTimer elapsed;
-    QTimeZone zone = QTimeZone::systemTimeZone();
+    QTimeZone zone;                        // fixed by a test; invalid: the system's
+    // The system's zone as last read; workers read it too.
+    QMutex zoneLock;
+    QTimeZone systemZone = QTimeZone::systemTimeZone();
+    QElapsedTimer sinceZoneRead;
 };
 
 ClockState& state()
@@ -48,12 +54,39 @@ double Clock::now()
 
 QDateTime Clock::currentDateTime()
 {
-    return QDateTime::fromMSecsSinceEpoch(nowMSecs(), state().zone);
+    return QDateTime::fromMSecsSinceEpoch(nowMSecs(), timeZone());
 }
 
 QTimeZone Clock::timeZone()
 {
-    return state().zone;
+    ClockState& s = state();
+    if (s.zone.isValid())
+        return s.zone;
+    // Read again at most once a second, as it is asked often (see ClockEvents).
+    {
+        QMutexLocker lock(&s.zoneLock);
+        if (s.sinceZoneRead.isValid() && s.sinceZoneRead.elapsed() < 1000)
+            return s.systemZone;
+    }
+    ClockEvents::refreshTimeZone();
+    QMutexLocker lock(&s.zoneLock);
+    return s.systemZone;
+}
+
+// With the zone's state, which is Clock's.
+void ClockEvents::refreshTimeZone()
+{
+    ClockState& s = state();
+    const QTimeZone system = QTimeZone::systemTimeZone();
+    {
+        QMutexLocker lock(&s.zoneLock);
+        s.sinceZoneRead.start();
+        if (system == s.systemZone)
+            return;
+        s.systemZone = system;
+    }
+    if (!s.zone.isValid())
+        emit shared()->timeZoneChanged();
 }
 
 void Clock::setTimeZone(const QTimeZone& zone)
