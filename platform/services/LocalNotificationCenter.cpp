@@ -1,6 +1,8 @@
 #include "platform/services/LocalNotificationCenter.h"
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/ClockEvents.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Timer.h"
@@ -25,6 +27,8 @@ QVariantMap toRecord(const LocalNotification& n)
     QVariantMap record{{QStringLiteral("alertBody"), n.alertBody},
                        {QStringLiteral("soundName"), n.soundName},
                        {QStringLiteral("userInfo"), n.userInfo}};
+    if (!n.owner.isEmpty())
+        record.insert(QStringLiteral("owner"), n.owner);
     if (n.timeZone.isValid())
         record.insert(QStringLiteral("wallClock"), n.fireDate.toString(kWallClockFormat));
     else
@@ -55,7 +59,22 @@ std::optional<LocalNotification> fromRecord(const QVariant& value)
     n.alertBody = record.value(QStringLiteral("alertBody")).toString();
     n.soundName = record.value(QStringLiteral("soundName")).toString();
     n.userInfo = record.value(QStringLiteral("userInfo")).toMap();
+    n.owner = record.value(QStringLiteral("owner")).toString();
     return n;
+}
+
+std::function<bool(const QString&)>& ownerCheck()
+{
+    static std::function<bool(const QString&)> check;
+    return check;
+}
+
+// How the app names itself to the desktop: its display name, as the window
+// title does, not the program's file name.
+QString appDisplayName()
+{
+    const QString name = Bundle::infoDictionary().value(QStringLiteral("CFBundleDisplayName")).toString();
+    return name.isEmpty() ? QGuiApplication::applicationDisplayName() : name;
 }
 
 } // namespace
@@ -72,13 +91,16 @@ qint64 LocalNotification::fireMSecs() const
 bool LocalNotification::operator==(const LocalNotification& other) const
 {
     return fireMSecs() == other.fireMSecs() && timeZone.isValid() == other.timeZone.isValid()
-        && alertBody == other.alertBody && soundName == other.soundName && userInfo == other.userInfo;
+        && alertBody == other.alertBody && soundName == other.soundName && userInfo == other.userInfo
+        && owner == other.owner;
 }
 
 LocalNotificationCenter& LocalNotificationCenter::sharedInstance()
 {
     static LocalNotificationCenter* instance = [] {
         auto* center = new LocalNotificationCenter;
+        // Wall-clock notifications move with the device's zone.
+        QObject::connect(ClockEvents::shared(), &ClockEvents::timeZoneChanged, center, [center] { center->armTimer(); });
         // Read at start, so that what was scheduled in an earlier run fires.
         center->ensureLoaded();
         return center;
@@ -152,6 +174,19 @@ void LocalNotificationCenter::cancelAllLocalNotifications()
     changed();
 }
 
+void LocalNotificationCenter::cancelLocalNotificationsWhere(
+    const std::function<bool(const LocalNotification&)>& matches)
+{
+    ensureLoaded();
+    if (m_scheduled.removeIf(matches) > 0)
+        changed();
+}
+
+void LocalNotificationCenter::setOwnerCheck(std::function<bool(const QString& owner)> check)
+{
+    ownerCheck() = std::move(check);
+}
+
 void LocalNotificationCenter::changed()
 {
     armTimer();
@@ -202,6 +237,9 @@ void LocalNotificationCenter::fireDue()
     }
     changed();
     for (const LocalNotification& n : due) {
+        // One account's notification never reaches another, nor nobody.
+        if (!n.owner.isEmpty() && !(ownerCheck() && ownerCheck()(n.owner)))
+            continue;
         show(n);
         emit localNotificationFired(n);
     }
@@ -217,8 +255,8 @@ void LocalNotificationCenter::show(const LocalNotification& notification)
     if (notification.soundName == UILocalNotificationDefaultSoundName)
         hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
     QDBusMessage call = QDBusMessage::createMethodCall(m_service, kPath, kInterface, QStringLiteral("Notify"));
-    call << QGuiApplication::applicationDisplayName() << uint(0) << QString()
-         << QGuiApplication::applicationDisplayName() << notification.alertBody
+    const QString name = appDisplayName();
+    call << name << uint(0) << QString() << name << notification.alertBody
          << QStringList{QStringLiteral("default"), QStringLiteral("查看")} << hints << int(-1);
     // Where no notification service runs the call fails, and nothing is shown.
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);

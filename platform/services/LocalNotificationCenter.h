@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTimeZone>
 #include <QVariantMap>
+#include <functional>
 
 // The application icon's badge and the scheduled local notifications. The
 // schedule is kept in the app data folder across restarts; while the app
@@ -29,6 +30,8 @@ struct LocalNotification {
     QString alertBody;
     QString soundName;   // UILocalNotificationDefaultSoundName, or none
     QVariantMap userInfo;
+    // The account it was made for (see setOwnerCheck); empty: anybody's.
+    QString owner;
 
     // The instant it falls due, by the device's zone now.
     qint64 fireMSecs() const;
@@ -48,6 +51,13 @@ public:
     QList<LocalNotification> scheduledLocalNotifications() const;
     void cancelLocalNotification(const LocalNotification& notification);
     void cancelAllLocalNotifications();
+    void cancelLocalNotificationsWhere(const std::function<bool(const LocalNotification&)>& matches);
+
+    // Whether the account `owner` may see its notification now (the one
+    // logged in). A notification with an owner that falls due is shown only
+    // when this says yes, and is dropped otherwise; with no check installed
+    // no owned notification is shown.
+    static void setOwnerCheck(std::function<bool(const QString& owner)> check);
 
     void deliver(const QVariantMap& userInfo) { emit didReceiveLocalNotification(userInfo); }
 

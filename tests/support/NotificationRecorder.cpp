@@ -23,11 +23,11 @@ NotificationRecorder::~NotificationRecorder()
     QDBusConnection::disconnectFromBus(QStringLiteral("notification-recorder"));
 }
 
-uint NotificationRecorder::Notify(const QString&, uint, const QString&, const QString& summary, const QString& body,
-                                  const QStringList& actions, const QVariantMap& hints, int)
+uint NotificationRecorder::Notify(const QString& appName, uint, const QString&, const QString& summary,
+                                  const QString& body, const QStringList& actions, const QVariantMap& hints, int)
 {
     const uint id = uint(m_shown.size()) + 1;
-    m_shown.append({id, summary, body, actions, hints});
+    m_shown.append({id, summary, body, actions, hints, appName});
     return id;
 }
 

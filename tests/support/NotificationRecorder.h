@@ -21,6 +21,7 @@ public:
         QString body;
         QStringList actions;
         QVariantMap hints;
+        QString appName;   // how the app names itself to the desktop
     };
 
     NotificationRecorder();

@@ -1,4 +1,5 @@
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/ClockEvents.h"
 #include "platform/services/LocalNotificationCenter.h"
 #include "tests/support/NotificationRecorder.h"
 #include "tests/support/TestSupport.h"
@@ -129,6 +130,9 @@ TEST_F(LocalNotificationCenterTest, ShownOnTheDesktopAndClicksReachTheApp)
     EXPECT_EQ(shown.body, "你明天有2门课要上哦\n点击查看具体的上课时间");
     EXPECT_TRUE(shown.actions.contains("default"));
     EXPECT_EQ(shown.hints.value("sound-name"), "message-new-instant");
+    // The desktop names the app as the student knows it, not by its program file.
+    EXPECT_EQ(shown.appName, QStringLiteral("校园通"));
+    EXPECT_EQ(shown.summary, QStringLiteral("校园通"));
 
     // The reply with the id may come after the click would; wait for it.
     testsupport::processEventsFor(50);
@@ -138,4 +142,99 @@ TEST_F(LocalNotificationCenterTest, ShownOnTheDesktopAndClicksReachTheApp)
     recorder.click(shown.id);   // a second click on the same one does nothing
     testsupport::processEventsFor(50);
     EXPECT_EQ(received.count(), 1);
+}
+
+// A notification made for an account is shown only while the check says
+// that account may see it; one for nobody in particular always is. Whether
+// shown or not, it leaves the schedule.
+TEST_F(LocalNotificationCenterTest, OwnedOnesReachOnlyTheirOwner)
+{
+    LocalNotificationCenter& center = LocalNotificationCenter::sharedInstance();
+    QString current = "B";
+    LocalNotificationCenter::setOwnerCheck([&](const QString& owner) { return owner == current; });
+    QSignalSpy fired(&center, &LocalNotificationCenter::localNotificationFired);
+    struct Case {
+        const char* body;
+        QString owner;
+        bool shown;
+    };
+    const Case cases[] = {{"A's", "A", false}, {"B's", "B", true}, {"anybody's", "", true}};
+    for (const Case& c : cases) {
+        LocalNotification n = note(c.body, kStart.addSecs(60));
+        n.owner = c.owner;
+        center.scheduleLocalNotification(n);
+    }
+    center.reload();   // the owner is kept in the stored schedule
+    testsupport::advanceClock(60);
+    QStringList shown;
+    for (const QList<QVariant>& args : fired)
+        shown << args.at(0).value<LocalNotification>().alertBody;
+    shown.sort();
+    QStringList expected;
+    for (const Case& c : cases)
+        if (c.shown)
+            expected << c.body;
+    expected.sort();
+    EXPECT_EQ(shown, expected);
+    EXPECT_TRUE(bodies().isEmpty());
+
+    // Without a check nobody vouches for an owner.
+    LocalNotificationCenter::setOwnerCheck({});
+    LocalNotification n = note("B's again", kStart.addSecs(120));
+    n.owner = "B";
+    center.scheduleLocalNotification(n);
+    testsupport::advanceClock(60);
+    EXPECT_EQ(fired.count(), expected.size());
+}
+
+// Weeks and a year ahead: armed on the real clock without a complaint from
+// Qt, kept, and fired at their dates.
+TEST_F(LocalNotificationCenterTest, RemindersWeeksAndAYearAheadComeDue)
+{
+    LocalNotificationCenter& center = LocalNotificationCenter::sharedInstance();
+    Clock::reset();
+    const QDateTime now = Clock::currentDateTime();
+    center.scheduleLocalNotification(note("in 25 days", now.addDays(25)));
+    center.scheduleLocalNotification(note("in 400 days", now.addDays(400)));
+    testsupport::processEventsFor(20);
+    EXPECT_EQ(bodies(), (QStringList{"in 25 days", "in 400 days"}));
+
+    QSignalSpy fired(&center, &LocalNotificationCenter::localNotificationFired);
+    Clock::setManual(now.toMSecsSinceEpoch());
+    center.reload();
+    testsupport::advanceClock(25 * 86400.0 - 1);
+    EXPECT_EQ(fired.count(), 0);
+    testsupport::advanceClock(1);
+    EXPECT_EQ(fired.count(), 1);
+    testsupport::advanceClock(375 * 86400.0);
+    EXPECT_EQ(fired.count(), 2);
+}
+
+// A wall-clock notification follows a zone the system moves to while the app
+// runs: 21:00 is 21:00 of the new zone.
+TEST_F(LocalNotificationCenterTest, WallClockFollowsASystemZoneChange)
+{
+    const QByteArray before = qgetenv("TZ");
+    qputenv("TZ", "UTC");
+    Clock::setTimeZone(QTimeZone());
+    platform::ClockEvents::refreshTimeZone();
+    LocalNotificationCenter& center = LocalNotificationCenter::sharedInstance();
+    QSignalSpy fired(&center, &LocalNotificationCenter::localNotificationFired);
+    Clock::setManual(QDateTime(QDate(2026, 9, 9), QTime(12, 0), QTimeZone::utc()).toMSecsSinceEpoch());
+    center.scheduleLocalNotification(note("evening", QDateTime(QDate(2026, 9, 9), QTime(21, 0), Clock::timeZone()), true));
+
+    // The student's system moves to Shanghai: 21:00 there is 13:00 UTC.
+    qputenv("TZ", "Asia/Shanghai");
+    platform::ClockEvents::refreshTimeZone();
+    testsupport::advanceClock(3600 - 1);
+    EXPECT_EQ(fired.count(), 0);
+    testsupport::advanceClock(1);
+    EXPECT_EQ(fired.count(), 1);
+
+    if (before.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", before);
+    Clock::setTimeZone(kUtc8);
+    platform::ClockEvents::refreshTimeZone();
 }
