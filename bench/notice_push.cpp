@@ -1,14 +1,15 @@
 // One push message applied to a notice tab of 1,000 groups, offscreen: the
 // group found, moved below the pinned ones and counted, the table reloaded and
-// laid out, the three badges set and the whole list handed to the "chatlist"
-// cache writer. The time the main thread spends is the figure that counts
+// laid out, the three badges set, the whole list handed to the "chatlist"
+// cache writer and the window's next frame painted, which is what a student
+// waits for. The time the main thread spends is the figure that counts
 // (goal: one frame at 120 Hz, 8 ms), as median and worst message; the time
 // until the list is on disk (written on the writer's thread) is reported
 // beside it. A second benchmark runs the whole push handler (with the
 // notification to conversations and the sound request), a third one poll of
 // many messages. Each pushed message alternates with the reference: a
 // QListView over a QStandardItemModel of the same 1,000 rows, the row moved
-// below the pinned ones, its text set and the view laid out.
+// below the pinned ones, its text set, the view laid out and painted.
 #include "bench/support/SideBySide.h"
 #include "core/KXDataCacheManager.h"
 #include "core/UserInfoManager.h"
@@ -24,7 +25,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QListView>
+#include <QPainter>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QThread>
@@ -83,6 +86,16 @@ struct Tab {
     }
 };
 
+// Paints the widget's frame, as the window system would show it next.
+void paintFrame(QWidget& widget)
+{
+    static QImage frame;
+    if (frame.size() != widget.size())
+        frame = QImage(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&frame);
+    widget.render(&p);
+}
+
 Tab& tab()
 {
     static Tab t;
@@ -126,6 +139,7 @@ struct Reference {
         item->setText(item->text().section(QLatin1Char('\n'), 0, 0) + QLatin1Char('\n')
                       + message.value("content").toString());
         view.doItemsLayout();
+        paintFrame(view);
     }
 };
 
@@ -177,6 +191,7 @@ void BM_ApplyPushMessage(benchmark::State& state)
         timer.start();
         t.list->dataSourceAddMessage(message);
         t.list->tableView()->layoutIfNeeded();
+        paintFrame(t.window);
         const double elapsed = timer.nsecsElapsed() / 1e6;
         state.SetIterationTime(elapsed / 1000);
         ms.push_back(elapsed);
@@ -201,6 +216,7 @@ void BM_PushMessageHandler(benchmark::State& state)
         platform::NotificationCenter::defaultCenter().postNotificationName(
             platform::PushClient::NetworkDidReceiveMessageNotification, QVariant(), message);
         t.list->tableView()->layoutIfNeeded();
+        paintFrame(t.window);
         const double elapsed = timer.nsecsElapsed() / 1e6;
         state.SetIterationTime(elapsed / 1000);
         ms.push_back(elapsed);

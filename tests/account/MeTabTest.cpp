@@ -198,7 +198,7 @@ TEST_F(MeTabTest, ScanRouting)
             const QString base = c.text.section('?', 0, 0);
             EXPECT_TRUE(address.startsWith(c.text + (c.text.contains('?') ? "&cli=" : "?cli="))) << address.toStdString();
             m_servers.clearRequests();
-            EXPECT_TRUE(fetch(QUrl(address)).contains("<p id=\"cli-verdict\">accepted</p>"));
+            EXPECT_TRUE(fetch(QUrl(address)).contains("<p id=\"cli-verdict\" data-verdict=\"accepted\">身份已验证</p>"));
             const auto records = requestsTo(QUrl(base).path());
             ASSERT_EQ(records.size(), 1);
             EXPECT_TRUE(records[0].signatureAccepted) << records[0].rejection.toStdString();
@@ -336,15 +336,12 @@ TEST_F(MeTabTest, AvatarThroughThePicker)
 
     // The library: a picture file, cropped square, then uploaded.
     const QString path = m_dir.filePath("pick.png");
-    // Its left square is four coloured quarters, which the avatar shows whole.
+    // Its left square is a framed picture, which the avatar shows whole.
     QImage picture(800, 400, QImage::Format_RGB32);
     picture.fill(Qt::gray);
     {
         QPainter p(&picture);
-        p.fillRect(0, 0, 200, 200, Qt::red);
-        p.fillRect(200, 0, 200, 200, Qt::green);
-        p.fillRect(0, 200, 200, 200, Qt::blue);
-        p.fillRect(200, 200, 200, 200, Qt::yellow);
+        p.drawImage(0, 0, testsupport::framedQuarters(400));
     }
     ASSERT_TRUE(picture.save(path));
     ASSERT_TRUE(chooseInSheet(QStringLiteral("从相册获取")));
@@ -396,21 +393,14 @@ TEST_F(MeTabTest, AvatarThroughThePicker)
     TestDriver::processEvents();
     EXPECT_TRUE(toastTexts().contains(QStringLiteral("头像上传成功")));
     EXPECT_TRUE(tab->studentInfo().value("Photo").toString().contains("/files/avatars/"));
-    // The avatar button shows the whole uploaded square, each quarter in its place.
+    // The avatar button shows the whole uploaded square, its band on every side.
     {
         platform::Button* avatar = header->avatarButton();
-        auto near = [](const QColor& a, const QColor& b) {
-            return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) < 90;
+        auto whole = [&] {
+            return testsupport::showsFramedQuartersWhole(
+                window()->grab(QRect(avatar->mapTo(window(), QPoint()), avatar->size())).toImage(), 90);
         };
-        auto quarters = [&] {
-            const QImage shot = window()->grab(QRect(avatar->mapTo(window(), QPoint()), avatar->size())).toImage();
-            const double d = shot.devicePixelRatio();
-            const int w = avatar->width(), h = avatar->height();
-            auto at = [&](double x, double y) { return shot.pixelColor(int(x * w * d), int(y * h * d)); };
-            return near(at(0.3, 0.3), Qt::red) && near(at(0.7, 0.3), Qt::green) && near(at(0.3, 0.7), Qt::blue)
-                && near(at(0.7, 0.7), Qt::yellow);
-        };
-        EXPECT_TRUE(TestDriver::waitUntil(quarters, 8000));
+        EXPECT_TRUE(TestDriver::waitUntil(whole, 8000));
         advance(2);
         TestDriver::render(window(), QDir(testsupport::screensDir()).filePath(QStringLiteral("me-tab-after-avatar-upload.png")));
     }

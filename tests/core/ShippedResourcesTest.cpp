@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHash>
+#include <QImage>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -69,4 +71,34 @@ TEST(ShippedResources, EveryLocalisedKeyHasItsChineseText)
         EXPECT_TRUE(text.contains(chinese)) << key.toStdString() << " reads " << text.toStdString();
     }
     EXPECT_EQ(platform::Localization::localizedString("favorites"), "收藏");
+}
+
+// Two names never ship one placeholder: pictures with the same pixels under
+// different names are a stand-in drawn once and copied, unless the same
+// drawing serves two roles on purpose (listed here with its twin).
+TEST(ShippedResources, DifferentNamesShowDifferentPictures)
+{
+    const QSet<QSet<QString>> sameDrawing = {
+        {"images/an_view.png", "images/btn_blue_1.png"},                   // the blue button
+        {"images/avatar.png", "images/sign-up_avatar_default.png"},        // the default avatar
+        {"images/shurubj.png", "images/textfield_bg_border2_30x30.png"},   // the field border
+    };
+    const QDir resources(platform::Bundle::resourcesDir());
+    QHash<QByteArray, QString> seen;   // pixels with their size -> first name
+    QDirIterator it(resources.path(), {"*.png", "*.jpg"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString name = resources.relativeFilePath(it.next());
+        const QImage image = QImage(it.filePath()).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(image.isNull()) << name.toStdString();
+        QByteArray key = QByteArray::number(image.width()) + 'x' + QByteArray::number(image.height()) + ':';
+        key.append(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
+        const auto first = seen.constFind(key);
+        if (first == seen.cend()) {
+            seen.insert(key, name);
+            continue;
+        }
+        EXPECT_TRUE(sameDrawing.contains(QSet<QString>{*first, name}))
+            << name.toStdString() << " shows the same pixels as " << first->toStdString();
+    }
+    EXPECT_GT(seen.size(), 1) << "the pictures were not found";
 }

@@ -14,6 +14,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
@@ -122,6 +124,40 @@ QString scratchDir()
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/scratch";
     QDir().mkpath(dir);
     return dir;
+}
+
+QImage framedQuarters(int side)
+{
+    QImage picture(side, side, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    QPainter p(&picture);
+    const int band = side / 8;
+    const int h = side / 2;
+    p.fillRect(QRect(QPoint(band, band), QPoint(h - 1, h - 1)), Qt::red);
+    p.fillRect(QRect(QPoint(h, band), QPoint(side - band - 1, h - 1)), Qt::green);
+    p.fillRect(QRect(QPoint(band, h), QPoint(h - 1, side - band - 1)), Qt::blue);
+    p.fillRect(QRect(QPoint(h, h), QPoint(side - band - 1, side - band - 1)), Qt::yellow);
+    return picture;
+}
+
+bool showsFramedQuartersWhole(const QImage& shot, int tolerance)
+{
+    const double d = shot.devicePixelRatio();
+    const double w = shot.width() / d, h = shot.height() / d;
+    // Points as fractions of the side: the band's middle is at 1/16.
+    const struct {
+        double x, y;
+        QColor colour;
+    } samples[] = {{0.5, 0.0625, Qt::black}, {0.0625, 0.5, Qt::black}, {0.9375, 0.5, Qt::black},
+                   {0.5, 0.9375, Qt::black}, {0.3, 0.3, Qt::red},      {0.7, 0.3, Qt::green},
+                   {0.3, 0.7, Qt::blue},     {0.7, 0.7, Qt::yellow}};
+    for (const auto& s : samples) {
+        const QColor c = shot.pixelColor(int(s.x * w * d), int(s.y * h * d));
+        if (qAbs(c.red() - s.colour.red()) + qAbs(c.green() - s.colour.green()) + qAbs(c.blue() - s.colour.blue())
+            > tolerance)
+            return false;
+    }
+    return true;
 }
 
 QString screensDir()

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class QImage;
 class QWidget;
 
 class QAccessibleInterface;
@@ -49,6 +50,17 @@ void writeTestConfiguration(const QString& dir, const QString& host1, const QStr
 // returned record as the app does; true once a user is logged in. A reply
 // that comes after the wait gave up changes nothing.
 bool logInThroughApi(const QString& name, const QString& password);
+
+// A square picture whose whole frame shows only when it is drawn whole: four
+// coloured quarters (red, green / blue, yellow) inside a black band an eighth
+// of the side wide. A magnified slice or a crop loses the band on some side.
+QImage framedQuarters(int side);
+
+// Whether `shot` (a grab of the area the picture should fill, at its device
+// pixel ratio) shows framedQuarters whole: the band at the middle of each side
+// and each quarter in its place, each colour within `tolerance` (the sum of
+// the channels' differences; pictures that went through a JPEG need some).
+bool showsFramedQuartersWhole(const QImage& shot, int tolerance = 0);
 
 // build/screens: pictures of screens for a person to look at.
 QString screensDir();

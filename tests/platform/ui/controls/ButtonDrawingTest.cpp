@@ -3,6 +3,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/testing/TestDriver.h"
+#include "tests/support/TestSupport.h"
 
 #include <QPainter>
 
@@ -10,17 +11,9 @@ using namespace platform;
 
 namespace {
 
-// A picture of four coloured quarters: red, green / blue, yellow.
-Image quarters(int side)
+Image framedQuarters(int side)
 {
-    QPixmap pm(side, side);
-    QPainter p(&pm);
-    const int h = side / 2;
-    p.fillRect(0, 0, h, h, Qt::red);
-    p.fillRect(h, 0, side - h, h, Qt::green);
-    p.fillRect(0, h, h, side - h, Qt::blue);
-    p.fillRect(h, h, side - h, side - h, Qt::yellow);
-    return Image(pm);
+    return Image(QPixmap::fromImage(testsupport::framedQuarters(side)));
 }
 
 QImage drawn(Button* button)
@@ -40,19 +33,14 @@ TEST(ButtonDrawing, ALargeImageIsScaledDownToShowWhole)
     window.makeKeyAndVisible();
     auto* button = new Button(Button::Custom, &window);
     button->setFrame(QRectF(20, 100, 60, 60));
-    button->setImage(quarters(500));
+    button->setImage(framedQuarters(500));
     button->show();
-    const QImage image = drawn(button);
-    const double dpr = image.devicePixelRatio();
-    auto at = [&](int x, int y) { return QColor(image.pixel(int(x * dpr), int(y * dpr))); };
-    EXPECT_EQ(at(10, 10), QColor(Qt::red));
-    EXPECT_EQ(at(50, 10), QColor(Qt::green));
-    EXPECT_EQ(at(10, 50), QColor(Qt::blue));
-    EXPECT_EQ(at(50, 50), QColor(Qt::yellow));
+    EXPECT_TRUE(testsupport::showsFramedQuartersWhole(drawn(button)));
 
     // A small image keeps its size, centred.
-    button->setImage(quarters(20));
+    button->setImage(framedQuarters(24));
     const QImage small = drawn(button);
+    const double dpr = small.devicePixelRatio();
     EXPECT_EQ(QColor(small.pixel(int(25 * dpr), int(25 * dpr))), QColor(Qt::red));
     EXPECT_NE(QColor(small.pixel(int(5 * dpr), int(5 * dpr))), QColor(Qt::red));
 }
