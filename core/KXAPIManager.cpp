@@ -2,6 +2,7 @@
 
 #include "core/GVGlobalConfig.h"
 #include "core/KXAppMainConfigManager.h"
+#include "core/QuietToasts.h"
 #include "core/UserInfoManager.h"
 #include "core/UserLogout.h"
 #include "platform/foundation/Clock.h"
@@ -51,6 +52,23 @@ bool isMissing(const QVariant& value)
 QString textOrNull(const QVariant& value)
 {
     return isMissing(value) ? QStringLiteral("(null)") : availableStringValue(value);
+}
+
+// Who a signed request is for: the uid it is signed with now.
+QString currentSigner()
+{
+    const auto user = UserInfoManager::sharedInstance().user();
+    return user ? user->uid : QString();
+}
+
+// The caller of a request that is not sent because its student has gone
+// learns that it failed; nothing it would show reaches the next student.
+void refuseForAnotherStudent(const platform::Completion& completion)
+{
+    if (!completion)
+        return;
+    const QuietToasts quiet;
+    completion(platform::RequestError::cancelled(), QVariant(), false, platform::RequestHandle());
 }
 
 QString pathToSign(const QString& urlString)
@@ -135,6 +153,11 @@ bool KXAPIManager::judgeReply(const RequestHandle& request, const RequestError& 
                         QVariant(), false, request);
             return false;
         }
+        // Sent again only for the student who made it (see sendWithCli).
+        if (record.value(QStringLiteral("signer")).toString() != currentSigner()) {
+            refuseForAnotherStudent(completion);
+            return false;
+        }
         sendSigned(record.value(QStringLiteral("isPost")).toBool(), record.value(QStringLiteral("url")).toString(),
                    record.value(QStringLiteral("param")).toMap(), std::move(completion), resends + 1);
         return false;
@@ -191,6 +214,7 @@ KXAPIManager::RequestHandle KXAPIManager::sendSigned(bool isPost, const QString&
 {
     QVariantMap record = initialConfigurationWithMethodIsPost(isPost, urlString, param);
     record.insert(QStringLiteral("resends"), resendCount);
+    record.insert(QStringLiteral("signer"), currentSigner());
     const QString path = pathToSign(urlString);
 
     if (GVGlobalConfig::currentWdqNetworkTimestamp() > 0.1)
@@ -222,6 +246,13 @@ KXAPIManager::RequestHandle KXAPIManager::sendWithCli(bool isPost, const QString
                                                     const QVariantMap& param, const QString& pathToSign,
                                                     Completion completion, const QVariantMap& resendRecord)
 {
+    // Signed for the student who asked, or not sent: a request sent again
+    // (or held for the server time) after a sign-out would carry one
+    // student's data under the next one's signature.
+    if (currentSigner() != resendRecord.value(QStringLiteral("signer")).toString()) {
+        refuseForAnotherStudent(completion);
+        return RequestHandle();
+    }
     QVariantMap signedParam = param;
     signedParam.insert(QStringLiteral("cli"), GVGlobalConfig::wdqCLIUrlString(pathToSign));
     // A cancelled request never reaches the reply hook: its record goes when

@@ -1,14 +1,16 @@
 #include "core/MBProgressHUDAdd.h"
 
+#include "core/QuietToasts.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/kernel/Font.h"
 #include "platform/ui/kernel/Window.h"
 
 using platform::ProgressHUD;
 
+
 ProgressHUD* MBProgressHUDAdd::showToastMessag(const QString& message)
 {
-    if (message == QLatin1String("uid error") || message == QLatin1String("sign error"))
+    if (message == QLatin1String("uid error") || message == QLatin1String("sign error") || QuietToasts::active())
         return nullptr;
     auto* window = platform::Window::keyWindow();
     if (!window)
@@ -26,7 +28,7 @@ ProgressHUD* MBProgressHUDAdd::showToastMessag(const QString& message)
 void MBProgressHUDAdd::show(const QString& text, const QString& icon, QWidget* view)
 {
     QWidget* host = view ? view : platform::Window::keyWindow();
-    if (!host)
+    if (!host || QuietToasts::active())
         return;
     auto* hud = new ProgressHUD(host);
     hud->setLabelText(text);

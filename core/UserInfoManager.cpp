@@ -1,8 +1,10 @@
 #include "core/UserInfoManager.h"
 
+#include "core/AppDelegate.h"
 #include "platform/foundation/CredentialStore.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
+#include "platform/services/LocalNotificationCenter.h"
 
 #include <QHash>
 #include <QList>
@@ -54,6 +56,26 @@ SecretsGate& gate()
 {
     static SecretsGate g;
     return g;
+}
+
+// A notification made for a student is shown only while that student is
+// logged in (with the record read whole).
+[[maybe_unused]] const bool kOwnerCheckInstalled = [] {
+    platform::LocalNotificationCenter::setOwnerCheck([](const QString& owner) {
+        return UserInfoManager::secretsLoaded() && UserInfoManager::sharedInstance().isCurrentUser(owner);
+    });
+    return true;
+}();
+
+// What was scheduled for one student ends with that student's login: every
+// class reminder (by its page key, also one from before reminders had
+// owners) and whatever else carries an owner.
+void cancelTheStudentsNotifications()
+{
+    platform::LocalNotificationCenter::sharedInstance().cancelLocalNotificationsWhere(
+        [](const platform::LocalNotification& n) {
+            return !n.owner.isEmpty() || AppDelegate::isCurriculumReminder(n.userInfo);
+        });
 }
 
 std::optional<QString>& telephoneVariable()
@@ -176,8 +198,12 @@ void UserInfoManager::setUserWithInfo(const QVariant& info)
 {
     // Memory and defaults first, the credential store last: whatever runs
     // before the store answers already sees the whole new record.
+    const QString before = currentUserId();
     m_user = UserInfo::userInfoWithDictionary(info);
     m_isUserLoginning = m_user != nullptr;
+    // Before the callers post "loginStateChange", so before the login screen.
+    if (currentUserId() != before)
+        cancelTheStudentsNotifications();
     QVariantMap stored;
     QHash<QString, QString> secrets;
     if (m_user) {

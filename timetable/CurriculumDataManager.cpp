@@ -1,11 +1,13 @@
 #include "timetable/CurriculumDataManager.h"
 
 #include "core/AppDelegate.h"
+#include "core/KXAPIManager.h"
 #include "core/KXDataCacheManager.h"
 #include "core/MBProgressHUDAdd.h"
 #include "core/UserInfoManager.h"
 #include "platform/foundation/ApplicationScope.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/ClockEvents.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/kernel/Application.h"
@@ -30,14 +32,16 @@ PickedTime pickedTime(const QVariantMap& info)
             int(platform::integerValue(info.value(kMinuteKey)))};
 }
 
-// The held timetable, else the current student's cached one: reminders come
-// back on becoming active also in a run that has not opened the timetable.
-QVariantMap timetableForReminders()
+// The student's held timetable, else the student's cached one: reminders
+// come back on becoming active also in a run that has not opened the
+// timetable. Another student's held timetable is never used.
+QVariantMap timetableForReminders(const QString& student)
 {
-    const QVariant held = CurriculumDataManager::sharedInstance().dataInfo();
-    if (held.typeId() == QMetaType::QVariantMap)
+    const CurriculumDataManager& manager = CurriculumDataManager::sharedInstance();
+    const QVariant held = manager.dataInfo();
+    if (held.typeId() == QMetaType::QVariantMap && manager.dataInfoOwner() == student)
         return held.toMap();
-    if (!UserInfoManager::sharedInstance().user())
+    if (!UserInfoManager::sharedInstance().isCurrentUser(student))
         return {};
     return KXDataCacheManager::dataInfoCacheWithCurriculumDataInfo().toMap();
 }
@@ -76,6 +80,9 @@ CurriculumDataManager::CurriculumDataManager()
         if (value.typeId() == QMetaType::QVariantMap)
             rescheduleIfSwitchedOn();
     });
+    // The reminders' days are the server's days as this device's zone sees them.
+    connect(platform::ClockEvents::shared(), &platform::ClockEvents::timeZoneChanged, this,
+            [] { rescheduleIfSwitchedOn(); });
 }
 
 void CurriculumDataManager::setCurriculumDataInfo(const QVariant& dataInfo)
@@ -86,6 +93,7 @@ void CurriculumDataManager::setCurriculumDataInfo(const QVariant& dataInfo)
     if (!isTimetable && dataInfo.isValid() && !dataInfo.isNull())
         return;
     m_dataInfo = isTimetable ? dataInfo : QVariant();
+    m_dataOwner = isTimetable ? UserInfoManager::sharedInstance().currentUserId() : QString();
     emit dataInfoChanged(m_dataInfo);
     KXDataCacheManager::saveCurrentUserCurriculumDataInfoCacheWithData(m_dataInfo);
 }
@@ -101,6 +109,7 @@ void CurriculumDataManager::initialLocalData()
 {
     const QVariant cached = KXDataCacheManager::dataInfoCacheWithCurriculumDataInfo();
     m_dataInfo = cached.typeId() == QMetaType::QVariantMap ? cached : QVariant();
+    m_dataOwner = m_dataInfo.isValid() ? UserInfoManager::sharedInstance().currentUserId() : QString();
     emit dataInfoChanged(m_dataInfo);
     registerCurriculumUserPickedDefaults();
 }
@@ -170,29 +179,66 @@ void CurriculumDataManager::resetLocalNotificationWithIsCurrentDate(bool isCurre
 
 void CurriculumDataManager::rescheduleIfSwitchedOn()
 {
-    if (!UserInfoManager::sharedInstance().user())
+    const QString student = UserInfoManager::sharedInstance().currentUserId();
+    if (student.isEmpty())
         return;
     sharedInstance().registerCurriculumUserPickedDefaults();
+    if (!platform::UserDefaults::standardUserDefaults().hasStoredObjectForKey(userPickedSwitchOnKey())) {
+        sharedInstance().learnSwitchFromServer(student);
+        return;
+    }
     if (!switchControlOn())
         return;
     const PickedTime time = pickedTime(curriculumUserPickedInfo());
     sharedInstance().scheduleReminders(time.isCurrentDate, time.hour, time.minute, {});
 }
 
+void CurriculumDataManager::learnSwitchFromServer(const QString& student)
+{
+    if (m_learningSwitchFor == student)
+        return;
+    m_learningSwitchFor = student;
+    KXAPIManager::apiAjaxKbglGetSwitchNotifyCompletionHandler(
+        [this, student](const platform::RequestError& error, const QVariant& reply, bool,
+                        const platform::RequestHandle&) {
+            if (m_learningSwitchFor == student)
+                m_learningSwitchFor.clear();
+            const QVariantMap envelope = reply.toMap();
+            // Unknown: no reminders until the next try (the next activation).
+            if (error || !platform::boolValue(envelope.value(QStringLiteral("Success"))))
+                return;
+            // For the student who asked, unless the switch was set meanwhile.
+            if (!UserInfoManager::sharedInstance().isCurrentUser(student)
+                || platform::UserDefaults::standardUserDefaults().hasStoredObjectForKey(userPickedSwitchOnKey()))
+                return;
+            setSwitchControlOn(platform::boolValue(envelope.value(QStringLiteral("ReturnObj"))));
+        });
+}
+
 void CurriculumDataManager::scheduleReminders(bool isCurrentDate, int hour, int minute,
                                               std::function<void()> completionBlock)
 {
+    const QString student = UserInfoManager::sharedInstance().currentUserId();
     // The job reads a snapshot, never dataInfo itself, which the main thread
     // may replace meanwhile.
-    const QVariantList days = timetableForReminders().value(QStringLiteral("XLInfoList")).toList();
+    const QVariantList days = timetableForReminders(student).value(QStringLiteral("XLInfoList")).toList();
     const QDateTime now = platform::Clock::currentDateTime();
     const QTimeZone deviceZone = platform::Clock::timeZone();
-    runOnIoQueue([this, days, now, deviceZone, isCurrentDate, hour, minute,
+    runOnIoQueue([this, days, now, deviceZone, isCurrentDate, hour, minute, student,
                      completionBlock = std::move(completionBlock)] {
-        const QList<platform::LocalNotification> reminders =
+        QList<platform::LocalNotification> reminders =
             classReminders(days, now, isCurrentDate, hour, minute, deviceZone);
+        for (platform::LocalNotification& reminder : reminders)
+            reminder.owner = student;
         // The schedule and its timers belong to the main thread.
-        finishOnMainThread([reminders, completionBlock] {
+        finishOnMainThread([reminders, completionBlock, student] {
+            // The student signed out meanwhile: the sign-out cancelled the
+            // reminders, and nothing of theirs comes back.
+            if (!UserInfoManager::sharedInstance().isCurrentUser(student)) {
+                if (completionBlock)
+                    completionBlock();
+                return;
+            }
             cancelAllLocalNotificationsForKey(kCurriculumPageKey);
             platform::LocalNotificationCenter& center = platform::LocalNotificationCenter::sharedInstance();
             for (const platform::LocalNotification& reminder : reminders)

@@ -25,6 +25,8 @@ public:
 
     // The timetable dictionary, or null when none is known.
     QVariant dataInfo() const { return m_dataInfo; }
+    // The student (notice uid) the held timetable is of; empty when none.
+    QString dataInfoOwner() const { return m_dataOwner; }
     // Replaces the timetable and tells the observers at once; a dictionary is
     // also written to the current student's cache. Null clears the held value
     // (the cache stays); anything else is no timetable and changes nothing.
@@ -65,7 +67,9 @@ public:
     // Replaces every class reminder with those of the timetable held now.
     static void resetLocalNotificationWithIsCurrentDate(bool isCurrentDate, int hour, int minute,
                                                         std::function<void()> completionBlock = {});
-    // Reschedules with the stored time while the stored switch is on.
+    // Reschedules with the stored time while the stored switch is on. A
+    // student whose switch this machine has never held asks the server for
+    // it first (the server's switch may be off).
     static void rescheduleIfSwitchedOn();
 
     // The reminder rules. `day` carries the zone of the server's dates.
@@ -85,8 +89,11 @@ private:
     CurriculumDataManager();
     void scheduleReminders(bool isCurrentDate, int hour, int minute, std::function<void()> completionBlock);
     void finishOnMainThread(std::function<void()> step);
+    void learnSwitchFromServer(const QString& student);
 
     QVariant m_dataInfo;
+    QString m_dataOwner;
+    QString m_learningSwitchFor;   // the student whose switch is being asked for
     QPointer<QThreadPool> m_ioQueue;
     void runOnIoQueue(std::function<void()> job);
 };

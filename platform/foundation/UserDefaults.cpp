@@ -36,6 +36,12 @@ void UserDefaults::registerDefaults(const QVariantMap& defaults)
         m_registered.insert(it.key(), it.value());
 }
 
+bool UserDefaults::hasStoredObjectForKey(const QString& key) const
+{
+    ensureLoaded();
+    return m_values.contains(key);
+}
+
 QVariant UserDefaults::objectForKey(const QString& key) const
 {
     ensureLoaded();

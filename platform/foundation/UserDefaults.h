@@ -15,6 +15,7 @@ public:
 
     void registerDefaults(const QVariantMap& defaults);
     QVariant objectForKey(const QString& key) const;   // invalid when neither set nor registered
+    bool hasStoredObjectForKey(const QString& key) const;   // set, not merely registered
     QString stringForKey(const QString& key) const;    // "" when not a text
     QVariantMap dictionaryForKey(const QString& key) const;
     QVariantList arrayForKey(const QString& key) const;

@@ -2,7 +2,9 @@
 // nothing of the first student's lands with the second, and nothing is
 // written for a student who is gone.
 #include "account/NewMeViewController.h"
+#include "core/KXAPIManager.h"
 #include "core/KXDataCacheManager.h"
+#include "core/MBProgressHUDAdd.h"
 #include "core/UserInfoManager.h"
 #include "core/UserLogout.h"
 #include "core/ZiZavidadureAppConfigManager.h"
@@ -16,6 +18,9 @@
 
 #include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrlQuery>
 
 namespace {
 
@@ -36,6 +41,13 @@ struct LateReply {
 };
 
 class LateReplyTest : public MenuTest {};
+
+// The uid a recorded request was signed for ("" when unsigned).
+QString signedUid(const standin::RecordedRequest& request)
+{
+    const QString cli = request.query.queryItemValue("cli", QUrl::FullyDecoded);
+    return QJsonDocument::fromJson(QByteArray::fromBase64(cli.toLatin1())).object().value("uid").toString();
+}
 
 } // namespace
 
@@ -93,6 +105,73 @@ TEST_F(LateReplyTest, AReplyForAStudentWhoLeftWritesNothing)
 
         // The next case starts from nothing.
         nav()->popToRootViewControllerAnimated(false);
+        m_servers.clearRequests();
+        UserLogout::logout();
+    }
+}
+
+// The server asks (300) for a signed write to be sent again once its student
+// has signed out and the next one logged in: it is not sent under anybody
+// else's signature, and its caller learns of the failure without showing the
+// next student anything.
+TEST_F(LateReplyTest, AWriteSentAgainStaysWithTheStudentWhoMadeIt)
+{
+    const standin::ScriptedReply againLater{standin::ScriptedReply::Kind::CampusCode, 300, "again", {}, 600};
+    struct Write {
+        const char* what;
+        QString path;
+        std::function<void(KXAPIManager::Completion)> send;   // the first student's data
+    };
+    const Write writes[] = {
+        {"personal information", "/ajax/AjaxSystem/SaveOrUpdateStudentInfo",
+         [](KXAPIManager::Completion done) {
+             KXAPIManager::apiSaveOrUpdateStudentBaseInfoWithFormEntry(
+                 {{"Mobile", "13900000001"}, {"Email", "first@example.edu"}, {"BankCard", "6222000000000001"}},
+                 std::move(done));
+         }},
+        {"academic account", "/ajax/AjaxSystem/BindAccount",
+         [](KXAPIManager::Completion done) {
+             KXAPIManager::apiBindAccountWithFormEntry({{"JwchUser", "first-jw"}, {"JwchPassword", "first-secret"}},
+                                                       std::move(done));
+         }},
+        {"password", "/ajax/AjaxSystem/AppChangePassword",
+         [](KXAPIManager::Completion done) {
+             KXAPIManager::apiChangePasswordWithFormEntry({{"OldPassword", "campus123"}, {"NewPassword", "first-new"}},
+                                                          std::move(done));
+         }},
+        {"course remark", "/ajax/AjaxKbgl/SetCourseRemark",
+         [](KXAPIManager::Completion done) {
+             KXAPIManager::apiAjaxKbglSetCourseRemarkWithFormEntry({{"Id", "1"}, {"Remark", "first's note"}},
+                                                                   std::move(done));
+         }},
+        {"reminder switch", "/ajax/AjaxKbgl/SetSwitchNotify",
+         [](KXAPIManager::Completion done) { KXAPIManager::apiAjaxKbglSetSwitchNotifyWithIsClose(false, std::move(done)); }},
+    };
+    for (const Write& w : writes) {
+        SCOPED_TRACE(w.what);
+        ASSERT_TRUE(loginDemoStudent());
+        const QString firstUid = UserInfoManager::sharedInstance().user()->uid;
+        m_servers.scriptNextReplies(w.path, {againLater});
+        auto failed = std::make_shared<std::optional<platform::RequestError>>();
+        // As the screens do: a failure is a toast.
+        w.send([failed](const platform::RequestError& error, const QVariant&, bool, const platform::RequestHandle&) {
+            *failed = error;
+            if (error)
+                showToastMessag(kNetworkUnavailableMessage);
+        });
+        ASSERT_TRUE(testsupport::waitUntil([&] { return requestCount(w.path) > 0; }, 8000));
+
+        UserLogout::logout();
+        ASSERT_TRUE(loginSecondStudent());
+        ASSERT_NE(UserInfoManager::sharedInstance().user()->uid, firstUid);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return failed->has_value() && allAnswered(); }, 8000));
+        testsupport::processEventsFor(100);
+
+        EXPECT_TRUE(failed->value().isError());
+        for (const standin::RecordedRequest& r : requestsTo(w.path))
+            EXPECT_EQ(signedUid(r), firstUid) << "a request carrying the first student's data signed otherwise";
+        EXPECT_TRUE(window()->findChildren<platform::ProgressHUD*>().isEmpty()) << "the next student saw a toast";
+
         m_servers.clearRequests();
         UserLogout::logout();
     }

@@ -1,5 +1,12 @@
+#include "account/SettingsViewController.h"
 #include "core/AppDelegate.h"
 #include "core/GVGlobalConfig.h"
+#include "core/KXAPIManager.h"
+#include "core/UserInfoManager.h"
+#include "core/UserLogout.h"
+#include "platform/services/PushClient.h"
+#include "platform/ui/overlays/AlertView.h"
+#include "platform/ui/testing/TestDriver.h"
 #include "platform/foundation/Clock.h"
 #include "platform/services/LocalNotificationCenter.h"
 #include "platform/ui/kernel/Application.h"
@@ -92,4 +99,72 @@ TEST(TimetableReminder, ScheduledRestoredFiredAndOpened)
         [&] { return qobject_cast<CurriculumViewController*>(f.rootNavigation()->topViewController()) != nullptr; }));
     application->simulateEnterForeground();
     EXPECT_EQ(f.rootNavigation()->viewControllers().size(), 2);
+}
+
+// Whichever road signs the student out, the class reminders end with the
+// login, before the login screen shows. (One app per run of a test, hence a
+// test per road.)
+namespace {
+
+void signOutEndsTheReminders(const std::function<void(AppFixture&)>& signOut)
+{
+    AppFixture f;
+    ASSERT_NE(f.launchLoggedIn(), nullptr);
+    ASSERT_TRUE(GVGlobalConfig::startActionWithCmdAction("ScheduleQuery", f.rootNavigation()->topViewController()));
+    ASSERT_TRUE(testsupport::waitUntil([] { return !scheduledClassReminders().isEmpty(); }, 8000));
+    f.rootNavigation()->popToRootViewControllerAnimated(false);
+    f.advance(1.0);
+
+    signOut(f);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return f.rootScreenClass() == "NewLoginViewController"; }, 8000));
+    EXPECT_FALSE(UserInfoManager::sharedInstance().isUserLoginning());
+    EXPECT_TRUE(scheduledClassReminders().isEmpty());
+    testsupport::processEventsFor(200);
+    EXPECT_TRUE(scheduledClassReminders().isEmpty());
+}
+
+} // namespace
+
+TEST(TimetableReminder, EndWithTheSettingsSignOut)
+{
+    using platform::TestDriver;
+    signOutEndsTheReminders([](AppFixture& f) {
+        auto* settings = new SettingsViewController;
+        f.rootNavigation()->pushViewController(settings, false);
+        f.advance(1.0);
+        ASSERT_TRUE(TestDriver::tapText(QStringLiteral("退出登录"), settings->view()));
+        platform::AlertView* alert = f.window()->findChild<platform::AlertView*>();
+        ASSERT_NE(alert, nullptr);
+        ASSERT_TRUE(TestDriver::tapText(QStringLiteral("退出"), alert));
+    });
+}
+
+TEST(TimetableReminder, EndWithTheServersForcedLogout)
+{
+    signOutEndsTheReminders([](AppFixture& f) {
+        standin::ScriptedReply forced;
+        forced.code = 100;
+        forced.message = QStringLiteral("请重新登录");
+        f.servers().scriptNextReplies("/ajax/AjaxSystem/GetStudentSimpleInfo", {forced});
+        KXAPIManager::apiGetStudentSimpleInfoCompletionHandler({});
+    });
+}
+
+TEST(TimetableReminder, EndWithALoginOnAnotherPhone)
+{
+    // The notice tab's check on becoming active finds the newer login (it
+    // asks about the account the login screen remembers).
+    signOutEndsTheReminders([](AppFixture& f) {
+        UserInfoManager::setCurrentLoginedUserTelephone(standin::StandInServers::demoLoginName());
+        platform::PushClient::sharedInstance().stop();
+        ASSERT_TRUE(f.logInFromAnotherDevice("another-phone"));
+        platform::Application::sharedApplication()->simulateResignActive();
+        platform::Application::sharedApplication()->simulateBecomeActive();
+    });
+}
+
+// The road of a page's cli_login and of the phone check's 退出.
+TEST(TimetableReminder, EndWithTheSharedLogout)
+{
+    signOutEndsTheReminders([](AppFixture&) { UserLogout::logout(); });
 }

@@ -1,5 +1,10 @@
+#include "core/UserInfoManager.h"
+#include "core/UserLogout.h"
 #include "platform/foundation/Clock.h"
+#include "platform/net/RequestManager.h"
 #include "platform/services/LocalNotificationCenter.h"
+#include "platform/ui/kernel/Application.h"
+#include "tests/support/NotificationRecorder.h"
 #include "tests/timetable/TimetableFixture.h"
 #include "timetable/CurriculumDataManager.h"
 
@@ -33,6 +38,22 @@ struct Expected {
 QString body(const char* when, int count)
 {
     return QStringLiteral("你%1有%2门课要上哦\n点击查看具体的上课时间").arg(QString::fromUtf8(when)).arg(count);
+}
+
+QList<LocalNotification> classReminders()
+{
+    QList<LocalNotification> found;
+    for (const LocalNotification& n : platform::LocalNotificationCenter::sharedInstance().scheduledLocalNotifications())
+        if (n.userInfo.value("UILocalNotificationPageKey") == "CurriculumViewController")
+            found.append(n);
+    return found;
+}
+
+// No request in flight and the reminder work done.
+void settle()
+{
+    testsupport::waitUntil([] { return platform::RequestManager::sharedManager().requestsInFlight() == 0; }, 8000);
+    testsupport::processEventsFor(200);
 }
 
 int classReminderCount()
@@ -143,4 +164,79 @@ TEST_F(TimetableTest, ReschedulingReplacesOnlyClassReminders)
     ASSERT_TRUE(testsupport::waitUntil([&] { return done == 4; }));
     EXPECT_EQ(classReminderCount(), 0);
     EXPECT_EQ(center.scheduledLocalNotifications().size(), 2);
+}
+
+// Class reminders are the student's who has them: a sign-out ends them, the
+// next student's activation makes none from the timetable still held, a
+// student whose switch is off on the server gets none until switching it on,
+// and a reminder made for one student is not shown to another.
+TEST_F(TimetableTest, ClassRemindersStayWithTheirStudent)
+{
+    const QString kSwitch = "/ajax/AjaxKbgl/GetSwitchNotify";
+    const QJsonArray courses{course(1, "甲", 1, 1, 2), course(2, "乙", 1, 3, 4), course(3, "丙", 4, 1, 2),
+                             course(4, "丁", 4, 3, 4)};
+    const QJsonObject term = termTimetable(QDate(2026, 9, 7), 3, courses);
+    CurriculumDataManager& manager = CurriculumDataManager::sharedInstance();
+    auto* application = platform::Application::sharedApplication();
+
+    // The first student's switch is on at the server; this machine learns it
+    // before the first reminders.
+    ASSERT_TRUE(loginDemoStudent());
+    const QString first = UserInfoManager::sharedInstance().currentUserId();
+    manager.setCurriculumDataInfo(term.toVariantMap());
+    ASSERT_TRUE(testsupport::waitUntil([] { return classReminderCount() > 0; }, 8000));
+    EXPECT_EQ(requestCount(kSwitch), 1);
+    for (const LocalNotification& n : classReminders())
+        EXPECT_EQ(n.owner, first);
+
+    UserLogout::logout();
+    EXPECT_EQ(classReminderCount(), 0);
+
+    // The second student: no timetable, the switch off at the server. The
+    // first one's timetable is still held in memory.
+    ASSERT_TRUE(loginSecondStudent());
+    const QString second = UserInfoManager::sharedInstance().currentUserId();
+    ASSERT_TRUE(manager.dataInfo().isValid());
+    application->simulateResignActive();
+    application->simulateBecomeActive();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return requestCount(kSwitch) == 2; }, 8000));
+    settle();
+    EXPECT_EQ(classReminderCount(), 0);
+    EXPECT_FALSE(CurriculumDataManager::switchControlOn());
+
+    // A timetable of the second student's own: still nothing while the
+    // switch is off, until the student switches it on.
+    manager.setCurriculumDataInfo(term.toVariantMap());
+    settle();
+    EXPECT_EQ(classReminderCount(), 0);
+    bool switched = false;
+    CurriculumDataManager::setSwitchControlOn(true, [&] { switched = true; });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return switched; }));
+    const QList<LocalNotification> own = classReminders();
+    ASSERT_FALSE(own.isEmpty());
+    for (const LocalNotification& n : own)
+        EXPECT_EQ(n.owner, second);
+
+    // A reminder made for the first student that falls due now is not shown;
+    // the second student's own is, under the app's name.
+    testsupport::NotificationRecorder recorder;
+    if (!recorder.isRunning())
+        GTEST_SKIP() << "no session bus to show reminders on";
+    LocalNotification stray = own.first();
+    stray.alertBody = "the first student's";
+    stray.owner = first;
+    stray.fireDate = platform::Clock::currentDateTime().addSecs(60);
+    stray.timeZone = QTimeZone();
+    platform::LocalNotificationCenter::sharedInstance().scheduleLocalNotification(stray);
+    testsupport::advanceClock(60);
+    testsupport::processEventsFor(100);
+    EXPECT_TRUE(recorder.shown().isEmpty());
+    qint64 earliest = own.first().fireMSecs();
+    for (const LocalNotification& n : own)
+        earliest = qMin(earliest, n.fireMSecs());
+    testsupport::advanceClock((earliest - platform::Clock::nowMSecs()) / 1000.0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !recorder.shown().isEmpty(); }));
+    EXPECT_EQ(recorder.shown().size(), 1);
+    EXPECT_NE(recorder.shown().first().body, stray.alertBody);
+    EXPECT_EQ(recorder.shown().first().appName, QStringLiteral("校园通"));
 }
