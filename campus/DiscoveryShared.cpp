@@ -31,7 +31,12 @@ std::optional<QVariantList> successfulList(const platform::RequestError& error, 
         showToastMessag(kNetworkUnavailableMessage);
         return std::nullopt;
     }
-    return data->toList();
+    // A service without a name would be a blank row: it is left out.
+    QVariantList services;
+    for (const QVariant& service : data->toList())
+        if (!platform::availableStringValue(service.toMap().value(kAppName)).trimmed().isEmpty())
+            services.append(service);
+    return services;
 }
 
 QWidget* clearSectionView()

@@ -12,6 +12,10 @@
 #include "platform/ui/kernel/SystemColors.h"
 #include "platform/ui/kernel/View.h"
 
+#include <QFontMetricsF>
+#include <algorithm>
+#include <cmath>
+
 
 const QString ChatListCell::kReuseIdentifier = QStringLiteral("chatListCell");
 
@@ -179,7 +183,14 @@ void ChatListCell::layoutSubviews()
     m_timeLabel->setText(m_time);
     m_timeLabel->setFrame(QRectF(contentW - 10 - 80, 7, 80, 16));
 
-    m_unreadLabel->setFrame(QRectF(contentW - 10 - 20, m_unreadLabel->y(), 20, 20));
+    // A count too wide for the circle stretches it into a capsule to the left,
+    // its right edge kept, so no digit runs under a rounded end.
+    const int badgeFont = m_unreadCount <= 9 ? 13 : m_unreadCount <= 98 ? 12 : 10;
+    const double badgeWidth =
+        m_unreadCount < 1 ? 20
+                          : std::max(20.0, std::ceil(QFontMetricsF(platform::Font::systemFont(badgeFont))
+                                                         .horizontalAdvance(QString::number(m_unreadCount))) + 8);
+    m_unreadLabel->setFrame(QRectF(contentW - 10 - badgeWidth, m_unreadLabel->y(), badgeWidth, 20));
 
     platform::ImageView* frame = imageView();
     frame->setFrame(QRectF(10, (contentH - 50) / 2, 50, 50));
@@ -204,8 +215,7 @@ void ChatListCell::layoutSubviews()
     if (m_unreadCount < 1) {
         m_unreadLabel->hide();
     } else {
-        const int size = m_unreadCount <= 9 ? 13 : m_unreadCount <= 98 ? 12 : 10;
-        m_unreadLabel->setFont(platform::Font::systemFont(size));
+        m_unreadLabel->setFont(platform::Font::systemFont(badgeFont));
         m_unreadLabel->show();
         m_unreadLabel->raise();
         m_unreadLabel->setText(QString::number(m_unreadCount));

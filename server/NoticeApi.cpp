@@ -16,6 +16,10 @@ namespace {
 
 const int kPageSize = 10;
 
+// A notice the student may see: one for every student, or one posted for them
+// (bound to the student's notice uid).
+const QLatin1String kSeenBy("id NOT IN (SELECT notice_id FROM notice_recipients WHERE notice_uid <> ? COLLATE NOCASE)");
+
 QJsonObject parseObject(const QString& text)
 {
     return QJsonDocument::fromJson(text.toUtf8()).object();
@@ -184,15 +188,21 @@ void NoticeApi::addOperations()
         for (const QVariantMap& g : m_db.select(QStringLiteral("SELECT from_id, cli_cache FROM notice_groups ORDER BY ord"))) {
             const QString fromId = g.value("from_id").toString();
             const QVariantMap newest = m_db.selectOne(
-                QStringLiteral("SELECT * FROM notices WHERE from_id = ? ORDER BY createtime DESC, id DESC LIMIT 1"), {fromId});
+                QStringLiteral("SELECT * FROM notices WHERE from_id = ? AND %1 ORDER BY createtime DESC, id DESC LIMIT 1")
+                    .arg(kSeenBy), {fromId, nu});
+            // A sender whose every notice went to other students is not in this one's list.
+            if (newest.isEmpty()
+                && m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM notices WHERE from_id = ?"), {fromId}).toInt() > 0)
+                continue;
             const QJsonObject text = parseObject(newest.value("mulit_text").toString());
             QString preview = newest.value("type").toInt() == 2 ? text.value("title").toString()
                                                                 : text.value("text").toString();
             if (newest.value("state").toInt() == 1)
                 preview = QStringLiteral("此通知已撤回");
             const int unread = m_db.scalar(
-                QStringLiteral("SELECT COUNT(*) FROM notices WHERE from_id = ? AND state <> 1 AND id NOT IN "
-                               "(SELECT notice_id FROM notice_reads WHERE notice_uid = ?)"), {fromId, nu}).toInt();
+                QStringLiteral("SELECT COUNT(*) FROM notices WHERE from_id = ? AND state <> 1 AND %1 AND id NOT IN "
+                               "(SELECT notice_id FROM notice_reads WHERE notice_uid = ?)").arg(kSeenBy),
+                {fromId, nu, nu}).toInt();
             const bool top = m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM group_pins WHERE notice_uid = ? AND from_id = ?"),
                                          {nu, fromId}).toInt() > 0;
             const QJsonObject row{{"from_id", fromId},
@@ -222,10 +232,12 @@ void NoticeApi::addOperations()
         const QString fromId = r.value("from_id");
         if (m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM notice_groups WHERE from_id = ?"), {fromId}).toInt() == 0)
             return fail(QStringLiteral("分组不存在"));
-        const int total = m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM notices WHERE from_id = ?"), {fromId}).toInt();
+        const int total = m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM notices WHERE from_id = ? AND %1").arg(kSeenBy),
+                                      {fromId, nu}).toInt();
         const auto rows = m_db.select(
-            QStringLiteral("SELECT * FROM notices WHERE from_id = ? ORDER BY createtime DESC, id DESC LIMIT ? OFFSET ?"),
-            {fromId, kPageSize, (page - 1) * kPageSize});
+            QStringLiteral("SELECT * FROM notices WHERE from_id = ? AND %1 ORDER BY createtime DESC, id DESC LIMIT ? OFFSET ?")
+                .arg(kSeenBy),
+            {fromId, nu, kPageSize, (page - 1) * kPageSize});
         QJsonArray list;
         for (auto it = rows.crbegin(); it != rows.crend(); ++it)   // oldest of the page first
             list.append(noticeItem(*it));
@@ -252,7 +264,7 @@ void NoticeApi::addOperations()
                   {nu, r.value("imei"), r.value("registration_id")});
         return ok(QJsonValue::Null);
     });
-    add("/notice/search", "GET", [this](const ApiRequest& r, const QString&) {
+    add("/notice/search", "GET", [this](const ApiRequest& r, const QString& nu) {
         const QString keyword = r.value("keyword").trimmed();
         if (keyword.isEmpty())
             return fail(QStringLiteral("请输入关键字"));
@@ -263,7 +275,8 @@ void NoticeApi::addOperations()
             const QString fromId = g.value("from_id").toString();
             QStringList ids;
             for (const QVariantMap& n : m_db.select(
-                     QStringLiteral("SELECT id, mulit_text FROM notices WHERE from_id = ? AND state <> 1 ORDER BY createtime"), {fromId})) {
+                     QStringLiteral("SELECT id, mulit_text FROM notices WHERE from_id = ? AND state <> 1 AND %1 "
+                                    "ORDER BY createtime").arg(kSeenBy), {fromId, nu})) {
                 const QJsonObject t = parseObject(n.value("mulit_text").toString());
                 const QString all = t.value("text").toString() + QLatin1Char('\n') + t.value("title").toString()
                     + QLatin1Char('\n') + t.value("msg_text").toString();
@@ -284,8 +297,9 @@ void NoticeApi::addOperations()
     add("/notice/search_list", "GET", [this](const ApiRequest& r, const QString& nu) {
         QList<QVariantMap> rows;
         for (const QString& id : r.value("mnids").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-            const QVariantMap n = m_db.selectOne(QStringLiteral("SELECT * FROM notices WHERE id = ? AND from_id = ?"),
-                                                 {id.trimmed().toLongLong(), r.value("from_id")});
+            const QVariantMap n = m_db.selectOne(
+                QStringLiteral("SELECT * FROM notices WHERE id = ? AND from_id = ? AND %1").arg(kSeenBy),
+                {id.trimmed().toLongLong(), r.value("from_id"), nu});
             if (!n.isEmpty())
                 rows.append(n);
         }

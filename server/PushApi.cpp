@@ -169,6 +169,7 @@ int PushApi::postNoticeForStudent(const QString& student, const QString& fromId,
     m_db.exec(QStringLiteral("INSERT INTO notices(id, from_id, createtime, state, type, mulit_text) "
                              "VALUES(?,?,?,?,?,?)"),
               {id, fromId, createtime, 0, 1, QString::fromUtf8(body)});
+    m_db.exec(QStringLiteral("INSERT INTO notice_recipients VALUES(?,?)"), {id, s.value("notice_uid")});
     // Same units as the group list's newest_time (milliseconds).
     const QJsonObject message{{"title", g.value("name").toString()},
                               {"content", text},

@@ -135,6 +135,8 @@ bool StandInDatabase::createSchema()
         "CREATE TABLE IF NOT EXISTS notices(id INTEGER PRIMARY KEY, from_id TEXT, "
         "createtime INTEGER, state INTEGER, type INTEGER, mulit_text TEXT, "
         "time_ms INTEGER DEFAULT 0, id_text INTEGER DEFAULT 0)",
+        // The one student a notice was posted for (a notice uid); empty for all.
+        "CREATE TABLE IF NOT EXISTS notice_recipients(notice_id INTEGER PRIMARY KEY, notice_uid TEXT)",
         "CREATE TABLE IF NOT EXISTS notice_reads(notice_uid TEXT, notice_id INTEGER, "
         "PRIMARY KEY(notice_uid, notice_id))",
         "CREATE TABLE IF NOT EXISTS group_pins(notice_uid TEXT, from_id TEXT, "

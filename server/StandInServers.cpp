@@ -326,10 +326,15 @@ void StandInServers::Private::handle(Host host, const QHttpServerRequest& reques
             reply = noticeApi->handleUpload(api.value(QStringLiteral("token")), file);
         } else if (isStatic) {
             reply = files->handle(api.path);
-            // A page opened with "cli" says whether it verified.
+            // A page opened with "cli" says whether it verified: in Chinese to
+            // the student, with the verdict and its reason as attributes.
             if (verdict.required && reply.contentType.startsWith("text/html")) {
-                const QString shown = verdict.accepted ? QStringLiteral("accepted") : QStringLiteral("rejected: ") + verdict.rejection;
-                reply.body.replace("</body>", "<p id=\"cli-verdict\">" + shown.toHtmlEscaped().toUtf8() + "</p></body>");
+                const QString paragraph =
+                    verdict.accepted
+                        ? QStringLiteral("<p id=\"cli-verdict\" data-verdict=\"accepted\">身份已验证</p>")
+                        : QStringLiteral("<p id=\"cli-verdict\" data-verdict=\"rejected\" data-reason=\"%1\">"
+                                         "身份验证未通过</p>").arg(verdict.rejection.toHtmlEscaped());
+                reply.body.replace("</body>", paragraph.toUtf8() + "</body>");
             }
         }
         else

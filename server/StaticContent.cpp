@@ -114,9 +114,10 @@ ApiReply StaticContent::handle(const QString& path)
         // Any other service page of the campus: a plain page in Chinese.
         const QString html = QStringLiteral(
             "<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
-            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"><title>校园服务</title></head>"
+            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"><meta name=\"page\" content=\"%1\">"
+            "<title>校园服务</title></head>"
             "<body style=\"font-family:sans-serif;margin:16px\"><h1 style=\"font-size:20px\">校园服务</h1>"
-            "<p id=\"page\">%1</p><p>该服务正在建设中，敬请期待。</p></body></html>").arg(m.captured(1));
+            "<p>该服务正在建设中，敬请期待。</p></body></html>").arg(m.captured(1));
         return ApiReply::text(200, html.toUtf8(), "text/html; charset=utf-8");
     }
     const QVariantMap file = m_db.selectOne(

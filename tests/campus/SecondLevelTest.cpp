@@ -79,7 +79,7 @@ TEST_F(SecondLevelTest, LeavesFollowTheHomeRuleAtAnyDepth)
         EXPECT_EQ(page.status, 200);
         if (c.expect == Signed) {
             EXPECT_TRUE(opened.startsWith(address + (address.contains('?') ? "&cli=" : "?cli="))) << opened.toStdString();
-            EXPECT_TRUE(page.body.contains("<p id=\"cli-verdict\">accepted</p>")) << page.body.toStdString();
+            EXPECT_TRUE(page.body.contains("<p id=\"cli-verdict\" data-verdict=\"accepted\">身份已验证</p>")) << page.body.toStdString();
         } else {
             EXPECT_EQ(opened, address);
             EXPECT_FALSE(page.body.contains("cli-verdict"));

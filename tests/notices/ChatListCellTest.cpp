@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QTimeZone>
 
@@ -26,8 +27,9 @@ struct LaidOutCell {
 
 } // namespace
 
-// The badge hides below 1 and shrinks its font for longer counts; its size
-// never changes.
+// The badge hides below 1 and shrinks its font for longer counts; it is a
+// 20-point circle that stretches to the left into a capsule wide enough for
+// its digits with room for the rounded ends ("120" fits).
 TEST(ChatListCellLook, UnreadBadgeFollowsTheCount)
 {
     struct Case {
@@ -44,8 +46,13 @@ TEST(ChatListCellLook, UnreadBadgeFollowsTheCount)
         row.cell.layoutSubviews();
         platform::Label* badge = row.cell.unreadLabel();
         EXPECT_EQ(badge->isVisible(), c.shown);
-        EXPECT_EQ(badge->size(), QSize(20, 20));
+        EXPECT_EQ(badge->height(), 20);
         if (c.shown) {
+            const double digits = QFontMetricsF(badge->font()).horizontalAdvance(badge->text());
+            EXPECT_GE(badge->width(), digits + 8);
+            if (c.count <= 9) {
+                EXPECT_EQ(badge->width(), 20);
+            }
             EXPECT_EQ(badge->text(), QString::number(c.count));
             EXPECT_EQ(badge->font().pixelSize(), platform::Font::systemFont(c.fontSize).pixelSize());
             EXPECT_EQ(badge->geometry().right() + 1, row.cell.contentView()->width() - 10);

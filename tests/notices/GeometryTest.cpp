@@ -1,5 +1,7 @@
 #include "notices/KXMessageTableViewCell.h"
+#include "notices/QMMessageBubbleFactory.h"
 #include "notices/QMMessageBubbleView.h"
+#include "notices/QMMessage.h"
 #include "notices/QMMessageTableViewCell.h"
 #include "notices/QMMessageTableViewController.h"
 #include "platform/foundation/Clock.h"
@@ -8,6 +10,8 @@
 #include "platform/ui/kernel/Font.h"
 
 #include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 #include <future>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -252,4 +256,31 @@ TEST(RichText, FormatterColoursLinksPhonesAndDates)
     }
     EXPECT_EQ(coloured, QStringList({"https://a.edu/x", "13800138000", "2026-12-20"}));
     EXPECT_EQ(a.runs.at(0).link, QUrl("https://a.edu/x"));
+}
+
+// A bubble lower than its picture's caps together (one, two or three lines
+// of text) keeps both edges: the top rows drawn are the picture's top rows
+// (border and tail), the bottom rows its bottom rows.
+TEST(BubbleDrawing, ShortBubblesKeepTheirTopAndBottomEdges)
+{
+    for (const qint64 side : {QMBubbleMessageTypeReceiving, QMBubbleMessageTypeSending}) {
+        const platform::Image bubble = QMMessageBubbleFactory::bubbleImageViewForType(side, 0, QMMessageMediaTypeText);
+        const QImage source = bubble.pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(source.isNull());
+        for (const int height : {48, 70, 92, 200}) {
+            SCOPED_TRACE(height);
+            QImage drawn(source.width(), height, QImage::Format_ARGB32);
+            drawn.fill(Qt::transparent);
+            {
+                QPainter p(&drawn);
+                bubble.draw(p, QRectF(0, 0, drawn.width(), height));
+            }
+            const int x = source.width() / 2;
+            for (int row = 0; row < 8; ++row) {
+                EXPECT_EQ(drawn.pixel(x, row), source.pixel(x, row)) << "top row " << row;
+                EXPECT_EQ(drawn.pixel(x, height - 1 - row), source.pixel(x, source.height() - 1 - row))
+                    << "bottom row " << row;
+            }
+        }
+    }
 }

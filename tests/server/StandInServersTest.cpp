@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -490,6 +491,70 @@ TEST_F(StandInServersTest, PushesReachTheStudentsDevices)
     const QJsonObject judged = signedCampus("/ajax/AjaxSystem/JudgeConn", user, {{"account", "20260001"}}).json();
     EXPECT_TRUE(judged["Success"].toBool());
     EXPECT_NE(judged["Msg"].toString(), "success");
+}
+
+// A notice posted for one student reaches that student only: their device,
+// their group list, the sender's notices and the search; another student sees
+// none of it, from a sender new to both or from one both know.
+TEST_F(StandInServersTest, ANoticePostedForOneStudentIsTheirsAlone)
+{
+    const QJsonObject first = login()["ReturnObj"].toObject();
+    const QJsonObject second = login("20260002", "campus456")["ReturnObj"].toObject();
+    // The query's keys are given in order, "uid" last, as the signature takes them.
+    const auto signedNotice = [&](const QJsonObject& user, const QString& path, Params query) {
+        query.append({"uid", user["notice_uid"].toString()});
+        QStringList parts;
+        for (const auto& [key, value] : query)
+            parts << key + '=' + value;
+        const QString text = path + '?' + parts.join('&') + "&secrect=" + user["notice_token"].toString();
+        query.append({"sign", hex(text.toUtf8(), QCryptographicHash::Sha1)});
+        return notice(false, path, query).json().value("data");
+    };
+    const auto sees = [&](const QJsonObject& user, const QString& fromId, const QString& text) {
+        bool inGroups = false, inList = false;
+        for (const QJsonValue& g : signedNotice(user, "/notice/group", {}).toArray())
+            inGroups = inGroups || (g["from_id"].toString() == fromId && g["text"].toString() == text);
+        for (const QJsonValue& n : signedNotice(user, "/notice/list", {{"_page_", "1"}, {"from_id", fromId}}).toObject().value("list").toArray())
+            inList = inList || n["notice"]["mulit_text"]["text"].toString() == text;
+        const bool found = !signedNotice(user, "/notice/search", {{"keyword", text}}).toArray().isEmpty();
+        return QStringList{inGroups ? "group" : "", inList ? "list" : "", found ? "search" : ""}.join(QLatin1Char(',')).toStdString();
+    };
+
+    for (const char* fromId : {"1001", "1099"}) {
+        const QString text = QStringLiteral("只给一号同学的通知%1").arg(fromId);
+        ASSERT_EQ(servers.postNoticeForStudent("20260001", fromId, text, QStringLiteral("保卫处")), 0);
+        EXPECT_EQ(sees(first, fromId, text), "group,list,search") << fromId;
+        EXPECT_EQ(sees(second, fromId, text), ",,") << fromId;
+    }
+    // The new sender is not in the other student's list at all.
+    for (const QJsonValue& g : signedNotice(second, "/notice/group", {}).toArray())
+        EXPECT_NE(g["from_id"].toString(), "1099");
+}
+
+// What the stand-in's service pages show a student is Chinese: the page of a
+// service still being built, and the line saying whether the address was
+// signed (well or badly). Only tags and attributes keep Latin letters.
+TEST_F(StandInServersTest, ServicePagesSpeakChinese)
+{
+    const QJsonObject user = login()["ReturnObj"].toObject();
+    const QString uid = user["uid"].toString();
+    const QString token = user["token"].toString();
+    const struct {
+        const char* path;
+        QString cli;
+    } pages[] = {{"/web/exam.html", {}},
+                 {"/web/map.html", cli("/web/map.html", uid, token, nowSeconds())},
+                 {"/web/exam.html", cli("/web/exam.html", uid, token + "x", nowSeconds())}};
+    for (const auto& page : pages) {
+        const Reply reply = campus(false, page.path, page.cli.isEmpty() ? Params{} : Params{{"cli", page.cli}});
+        ASSERT_EQ(reply.status, 200) << page.path;
+        QString shown = QString::fromUtf8(reply.body);
+        shown.remove(QRegularExpression(QStringLiteral("<(style|script)[^>]*>.*?</\\1>"),
+                                        QRegularExpression::DotMatchesEverythingOption));
+        shown.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        EXPECT_FALSE(shown.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << shown.toStdString();
+        EXPECT_EQ(reply.body.contains("cli-verdict"), !page.cli.isEmpty()) << page.path;
+    }
 }
 
 // The groups come pinned first, then by their newest notice, newest first:

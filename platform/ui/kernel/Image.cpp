@@ -152,8 +152,19 @@ void Image::draw(QPainter& painter, const QRectF& target) const
         m.setRight(qMax(0, size.width() - m.left() - 1));
     if (m.top() + m.bottom() >= size.height())
         m.setBottom(qMax(0, size.height() - m.top() - 1));
-    qDrawBorderPixmap(&painter, target.toRect(), m, m_pixmap, m_pixmap.rect(), m,
-                      QTileRules(Qt::StretchTile));
+    // A target smaller than both caps together: the top (left) cap is kept
+    // whole and the bottom (right) one gives up its inner rows, so both edges
+    // still show. Drawn as they are, the later cap would cover the earlier one.
+    const QRect area = target.toRect();
+    if (m.top() + m.bottom() > area.height()) {
+        m.setTop(qMin(m.top(), area.height()));
+        m.setBottom(area.height() - m.top());
+    }
+    if (m.left() + m.right() > area.width()) {
+        m.setLeft(qMin(m.left(), area.width()));
+        m.setRight(area.width() - m.left());
+    }
+    qDrawBorderPixmap(&painter, area, m, m_pixmap, m_pixmap.rect(), m, QTileRules(Qt::StretchTile));
 }
 
 } // namespace platform
