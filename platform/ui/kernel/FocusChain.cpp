@@ -76,7 +76,7 @@ QWidget* FocusChain::next(QWidget* from, bool forward)
         return nullptr;
     QWidget* window = from->window();
     QWidget* inFront = front(window);
-    const bool passOwn = leadsChildren(from);
+    const bool passOwn = leadsChildren(from) && (from->focusPolicy() & Qt::TabFocus);
     QWidget* found = nullptr;
     // As Qt walks: forward to the first stop, backward to the last one
     // before coming round to `from` again.

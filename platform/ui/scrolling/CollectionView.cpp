@@ -854,8 +854,9 @@ QList<CollectionView::KeyStop> CollectionView::keyStops()
 
 bool CollectionView::focusNextPrevChild(bool next)
 {
+    // A grid whose cells take the keyboard themselves leaves Tab to Qt.
     QWidget* focus = QApplication::focusWidget();
-    if (!focus || (focus != this && !isAncestorOf(focus)))
+    if (!(focusPolicy() & Qt::TabFocus) || !focus || (focus != this && !isAncestorOf(focus)))
         return ScrollView::focusNextPrevChild(next);
     const QList<KeyStop> stops = keyStops();
     int at = -1;
