@@ -52,6 +52,8 @@ CollectionView* ModuleGridViewController::collectionView()
         cv->setBackgroundColor(Qt::white);
         cv->setAlwaysBounceVertical(true);
         cv->registerClass<LifeCell>(m_reuseIdentifier);
+        // Its cells take the keyboard themselves, one Tab stop each.
+        cv->setFocusPolicy(Qt::NoFocus);
         cv->setDataSource(this);
         cv->setDelegate(this);
         m_collectionView = cv;

@@ -187,20 +187,41 @@ void RQReorderableCollectionViewFlowLayout::invalidateLayoutIfNecessary()
         return;
     m_selectedItemIndexPath = newIndexPath;
     m_editedItemIndexPath = newIndexPath;
-    if (ds)
-        ds->itemAtIndexPathWillMoveToIndexPath(cv, previousIndexPath, newIndexPath);
+    moveItem(previousIndexPath, newIndexPath);
+}
+
+void RQReorderableCollectionViewFlowLayout::moveItem(const IndexPath& from, const IndexPath& to)
+{
+    CollectionView* cv = collectionView();
+    if (RQReorderableCollectionViewDataSource* ds = dataSource())
+        ds->itemAtIndexPathWillMoveToIndexPath(cv, from, to);
     QPointer<RQReorderableCollectionViewFlowLayout> self(this);
     cv->performBatchUpdates(
-        [cv, previousIndexPath, newIndexPath] {
-            cv->deleteItemsAtIndexPaths({previousIndexPath});
-            cv->insertItemsAtIndexPaths({newIndexPath});
+        [cv, from, to] {
+            cv->deleteItemsAtIndexPaths({from});
+            cv->insertItemsAtIndexPaths({to});
         },
-        [self, previousIndexPath, newIndexPath](bool) {
+        [self, from, to](bool) {
             if (!self)
                 return;
             if (RQReorderableCollectionViewDataSource* source = self->dataSource())
-                source->itemAtIndexPathDidMoveToIndexPath(self->collectionView(), previousIndexPath, newIndexPath);
+                source->itemAtIndexPathDidMoveToIndexPath(self->collectionView(), from, to);
         });
+}
+
+bool RQReorderableCollectionViewFlowLayout::moveItemForKeyboard(const IndexPath& from, const IndexPath& to)
+{
+    CollectionView* cv = collectionView();
+    // Not while a finger holds an item.
+    if (!cv || m_selectedItemIndexPath.isValid() || !from.isValid() || !to.isValid() || from == to)
+        return false;
+    RQReorderableCollectionViewDataSource* ds = dataSource();
+    if (ds && (!ds->canMoveItemAtIndexPath(cv, from).value_or(true)
+               || !ds->itemAtIndexPathCanMoveToIndexPath(cv, from, to).value_or(true)))
+        return false;
+    restoreEditedItemStatusIfNecessary();
+    moveItem(from, to);
+    return true;
 }
 
 // ---- auto-scroll -------------------------------------------------------------

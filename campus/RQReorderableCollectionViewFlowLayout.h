@@ -108,6 +108,10 @@ public:
 
     platform::Button* deleteItemButton();
 
+    // A picked-up item moves one place by keys as by a drag: asked, moved in
+    // the data source and shown there.
+    bool moveItemForKeyboard(const platform::IndexPath& from, const platform::IndexPath& to) override;
+
 protected:
     void collectionViewDidChange() override;
 
@@ -120,6 +124,7 @@ private:
     void tearDownCollectionView();
     void applyLayoutAttributes(platform::CollectionViewLayoutAttributes& attributes) const;
     void invalidateLayoutIfNecessary();
+    void moveItem(const platform::IndexPath& from, const platform::IndexPath& to);
     void invalidatesScrollTimer();
     void setupScrollTimerInDirection(RQScrollingDirection direction);
     void handleScroll(platform::DisplayLink* link);

@@ -26,7 +26,9 @@
 #include "timetable/CurriculumSettingViewController.h"
 #include "timetable/CurriculumTitleButton.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTimeZone>
 #include <QtMath>
 
@@ -442,6 +444,37 @@ void CurriculumViewController::initialCurriculumItems(const QList<QVariantMap>& 
     clearCurriculumItemButtons();
     for (const QVariantMap& item : items)
         addCurriculumItemButtonWithCurriculumItemDataInfo(item);
+    orderTabStops();
+}
+
+// Tab goes through the grid as it is read: row by row, a course where it
+// begins, a "+" right after its slot. A slot under a course shows nothing
+// and is no stop.
+void CurriculumViewController::orderTabStops()
+{
+    QHash<int, QList<QWidget*>> courseAt;
+    QSet<int> covered;
+    for (const CourseItem& course : std::as_const(m_curriculumItemButtonEntry)) {
+        if (!course.button)
+            continue;
+        courseAt[(course.begin - 1) * kDays + course.day - 1] << course.button;
+        for (int row = course.begin; row <= course.end; ++row)
+            covered.insert((row - 1) * kDays + course.day - 1);
+    }
+    platform::Button* add = m_curriculumItemAddButton;
+    const int addAt = add && !add->isHidden() ? add->property("tag").toInt() : -1;
+    QList<QWidget*> order;
+    for (int t = 0; t < m_curriculumItemBgButtonEntry.size(); ++t) {
+        order << courseAt.value(t);
+        platform::Button* slot = m_curriculumItemBgButtonEntry[t];
+        slot->setFocusPolicy(covered.contains(t) ? Qt::NoFocus : Qt::TabFocus);
+        if (!covered.contains(t))
+            order << slot;
+        if (t == addAt)
+            order << add;
+    }
+    for (int i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void CurriculumViewController::clearCurriculumItemButtons()
@@ -586,6 +619,7 @@ void CurriculumViewController::curriculumItemBgButtonTouched(platform::Button* s
     add->setFrame(slotRect(tag % kDays, tag / kDays));
     add->show();
     add->raise();
+    QWidget::setTabOrder(slot, add);
 }
 
 void CurriculumViewController::curriculumItemAddButtonTouched()

@@ -78,6 +78,7 @@ private:
     };
 
     void setupSubviews();
+    void orderTabStops();
     void reloadDataWithCurrentWeek(bool first);
     QStringList initialWeekList();
     void initialtopItemViewEntryWithDataEntry(const QList<QVariantMap>& dataEntry);

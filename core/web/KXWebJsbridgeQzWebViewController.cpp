@@ -246,8 +246,14 @@ void KXWebJsbridgeQzWebViewController::showDownloadViewWithFileInfo(const QVaria
     auto* card = new KXFileDownloadView(fileInfo);
     card->setDelegate(this);
     auto* popup = platform::PopupPresenter::present(card, platform::PopupPresenter::StyleAlert, true);
-    if (popup)
+    if (popup) {
         popup->setDismissOnBackgroundTap(false);
+        QPointer<KXFileDownloadView> closing(card);
+        popup->setEscapeAction([closing] {
+            if (closing)
+                closing->closeBtnTouched();
+        });
+    }
 }
 
 void KXWebJsbridgeQzWebViewController::openWithFilePath(const QString& path, KXFileDownloadView*)

@@ -134,6 +134,17 @@ void MediaPicker::takePhotoFromPhotoLibrary()
     dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_dialog = dialog;
+    // Once the chooser closes, the phone window takes the keyboard back: a
+    // window manager would hand it back, a bare X server hands it to nobody.
+    // It asks once the chooser is gone, after the window system took it away.
+    if (phone) {
+        connect(dialog, &QDialog::finished, phone, [phone] {
+            QMetaObject::invokeMethod(phone, [phone] {
+                if (phone->isVisible())
+                    phone->activateWindow();
+            }, Qt::QueuedConnection);
+        });
+    }
     QPointer<MediaPicker> self(this);
     connect(dialog, &QFileDialog::fileSelected, this, [self](const QString& path) {
         if (!self)

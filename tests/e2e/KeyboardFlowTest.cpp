@@ -10,6 +10,7 @@
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/navigation/TabBar.h"
+#include "platform/ui/scrolling/CollectionView.h"
 #include "platform/ui/scrolling/TableView.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "tests/support/TestSupport.h"
@@ -181,4 +182,31 @@ TEST(KeyboardFlow, BannerOpensItsPageByKeyboardAndGetsTheKeyboardBack)
     f.advance(1.0);
     testsupport::processEventsFor(300);
     EXPECT_TRUE(banner->hasFocus()) << QApplication::focusWidget();
+}
+
+// From the campus tab by Tab and Return alone: Tab walks the banner and the
+// grid's items to the shortcut "课表查询", Return opens the timetable.
+TEST(KeyboardFlow, TimetableFromTheCampusTabByTabAndReturnAlone)
+{
+    AppFixture f;
+    MainViewController* shell = openCampusTab(f);
+    ASSERT_TRUE(shell);
+    QWidget* window = f.window();
+    auto* home = qobject_cast<KXCollectionViewController*>(shell->viewControllers().value(1));
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return home->deck().size() == 3; }, 8000));
+    platform::CollectionView* grid = home->collectionView();
+    const auto onTimetable = [&] {
+        const platform::IndexPath at = grid->keyboardItem();
+        return grid->hasFocus()
+            && home->deck().value(at.section).value(at.row).toMap().value("Name").toString() == QStringLiteral("课表查询");
+    };
+    for (int i = 0; i < 60 && !onTimetable(); ++i)
+        TestDriver::pressKey(Qt::Key_Tab, Qt::NoModifier, window);
+    ASSERT_TRUE(onTimetable());
+    TestDriver::render(window, QDir(AppFixture::shotsDir()).filePath(QStringLiteral("campus-keyboard-on-timetable.png")));
+    TestDriver::pressKey(Qt::Key_Return, Qt::NoModifier, window);
+    platform::NavigationController* nav = f.rootNavigation();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return nav->viewControllers().size() == 2; }, 8000));
+    EXPECT_EQ(nav->topViewController()->className(), "CurriculumViewController");
 }

@@ -1,5 +1,7 @@
 #include "platform/foundation/Clock.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Label.h"
+#include "platform/ui/navigation/NavigationBar.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "tests/timetable/TimetableFixture.h"
@@ -9,6 +11,9 @@
 #include "timetable/KXPopoverViewController.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QSet>
+#include <algorithm>
 #include <QImage>
 #include <QTimeZone>
 
@@ -230,4 +235,63 @@ TEST_F(TimetableTest, EscClosesTheWeekListBeforeGoingBack)
 
     ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Escape));
     ASSERT_TRUE(testsupport::waitUntil([&] { return int(nav()->viewControllers().size()) == depth - 1; }, 4000));
+}
+
+// Tab reads the timetable as a student does: the bar first (back, the week
+// title, 设置), then the grid row by row, a course where it begins, a free
+// slot where it lies, and the "+" offered on a slot right after that slot.
+TEST_F(TimetableTest, TabFollowsReadingOrder)
+{
+    ASSERT_TRUE(loginDemoStudent());
+    setLocalNow(QDate(2026, 11, 11), 12);
+    CurriculumViewController* screen = openTimetable();
+    ASSERT_TRUE(waitForFetch(screen));
+    const QList<platform::Button*> cells = screen->curriculumItemBgButtonEntry();
+    QHash<QWidget*, double> place;   // position in reading order; the bar is -1
+    QSet<int> covered;
+    for (CurriculumItemButton* course : screen->curriculumItemButtonEntry()) {
+        const QVariantMap info = course->dataInfo();
+        const int day = info.value("DayOfWeek").toInt() - 1;
+        const int begin = info.value("BeginSection").toInt();
+        place[course] = (begin - 1) * 7 + day;
+        for (int row = begin; row <= info.value("EndSection").toInt(); ++row)
+            covered.insert((row - 1) * 7 + day);
+    }
+    ASSERT_FALSE(covered.isEmpty());
+    int offered = -1;
+    for (int t = 0; t < cells.size(); ++t) {
+        if (covered.contains(t))
+            continue;
+        place[cells[t]] = t;
+        if (offered < 0 && t > 20)
+            offered = t;
+    }
+    testsupport::advanceClock(2.0);
+    ASSERT_TRUE(TestDriver::tap(cells[offered]));
+    ASSERT_TRUE(screen->curriculumItemAddButton()->isVisible());
+    place[screen->curriculumItemAddButton()] = offered + 0.5;
+
+    // One round of Tab, from the first stop of the bar on.
+    QList<QWidget*> round;
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Tab));
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus);
+        if (round.contains(focus))
+            break;
+        round << focus;
+    }
+    QWidget* bar = nav()->navigationBar();
+    const auto inBar = [&](QWidget* w) { return bar->isAncestorOf(w); };
+    for (int i = 0; i < round.size() && !(inBar(round.first()) && !inBar(round.last())); ++i)
+        round.append(round.takeFirst());
+    QList<double> read;
+    for (QWidget* w : std::as_const(round))
+        read << (inBar(w) ? -1.0 : place.value(w, -2.0));
+    QList<double> expected = place.values();
+    std::sort(expected.begin(), expected.end());
+    const int barStops = int(std::count(read.begin(), read.end(), -1.0));
+    EXPECT_GE(barStops, 2);
+    EXPECT_TRUE(round.indexOf(screen->titleBtn()) >= 0 && round.indexOf(screen->titleBtn()) < barStops);
+    EXPECT_EQ(read.mid(barStops), expected) << "the grid in reading order, every stop once, nothing else";
 }

@@ -26,13 +26,15 @@ protected:
         // A key that a widget passes on reaches its parents too: only the
         // first receiver (the focused widget, else the window) asks.
         auto* widget = static_cast<QWidget*>(watched);
+        // Qt hands a window's keys to its focus widget, else to the window,
+        // whether or not the window is active: without a window manager
+        // none need be (after a dialog closes, say).
         QWidget* first = QApplication::focusWidget();
-        if (!first)
-            first = QApplication::activeWindow();
-        // Without a window manager no window need be active: a key with no
-        // focused widget then goes to the window itself.
-        if (!first && widget->isWindow())
-            first = widget;
+        if (!first || first->window() != widget->window()) {
+            first = widget->window()->focusWidget();
+            if (!first)
+                first = widget->window();
+        }
         if (widget != first || !qobject_cast<Window*>(widget->window()))
             return false;
         QPointer<QWidget> window = widget->window();

@@ -5,6 +5,7 @@
 #include "platform/ui/accessibility/Accessibility.h"
 #include "platform/ui/controls/StatusBarView.h"
 #include "platform/ui/kernel/Application.h"
+#include "platform/ui/kernel/FocusChain.h"
 #include "platform/ui/kernel/Localization.h"
 #include "platform/ui/kernel/ViewController.h"
 #include "platform/ui/navigation/NavigationController.h"
@@ -231,6 +232,12 @@ bool Window::event(QEvent* e)
         break;
     }
     return QWidget::event(e);
+}
+
+bool Window::focusNextPrevChild(bool next)
+{
+    QWidget* from = focusWidget();
+    return FocusChain::move(from ? from : this, next);
 }
 
 void Window::changeEvent(QEvent* e)

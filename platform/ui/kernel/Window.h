@@ -50,6 +50,8 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    // Tab and Shift-Tab stay inside what is in front (see FocusChain).
+    bool focusNextPrevChild(bool next) override;
     void changeEvent(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void paintEvent(QPaintEvent*) override;

@@ -135,6 +135,17 @@ void NavigationBar::rebuild()
         m_backButton->resize(qMin(qCeil(w), width() / 3), kBarHeight);
     }
     layoutItems();
+    // Tab reads the bar from left to right: a title view or a side view
+    // joins the bar later than its buttons, and Qt would put it last.
+    QWidget* previous = nullptr;
+    for (QWidget* w : {static_cast<QWidget*>(m_backButton), static_cast<QWidget*>(m_left), m_leftCustom.data(),
+                       m_titleView.data(), static_cast<QWidget*>(m_right), m_rightCustom.data()}) {
+        if (!w || w->focusPolicy() == Qt::NoFocus)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
     update();
 }
 

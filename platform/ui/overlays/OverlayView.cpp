@@ -53,6 +53,11 @@ void OverlayView::present()
     raise();
     if (auto* w = qobject_cast<Window*>(parentWidget()))
         w->raiseOverlays();
+    // The control behind must not keep the keys (Space would press it);
+    // Return and Esc still reach this overlay's own commands.
+    QWidget* focus = QApplication::focusWidget();
+    if (holdsKeyboard() && !(focus && (focus == this || isAncestorOf(focus))))
+        setFocus(Qt::OtherFocusReason);
 }
 
 void OverlayView::removeFromHost()

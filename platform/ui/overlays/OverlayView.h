@@ -29,6 +29,10 @@ public:
     // A key pressed while this is the topmost overlay of its window that
     // takes keys; true when taken.
     virtual bool keyCommand(QKeyEvent* event);
+    // While shown, the keyboard stays inside (Tab goes round in it, and it
+    // takes the focus from the screen behind when presented). A HUD or a
+    // toast that only tells something does not.
+    virtual bool holdsKeyboard() const { return true; }
 
 signals:
     void backgroundTapped();

@@ -3,6 +3,7 @@
 #include "platform/ui/kernel/Animation.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
 
 namespace platform {
 
@@ -122,6 +123,18 @@ void PopupPresenter::show(bool animated)
                     from.y() + qRound((to.y() - from.y()) * p));
     }, {});
     m_content->resize(to.size());
+}
+
+bool PopupPresenter::keyCommand(QKeyEvent* event)
+{
+    // It lies over the screen: Esc closes it before it can take the screen away.
+    if (m_dismissing || event->key() != Qt::Key_Escape || (event->modifiers() & ~Qt::KeypadModifier))
+        return false;
+    if (m_escape)
+        m_escape();
+    else
+        dismiss(true);
+    return true;
 }
 
 void PopupPresenter::dismiss(bool animated, std::function<void()> completion)

@@ -30,11 +30,17 @@ public:
     void setSheetHeight(qreal height) { m_sheetHeight = height; }
     void setDismissOnBackgroundTap(bool on) { m_dismissOnTap = on; }
     void setBackgroundView(QWidget* view);
+    // What Esc does: the content's own close (a card whose close button
+    // also stops its work); without one Esc closes the pop-up.
+    void setEscapeAction(std::function<void()> action) { m_escape = std::move(action); }
     QWidget* backgroundView() const { return m_background.data(); }
 
     void show(bool animated);
     void dismiss(bool animated, std::function<void()> completion = {});
     bool isDismissing() const { return m_dismissing; }
+
+    bool keyCommand(QKeyEvent* event) override;
+    bool holdsKeyboard() const override { return !m_dismissing; }
 
 signals:
     void didDismiss();
@@ -51,6 +57,7 @@ private:
     qreal m_sheetHeight = -1;
     bool m_dismissOnTap = false;
     bool m_dismissing = false;
+    std::function<void()> m_escape;
 };
 
 } // namespace platform

@@ -29,6 +29,8 @@ public:
     // do, said where the phone would have done it).
     static ProgressHUD* showToast(const QString& text);
 
+    bool holdsKeyboard() const override { return false; }
+
     void setMode(Mode mode);
     Mode mode() const { return m_mode; }
     void setLabelText(const QString& text);

@@ -1,8 +1,13 @@
 #include "platform/ui/scrolling/CollectionView.h"
 
+#include "platform/ui/controls/FocusRing.h"
 #include "platform/ui/controls/ImageLoader.h"
 #include "platform/ui/kernel/Animation.h"
+#include "platform/ui/kernel/FocusChain.h"
 
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QSet>
 #include <QShowEvent>
@@ -48,6 +53,9 @@ CollectionView::CollectionView(CollectionViewLayout* layout, QWidget* parent) : 
     setBackgroundColor(Qt::black);
     forwardScrollingToDelegate(this);
     setCollectionViewLayout(layout);
+    // One stop for Tab from outside; the grid walks its items itself.
+    setFocusPolicy(Qt::TabFocus);
+    FocusChain::setLeadsChildren(this);
 }
 
 CollectionView::~CollectionView()
@@ -588,6 +596,17 @@ void CollectionView::layoutElements()
     if (m_restack)
         restack();
     m_inLayout = false;
+    // Items moved or went: the ring follows its item.
+    if (m_keyRing && m_keyRing->isVisible()) {
+        const QRectF frame = m_keyItem.isValid() && m_keyItem.section < int(m_counts.size())
+                && m_keyItem.row < m_counts[m_keyItem.section]
+            ? m_layout->layoutAttributesForItemAtIndexPath(m_keyItem).frame
+            : QRectF();
+        if (frame.isEmpty())
+            m_keyRing->hide();
+        else
+            m_keyRing->setGeometry(pixelFrame(frame));
+    }
 }
 
 void CollectionView::restack()
@@ -604,6 +623,8 @@ void CollectionView::restack()
     for (const QPointer<QWidget>& v : std::as_const(m_extraSubviews))
         if (v && v->parentWidget() == contentView())
             v->raise();
+    if (m_keyRing)
+        m_keyRing->raise();
 }
 
 void CollectionView::addSubview(QWidget* view)
@@ -767,17 +788,245 @@ void CollectionView::touchesEnded(const QPointF& global)
     setHighlightedItem(IndexPath::invalid());
     if (!pressed.isValid() || indexPathForItemAtPoint(contentPoint(global)) != pressed)
         return;
-    CollectionViewDelegate* d = delegate();
-    if (d && !d->shouldSelectItemAtIndexPath(this, pressed).value_or(true))
+    selectByUser(pressed);
+}
+
+void CollectionView::selectByUser(const IndexPath& ip)
+{
+    if (!m_allowsSelection)
         return;
-    selectItemAtIndexPath(pressed);
+    CollectionViewDelegate* d = delegate();
+    if (d && !d->shouldSelectItemAtIndexPath(this, ip).value_or(true))
+        return;
+    selectItemAtIndexPath(ip);
     if (d)
-        d->didSelectItemAtIndexPath(this, pressed);
+        d->didSelectItemAtIndexPath(this, ip);
 }
 
 void CollectionView::touchesCancelled()
 {
     setHighlightedItem(IndexPath::invalid());
+}
+
+void CollectionView::setAllowsSelection(bool allows)
+{
+    m_allowsSelection = allows;
+    setFocusPolicy(allows ? Qt::TabFocus : Qt::NoFocus);
+}
+
+// ---- keyboard ------------------------------------------------------------------
+
+QList<IndexPath> CollectionView::allItems()
+{
+    QList<IndexPath> items;
+    for (int s = 0; s < numberOfSections(); ++s)
+        for (int r = 0; r < numberOfItemsInSection(s); ++r)
+            items << IndexPath(s, r);
+    return items;
+}
+
+QList<CollectionView::KeyStop> CollectionView::keyStops()
+{
+    // Controls of the live headers and footers, read before or after their
+    // section's items.
+    QHash<int, QList<QWidget*>> before;
+    QHash<int, QList<QWidget*>> after;
+    for (const auto& [key, view] : m_visible) {
+        if (key.category != CollectionElementCategory::SupplementaryView || view->isHidden())
+            continue;
+        QList<QWidget*>& into = key.kind == CollectionElementKindSectionFooter ? after[key.ip.section]
+                                                                                : before[key.ip.section];
+        for (QWidget* w : view->findChildren<QWidget*>())
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) && w->isEnabled())
+                into << w;
+    }
+    QList<KeyStop> stops;
+    for (int s = 0; s < numberOfSections(); ++s) {
+        for (QWidget* w : before.value(s))
+            stops << KeyStop{IndexPath::invalid(), w};
+        for (int r = 0; r < numberOfItemsInSection(s); ++r)
+            stops << KeyStop{IndexPath(s, r), nullptr};
+        for (QWidget* w : after.value(s))
+            stops << KeyStop{IndexPath::invalid(), w};
+    }
+    return stops;
+}
+
+bool CollectionView::focusNextPrevChild(bool next)
+{
+    // A grid whose cells take the keyboard themselves leaves Tab to Qt.
+    QWidget* focus = QApplication::focusWidget();
+    if (!(focusPolicy() & Qt::TabFocus) || !focus || (focus != this && !isAncestorOf(focus)))
+        return ScrollView::focusNextPrevChild(next);
+    const QList<KeyStop> stops = keyStops();
+    int at = -1;
+    for (int i = 0; i < stops.size() && at < 0; ++i) {
+        const KeyStop& stop = stops[i];
+        if (focus == this ? stop.item.isValid() && stop.item == m_keyItem
+                          : stop.control && (stop.control == focus || stop.control->isAncestorOf(focus)))
+            at = i;
+    }
+    const int to = at + (next ? 1 : -1);
+    if (at >= 0 && to >= 0 && to < stops.size()) {
+        goToStop(stops[to], next);
+        return true;
+    }
+    // Past the first or last stop: on to the controls around the grid, or
+    // round to its other end when there are none.
+    if (QWidget* around = FocusChain::next(this, next)) {
+        around->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    if (stops.isEmpty())
+        return false;
+    goToStop(next ? stops.first() : stops.last(), next);
+    return true;
+}
+
+void CollectionView::goToStop(const KeyStop& stop, bool forward)
+{
+    const Qt::FocusReason reason = forward ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+    if (stop.control) {
+        stop.control->setFocus(reason);
+        return;
+    }
+    m_keyItem = stop.item;
+    m_ringShown = true;
+    if (hasFocus()) {
+        showKeyboardItem();
+        return;
+    }
+    m_placingKeyItem = true;
+    setFocus(reason);
+    m_placingKeyItem = false;
+}
+
+void CollectionView::focusInEvent(QFocusEvent* event)
+{
+    ScrollView::focusInEvent(event);
+    if (m_placingKeyItem) {
+        showKeyboardItem();
+        return;
+    }
+    const bool tab = event->reason() == Qt::TabFocusReason;
+    if (tab || event->reason() == Qt::BacktabFocusReason) {
+        // Tab comes in at the first stop, Shift-Tab at the last.
+        const QList<KeyStop> stops = keyStops();
+        if (!stops.isEmpty()) {
+            const KeyStop& stop = tab ? stops.first() : stops.last();
+            if (stop.control) {
+                stop.control->setFocus(event->reason());
+                return;
+            }
+            m_keyItem = stop.item;
+        }
+        m_ringShown = true;
+    } else {
+        // The focus given back (a screen shown again): the item it was on.
+        const QList<IndexPath> items = allItems();
+        if (!items.contains(m_keyItem)) {
+            const QList<IndexPath> shown = indexPathsForVisibleItems();
+            m_keyItem = !m_selected.isEmpty() && items.contains(m_selected.first()) ? m_selected.first()
+                        : !shown.isEmpty() ? *std::min_element(shown.begin(), shown.end())
+                        : items.value(0, IndexPath::invalid());
+        }
+        m_ringShown = event->reason() != Qt::MouseFocusReason;
+    }
+    showKeyboardItem();
+}
+
+void CollectionView::focusOutEvent(QFocusEvent* event)
+{
+    ScrollView::focusOutEvent(event);
+    if (m_keyRing)
+        m_keyRing->hide();
+}
+
+IndexPath CollectionView::itemBeside(const IndexPath& from, int key)
+{
+    const QList<IndexPath> items = allItems();
+    const int at = int(items.indexOf(from));
+    if (at < 0)
+        return items.value(0, IndexPath::invalid());
+    if (key == Qt::Key_Left)
+        return at > 0 ? items[at - 1] : IndexPath::invalid();
+    if (key == Qt::Key_Right)
+        return items.value(at + 1, IndexPath::invalid());
+    // Up and down: the nearest row above or below, and in it the item most
+    // nearly over or under this one.
+    const bool down = key == Qt::Key_Down;
+    const QRectF f = layoutAttributesForItemAtIndexPath(from).frame;
+    IndexPath best = IndexPath::invalid();
+    double bestGap = 0;
+    double bestDx = 0;
+    for (const IndexPath& ip : items) {
+        const QRectF g = layoutAttributesForItemAtIndexPath(ip).frame;
+        if (down ? g.top() < f.bottom() - 0.5 : g.bottom() > f.top() + 0.5)
+            continue;
+        const double gap = down ? g.top() - f.bottom() : f.top() - g.bottom();
+        const double dx = qAbs(g.center().x() - f.center().x());
+        if (!best.isValid() || gap < bestGap - 0.5 || (gap <= bestGap + 0.5 && dx < bestDx)) {
+            best = ip;
+            bestGap = gap;
+            bestDx = dx;
+        }
+    }
+    return best;
+}
+
+void CollectionView::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    if (arrow && (modifiers == Qt::NoModifier || modifiers == Qt::ControlModifier)) {
+        const QList<IndexPath> items = allItems();
+        if (!items.contains(m_keyItem))
+            m_keyItem = items.value(0, IndexPath::invalid());
+        const IndexPath to = itemBeside(m_keyItem, key);
+        if (to.isValid()) {
+            if (modifiers == Qt::NoModifier)
+                m_keyItem = to;
+            else if (m_layout && m_layout->moveItemForKeyboard(m_keyItem, to))
+                m_keyItem = to;   // the ring goes with the item
+        }
+        m_ringShown = true;
+        showKeyboardItem();
+        return;
+    }
+    if (modifiers == Qt::NoModifier && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        if (allItems().contains(m_keyItem))
+            selectByUser(m_keyItem);
+        return;
+    }
+    ScrollView::keyPressEvent(event);
+}
+
+void CollectionView::showKeyboardItem()
+{
+    const QRectF frame = hasFocus() && m_ringShown && allItems().contains(m_keyItem)
+        ? layoutAttributesForItemAtIndexPath(m_keyItem).frame
+        : QRectF();
+    if (frame.isEmpty()) {
+        if (m_keyRing)
+            m_keyRing->hide();
+        return;
+    }
+    // Into view first, as little as it takes.
+    const QRectF shown = bounds();
+    double y = contentOffset().y();
+    if (frame.top() < shown.top())
+        y = frame.top();
+    else if (frame.bottom() > shown.bottom())
+        y = frame.bottom() - shown.height();
+    y = qBound(minimumContentOffset().y(), y, qMax(minimumContentOffset().y(), maximumContentOffset().y()));
+    if (!qFuzzyCompare(y + 1, contentOffset().y() + 1))
+        setContentOffset(QPointF(contentOffset().x(), y));
+    if (!m_keyRing)
+        m_keyRing = new FocusRing(contentView());
+    m_keyRing->setGeometry(pixelFrame(frame));
+    m_keyRing->show();
+    m_keyRing->raise();
 }
 
 void CollectionView::setBackgroundColor(const QColor& color)

@@ -19,6 +19,12 @@
 // pan, the wheel, insets and bounce). A press on an item highlights it and a
 // release on the same item selects it, unless a gesture recogniser took the
 // touch. Geometry is in points, content coordinates unless said otherwise.
+//
+// The keyboard reaches every item: Tab and Shift-Tab go from item to item
+// in reading order (and through the controls of headers and footers, such
+// as a banner, where they are read), the arrow keys move across and up and
+// down the grid, Return or Space selects as a tap does, and Ctrl with an
+// arrow asks the layout to move the item there, as a drag would.
 namespace platform {
 
 class Animation;
@@ -85,8 +91,8 @@ public:
     int viewsCreated() const { return m_viewsCreated; }
     int liveViewCount() const;          // placed plus queued
 
-    // Selection (one item at a time).
-    void setAllowsSelection(bool allows) { m_allowsSelection = allows; }
+    // Selection (one item at a time). A grid that selects nothing is no Tab stop.
+    void setAllowsSelection(bool allows);
     bool allowsSelection() const { return m_allowsSelection; }
     void selectItemAtIndexPath(const IndexPath& ip);
     void deselectItemAtIndexPath(const IndexPath& ip);
@@ -101,7 +107,14 @@ public:
     void setNeedsLayout();
     void layoutIfNeeded();
 
+    // The item the keyboard is on (shown by a ring while the grid has the focus).
+    IndexPath keyboardItem() const { return m_keyItem; }
+
 protected:
+    bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void layoutSubviews() override;
     void showEvent(QShowEvent* event) override;
     void touchesBegan(const QPointF& global) override;
@@ -139,6 +152,19 @@ private:
     void restack();
     QPointF contentPoint(const QPointF& global) const;
     void setHighlightedItem(const IndexPath& ip);
+    void selectByUser(const IndexPath& ip);
+
+    // The keyboard's stops in reading order: an item, or a control inside
+    // a header or footer.
+    struct KeyStop {
+        IndexPath item = IndexPath::invalid();
+        QPointer<QWidget> control;
+    };
+    QList<KeyStop> keyStops();
+    QList<IndexPath> allItems();
+    IndexPath itemBeside(const IndexPath& from, int key);
+    void goToStop(const KeyStop& stop, bool forward);
+    void showKeyboardItem();
     bool applyBatch(const QList<IndexPath>& deletes, const QList<IndexPath>& inserts);
 
     CollectionViewLayout* m_layout = nullptr;
@@ -174,6 +200,11 @@ private:
     QList<IndexPath> m_selected;
     IndexPath m_touchItem = IndexPath::invalid();
     QColor m_background;
+
+    IndexPath m_keyItem = IndexPath::invalid();
+    QPointer<QWidget> m_keyRing;
+    bool m_ringShown = false;
+    bool m_placingKeyItem = false;
 };
 
 } // namespace platform

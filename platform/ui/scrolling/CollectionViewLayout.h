@@ -49,6 +49,16 @@ public:
         prepareLayout();
     }
 
+    // A layout whose items can be dragged to another place moves one from
+    // `from` to `to` here when the keyboard asks (Ctrl with an arrow), as a
+    // drag onto `to` would; true when it moved.
+    virtual bool moveItemForKeyboard(const IndexPath& from, const IndexPath& to)
+    {
+        Q_UNUSED(from);
+        Q_UNUSED(to);
+        return false;
+    }
+
     void registerDecorationViewClass(const QString& kind, ViewFactory factory);
     template <class T> void registerClassForDecorationViewOfKind(const QString& kind)
     {

@@ -10,7 +10,9 @@
 #include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/navigation/NavigationItem.h"
 #include "platform/ui/overlays/ActionSheet.h"
+#include "platform/ui/overlays/ActionSheetPicker.h"
 #include "platform/ui/overlays/AlertView.h"
+#include "platform/ui/overlays/PopupPresenter.h"
 #include "platform/ui/scrolling/TableView.h"
 #include "platform/ui/testing/TestDriver.h"
 
@@ -145,6 +147,16 @@ TEST_F(KeyboardRules, TheDesktopKeysDoWhatTheirRuleSays)
         {"Esc on a pushed screen goes back", [&] { pushed(); }, [&] { key(Qt::Key_Escape); }, depth, "1"},
         {"Alt+Left on a pushed screen goes back", [&] { pushed(); }, [&] { key(Qt::Key_Left, Qt::AltModifier); }, depth, "1"},
         {"Esc on the first screen does nothing", [&] {}, [&] { key(Qt::Key_Escape); }, depth, "1"},
+        {"Esc closes a pop-up over a pushed screen before it goes back",
+         [&] { pushed(); PopupPresenter::present(new QWidget, PopupPresenter::StyleAlert, false); },
+         [&] { key(Qt::Key_Escape); },
+         [&] {
+             int shown = 0;
+             for (PopupPresenter* p : window->findChildren<PopupPresenter*>())
+                 shown += p->isVisible() ? 1 : 0;
+             return depth() + QLatin1Char('/') + QString::number(shown);
+         },
+         "2/0"},
         {"Esc presses a presented screen's 取消",
          [&] {
              auto* sheet = new ViewController;
@@ -214,4 +226,69 @@ TEST_F(KeyboardRules, ACoveredScreenGivesUpTheFocusAndGetsItBack)
     key(Qt::Key_Escape);
     EXPECT_EQ(nav->viewControllers().size(), 1);
     EXPECT_TRUE(form->other->hasFocus()) << "its first responder has the focus again";
+}
+
+// Whatever is in front keeps the keyboard: with the focus on a button of
+// the screen behind, Tab and Shift-Tab go round inside the alert, sheet,
+// picker or pop-up, and Space never presses the button behind.
+TEST_F(KeyboardRules, WhatIsInFrontKeepsTheKeyboard)
+{
+    struct Case {
+        const char* what;
+        std::function<QWidget*()> show;
+    };
+    const Case cases[] = {
+        {"an alert",
+         [] { return AlertView::showWithTitle("提示", "确定退出?", "取消", {"退出"}, {}); }},
+        {"an action sheet",
+         [] { return ActionSheet::showWithTitle("", "取消", "", {"拍照", "从相册获取"}, {}); }},
+        {"a picker",
+         [] {
+             auto* picker = new ActionSheetPicker(QStringLiteral("提醒时间"));
+             picker->setColumns({{"前一天", "当天"}, {"01 时", "02 时"}});
+             picker->show();
+             return picker;
+         }},
+        {"a pop-up",
+         [] {
+             auto* card = new QWidget;
+             card->resize(200, 120);
+             auto* close = new Button(Button::System, card);
+             close->setTitle(QStringLiteral("关闭"));
+             close->setFrame(QRectF(10, 10, 80, 40));
+             return PopupPresenter::present(card, PopupPresenter::StyleAlert, false);
+         }},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        if (!first) {
+            TearDown();
+            log.clear();
+            SetUp();
+        }
+        first = false;
+        TestDriver::type(form->field, QStringLiteral("x"));
+        key(Qt::Key_Tab);
+        key(Qt::Key_Tab);
+        ASSERT_TRUE(form->other->hasFocus()) << c.what;
+        QPointer<QWidget> front = c.show();
+        TestDriver::processEvents();
+        ASSERT_TRUE(front) << c.what;
+        const auto inFront = [&] {
+            QWidget* focus = QApplication::focusWidget();
+            return focus && (focus == front || front->isAncestorOf(focus));
+        };
+        EXPECT_TRUE(inFront()) << c.what << ": it takes the keyboard when it comes";
+        for (Qt::KeyboardModifiers m : {Qt::NoModifier, Qt::ShiftModifier}) {
+            for (int i = 0; i < 6; ++i) {
+                key(Qt::Key_Tab, m);
+                EXPECT_TRUE(inFront()) << c.what << (m ? " Shift-Tab " : " Tab ") << i << ": "
+                                       << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                                                       : "nothing");
+            }
+        }
+        key(Qt::Key_Space);
+        TestDriver::processEvents();
+        EXPECT_FALSE(log.contains(QStringLiteral("other"))) << c.what;
+    }
 }

@@ -1,0 +1,118 @@
+// Tab and Shift-Tab: Qt's focus chain, kept inside what is in front.
+#include "platform/ui/kernel/FocusChain.h"
+
+#include "platform/ui/kernel/ViewController.h"
+#include "platform/ui/kernel/Window.h"
+#include "platform/ui/overlays/OverlayView.h"
+
+#include <QVariant>
+#include <QWidget>
+
+namespace platform {
+
+namespace {
+
+const char* const kLeads = "platformLeadsChildFocus";
+
+QWidget* deepestProxy(QWidget* w)
+{
+    QWidget* proxy = w->focusProxy();
+    while (proxy && proxy->focusProxy())
+        proxy = proxy->focusProxy();
+    return proxy;
+}
+
+// Qt's own test for a Tab stop, compound widgets (a view whose focus goes to
+// a child) included.
+bool takesTab(QWidget* test, QWidget* from, QWidget* window, bool forward)
+{
+    QWidget* proxy = deepestProxy(test);
+    const Qt::FocusPolicy policy = proxy ? proxy->focusPolicy() : test->focusPolicy();
+    if ((policy & Qt::TabFocus) != Qt::TabFocus)
+        return false;
+    if (proxy && (forward ? proxy->isAncestorOf(test) : test->isAncestorOf(proxy)))
+        return false;
+    return test->isVisibleTo(window) && test->isEnabled() && from != proxy;
+}
+
+// Reached through a view that leads its children, never directly.
+bool ledByAnother(QWidget* test, QWidget* window)
+{
+    for (QWidget* p = test->parentWidget(); p && p != window; p = p->parentWidget())
+        if (FocusChain::leadsChildren(p) && (p->focusPolicy() & Qt::TabFocus))
+            return true;
+    return false;
+}
+
+}
+
+QWidget* FocusChain::front(QWidget* window)
+{
+    if (!window)
+        return nullptr;
+    QWidget* presented = nullptr;
+    if (auto* w = qobject_cast<Window*>(window)) {
+        ViewController* root = w->rootViewController();
+        ViewController* top = root ? root->topmostPresented() : nullptr;
+        if (top && top != root && top->isViewLoaded())
+            presented = top->view();
+    }
+    const QObjectList children = window->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        auto* child = qobject_cast<QWidget*>(*it);
+        if (!child || child->isHidden())
+            continue;
+        if (auto* overlay = qobject_cast<OverlayView*>(child); overlay && overlay->holdsKeyboard())
+            return overlay;
+        if (child == presented)
+            return presented;
+    }
+    return nullptr;
+}
+
+QWidget* FocusChain::next(QWidget* from, bool forward)
+{
+    if (!from)
+        return nullptr;
+    QWidget* window = from->window();
+    QWidget* inFront = front(window);
+    const bool passOwn = leadsChildren(from) && (from->focusPolicy() & Qt::TabFocus);
+    QWidget* found = nullptr;
+    // As Qt walks: forward to the first stop, backward to the last one
+    // before coming round to `from` again.
+    for (QWidget* test = from->nextInFocusChain(); test && test != from; test = test->nextInFocusChain()) {
+        if (test->window() != window || (passOwn && from->isAncestorOf(test)))
+            continue;
+        if (inFront && test != inFront && !inFront->isAncestorOf(test))
+            continue;
+        if (!takesTab(test, from, window, forward) || ledByAnother(test, window))
+            continue;
+        found = test;
+        if (forward)
+            break;
+    }
+    return found;
+}
+
+bool FocusChain::move(QWidget* from, bool forward)
+{
+    if (QWidget* to = next(from, forward)) {
+        to->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    // Nothing else to reach in front: the key stays there all the same.
+    return from && front(from->window()) != nullptr;
+}
+
+void FocusChain::setLeadsChildren(QWidget* view)
+{
+    if (view)
+        view->setProperty(kLeads, true);
+}
+
+bool FocusChain::leadsChildren(const QWidget* view)
+{
+    return view && view->property(kLeads).toBool();
+}
+
+} // namespace platform

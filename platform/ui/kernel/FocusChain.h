@@ -1,0 +1,31 @@
+#pragma once
+
+class QWidget;
+
+// The Tab order of the app's windows: Qt's focus chain, with two rules of
+// the app's own. What is in front (an alert, a sheet, a picker, a presented
+// screen) keeps the keyboard: Tab and Shift-Tab go round inside it, never to
+// the screen behind. And a view that leads the keyboard among its own
+// children (a grid with a banner in it) is reached as one: Tab from outside
+// stops at the view, which then walks its own stops in reading order.
+namespace platform {
+
+class FocusChain {
+public:
+    // What keeps the keyboard in the window now: its topmost shown overlay
+    // that holds the keys, else the topmost presented screen; none when the
+    // root screen is in front.
+    static QWidget* front(QWidget* window);
+
+    // The control Tab (or Shift-Tab) reaches from `from`, passing over
+    // `from`'s own children when it leads them; none when there is none.
+    static QWidget* next(QWidget* from, bool forward);
+    // Gives that control the focus; false when there is none outside what
+    // is in front, and none inside it either.
+    static bool move(QWidget* from, bool forward);
+
+    static void setLeadsChildren(QWidget* view);
+    static bool leadsChildren(const QWidget* view);
+};
+
+} // namespace platform

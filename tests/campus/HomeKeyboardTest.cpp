@@ -1,0 +1,149 @@
+#include "campus/BWCycleScrollView.h"
+#include "campus/KXSecondScreenCollectionViewController.h"
+#include "core/ZiZavidadureAppConfigManager.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/testing/TestDriver.h"
+#include "tests/campus/HomeFixture.h"
+#include "tests/support/TestSupport.h"
+
+#include <QApplication>
+#include <functional>
+
+using namespace platform;
+
+namespace {
+
+// The name of a grid's item: one list of menus per section.
+using Deck = std::function<QVariantMap(const IndexPath&)>;
+
+// What a keyboard student is on: the banner, a grid's item by its name, or
+// "" when outside the grid.
+QString keyStop(CollectionView* grid, BWCycleScrollView* banner, const Deck& deck)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (banner && focus == banner)
+        return QStringLiteral("banner");
+    if (focus != grid)
+        return QString();
+    const QVariantMap item = deck(grid->keyboardItem());
+    return (item.contains("Name") ? item.value("Name") : item.value("name")).toString();
+}
+
+}
+
+class HomeKeyboardTest : public HomeTest {
+protected:
+    void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { TestDriver::pressKey(k, m, m_window.get()); }
+    BWCycleScrollView* banner() const { return m_home->adBanner()->cycleScrollView(); }
+    Deck homeDeck() const
+    {
+        return [home = m_home](const IndexPath& ip) {
+            return home ? home->deck().value(ip.section).value(ip.row).toMap() : QVariantMap();
+        };
+    }
+    QString stop() const { return keyStop(grid(), banner(), homeDeck()); }
+    // Tab (or Shift-Tab) until the keyboard is on `name` in `grid`, at most a few rounds.
+    bool tabTo(const QString& name, CollectionView* grid, const Deck& deck)
+    {
+        for (int i = 0; i < 80 && keyStop(grid, banner(), deck) != name; ++i)
+            key(Qt::Key_Tab);
+        return keyStop(grid, banner(), deck) == name;
+    }
+    bool tabTo(const QString& name) { return tabTo(name, grid(), homeDeck()); }
+};
+
+// Tab goes through the banner and every item in reading order, menus, cards
+// and shortcuts, then on out of the grid; Shift-Tab comes back the same way.
+// Space opens a menu's second level, whose items are Tab stops too, and
+// Return opens a leaf.
+TEST_F(HomeKeyboardTest, TabReadsEveryItemInOrderAndReturnOrSpaceOpensIt)
+{
+    openHome();
+    ASSERT_TRUE(waitForDeck());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return banner()->totalPages() > 1; }, 8000));
+    const QStringList reading = QStringList{"banner"} + namesIn(0) + namesIn(1) + namesIn(2);
+
+    // Round the grid and back: with nothing else on the screen, Tab past the
+    // last item comes round to the banner, Shift-Tab before it to the last.
+    ASSERT_TRUE(tabTo("banner"));
+    QStringList forward{"banner"};
+    for (int i = 0; i < reading.size() + 5; ++i) {
+        key(Qt::Key_Tab);
+        const QString at = stop();
+        if (at.isEmpty() || at == "banner")
+            break;
+        forward << at;
+    }
+    EXPECT_EQ(forward, reading);
+    EXPECT_EQ(stop(), "banner");
+
+    QStringList backward;
+    for (int i = 0; i < reading.size() + 5; ++i) {
+        key(Qt::Key_Tab, Qt::ShiftModifier);
+        const QString at = stop();
+        if (at.isEmpty())
+            break;
+        backward.prepend(at);
+        if (at == "banner")
+            break;
+    }
+    EXPECT_EQ(backward, reading);
+
+    // Space on the first menu: its second level.
+    const QString menu = namesIn(0).value(0);
+    ASSERT_TRUE(tabTo(menu));
+    key(Qt::Key_Space);
+    TestDriver::processEvents();
+    auto* second = qobject_cast<KXSecondScreenCollectionViewController*>(m_nav->topViewController());
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->title(), menu);
+    TestDriver::processEvents();
+    const Deck secondDeck = [second](const IndexPath& ip) { return second->deck().value(ip.row).toMap(); };
+    ASSERT_TRUE(tabTo(QStringLiteral("课表查询"), second->collectionView(), secondDeck));
+    key(Qt::Key_Return);
+    TestDriver::processEvents();
+    EXPECT_TRUE(qobject_cast<TimetableStandIn*>(m_nav->topViewController()));
+}
+
+// Ctrl with an arrow moves the shortcut the keyboard is on as a drag does:
+// among the picks only, never past "更多", the order stored at once, and the
+// keyboard stays on the moved item.
+TEST_F(HomeKeyboardTest, CtrlArrowsMoveAShortcutAndTheOrderIsStored)
+{
+    openHome();
+    ASSERT_TRUE(waitForDeck());
+    ASSERT_EQ(namesIn(2), (QStringList{"课表查询", "成绩查询", "校园卡", "更多"}));
+    const QStringList menus = namesIn(0);
+    ASSERT_TRUE(tabTo(QStringLiteral("课表查询")));
+
+    struct Step {
+        Qt::Key key;
+        QStringList shortcuts;
+    };
+    const Step steps[] = {
+        {Qt::Key_Right, {"成绩查询", "课表查询", "校园卡", "更多"}},
+        {Qt::Key_Right, {"成绩查询", "校园卡", "课表查询", "更多"}},
+        {Qt::Key_Right, {"成绩查询", "校园卡", "课表查询", "更多"}},   // "更多" stays last
+        {Qt::Key_Up, {"成绩查询", "校园卡", "课表查询", "更多"}},      // not among the cards
+        {Qt::Key_Left, {"成绩查询", "课表查询", "校园卡", "更多"}},
+    };
+    for (const Step& step : steps) {
+        key(step.key, Qt::ControlModifier);
+        TestDriver::processEvents();
+        EXPECT_EQ(namesIn(2), step.shortcuts);
+        EXPECT_EQ(stop(), QStringLiteral("课表查询"));
+    }
+    EXPECT_EQ(namesIn(0), menus);
+    const QStringList stored{"ScoreQuery", "ScheduleQuery", "CampusCard"};
+    EXPECT_EQ(ZiZavidadureAppConfigManager::sharedInstance().userPickedApps(), stored);
+    EXPECT_EQ(UserDefaults::standardUserDefaults()
+                  .objectForKey(ZiZavidadureAppConfigManager::userPickedAppsKey())
+                  .toStringList(),
+              stored);
+
+    // A relaunch shows the order the keys left.
+    openHome();
+    ASSERT_TRUE(waitForDeck());
+    EXPECT_EQ(namesIn(2), (QStringList{"成绩查询", "课表查询", "校园卡", "更多"}));
+}
