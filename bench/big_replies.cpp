@@ -11,6 +11,7 @@
 // reference: the same reply received through a bare QNetworkAccessManager
 // and parsed by QJsonDocument, the floor of any screen that shows it.
 #include "account/PersonalInfoViewController.h"
+#include "account/PlaceListTableViewController.h"
 #include "bench/support/SideBySide.h"
 #include "campus/DiscoveryAddAppViewController.h"
 #include "campus/DiscoveryViewController.h"
@@ -343,16 +344,17 @@ BENCHMARK(BM_ServiceDirectory)->UseManualTime()->Unit(benchmark::kMillisecond)->
 
 void BM_PlaceList(benchmark::State& state)
 {
+    // The first level of the picker, as the form's 籍贯 row opens it.
     measure(state, g_servers->campusBaseUrl(), QStringLiteral("/ajax/AjaxSystem/GetPlaceList"), placesBody(),
             [] {
-                PersonalInfoViewController* form = openForm();
-                meter().start();
-                tapRow(form, 2, 0);
-                return g_nav->topViewController();
+                auto* places = new PlaceListTableViewController(
+                    QVariantMap{{QStringLiteral("Code"), QStringLiteral("0")}, {QStringLiteral("Level"), 1}}, nullptr,
+                    nullptr, g_nav->topViewController());
+                g_nav->pushViewController(places, false);
+                return places;
             },
-            [](platform::ViewController*) {
-                auto* top = dynamic_cast<platform::TableViewController*>(g_nav->topViewController());
-                return top && !top->tableView()->visibleCells().isEmpty();
+            [](platform::ViewController* screen) {
+                return !static_cast<PlaceListTableViewController*>(screen)->tableView()->visibleCells().isEmpty();
             });
 }
 BENCHMARK(BM_PlaceList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
