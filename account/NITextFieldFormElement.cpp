@@ -3,8 +3,10 @@
 #include "account/AccountStyle.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/kernel/Font.h"
+#include "platform/ui/kernel/TextFitting.h"
 
 #include <QFontMetricsF>
+#include <algorithm>
 
 namespace {
 constexpr qreal kFieldFontSize = 17;
@@ -113,9 +115,12 @@ void NITextFieldFormElementCell::fitFieldFont()
     // Long values shrink to the field's width, down to the smallest readable size.
     const QString text = m_textField->text().isEmpty() ? m_textField->placeholderText() : m_textField->text();
     const qreal room = m_textField->width() - 8;
-    qreal size = kFieldFontSize;
+    // What fits at the smallest size bounds what any size can show.
+    const QString shown = platform::TextFitting::shownPrefix(text, platform::Font::systemFont(kMinimumFieldFontSize),
+                                                             QSizeF(std::max<qreal>(0, room), 0));
+    qreal size = shown.size() < text.size() ? kMinimumFieldFontSize : kFieldFontSize;
     while (size > kMinimumFieldFontSize && room > 0
-           && QFontMetricsF(platform::Font::systemFont(size)).horizontalAdvance(text) > room)
+           && QFontMetricsF(platform::Font::systemFont(size)).horizontalAdvance(shown) > room)
         size -= 1;
     if (m_textField->font().pixelSize() != qRound(size))
         m_textField->setFont(platform::Font::systemFont(size));

@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include "platform/ui/kernel/Window.h"
 
+#include <QCache>
 #include <QFontMetricsF>
 #include <QMutex>
 #include <cmath>
@@ -22,6 +23,9 @@ namespace {
 constexpr double kLineSpacing = 3;
 constexpr double kTextInsets = 13 + 13 + 5.2;
 constexpr double kActionHeight = 40;
+// A bubble's text is at most this tall (some 450 lines); a longer text is
+// cut, and read whole in the full-text viewer.
+constexpr double kMaxTextHeight = 10000;
 
 QMutex fontMutex;
 std::optional<QFont> classFont;
@@ -78,18 +82,44 @@ double QMMessageBubbleView::neededWidthForText(const QString& text)
     return std::ceil(box.width()) + 5;
 }
 
+QString QMMessageBubbleView::shownText(const QString& text, const QSizeF& screen)
+{
+    platform::RichTextStyle style;
+    style.font = bubbleFont();
+    style.lineSpacing = kLineSpacing;
+    const double maxWidth = screen.width() * maxTextWidthFactor(screen);
+    // Rows are measured and laid out again and again; a cut text is worked
+    // out once.
+    static QMutex mutex;
+    static QCache<QString, QString> cache(64);
+    const QString key = QString::number(maxWidth) + style.font.key() + QLatin1Char('\n') + text;
+    {
+        QMutexLocker lock(&mutex);
+        if (const QString* shown = cache.object(key))
+            return *shown;
+    }
+    const QString shown = platform::textWithinHeight(text, style, maxWidth, kMaxTextHeight);
+    QMutexLocker lock(&mutex);
+    cache.insert(key, new QString(shown));
+    return shown;
+}
+
 QSizeF QMMessageBubbleView::neededSizeForText(const QString& text, const QSizeF& screen)
 {
     const double maxWidth = screen.width() * maxTextWidthFactor(screen);
-    const double oneLine = neededWidthForText(text);
+    const QString shown = shownText(text, screen);
     platform::RichTextStyle style;
     style.font = bubbleFont();
     style.lineSpacing = kLineSpacing;
     const QSizeF measured =
-        platform::measureRichText(platform::MessageTextFormatter::attributedText(text), style, maxWidth);
+        platform::measureRichText(platform::MessageTextFormatter::attributedText(shown), style, maxWidth);
+    // A cut text fills its lines.
+    if (shown.size() != text.size())
+        return {std::ceil(measured.width()), measured.height()};
     // A text that fits one line takes its one-line width; a wrapped one the
     // smaller of that and the width its lines take (its widest line, not the
     // whole box).
+    const double oneLine = neededWidthForText(text);
     const double width = oneLine <= maxWidth ? oneLine : std::min(oneLine, std::ceil(measured.width()));
     return {width, measured.height()};
 }
@@ -264,7 +294,7 @@ void QMMessageBubbleView::configureMessageDisplayMediaWithMessage(const QMMessag
         platform::RichTextStyle style = m_text->style();
         style.font = font();
         m_text->setStyle(style);
-        m_text->setAttributedText(platform::MessageTextFormatter::attributedText(m.text));
+        m_text->setAttributedText(platform::MessageTextFormatter::attributedText(shownText(m.text)));
         if (m.messageMediaType == QMMessageMediaTypeTextAction)
             m_actionBtn->setTitle(m.actionTitleName);
         break;

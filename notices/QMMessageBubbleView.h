@@ -40,6 +40,9 @@ public:
     static QSizeF screenSize();
     static double maxTextWidthFactor(const QSizeF& screen);
     static double neededWidthForText(const QString& text);
+    // What the bubble shows of a text: the whole text, or the lines a bubble
+    // can be tall ending in "…".
+    static QString shownText(const QString& text, const QSizeF& screen = screenSize());
     static QSizeF neededSizeForText(const QString& text, const QSizeF& screen = screenSize());
     static QSizeF neededSizeForPhoto() { return {140, 140}; }
     static QSizeF neededSizeForVoiceDuration(const QString& voiceDuration);

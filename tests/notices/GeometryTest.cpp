@@ -116,6 +116,56 @@ TEST_P(BubbleGeometry, TextBubblesWrapAtTheScreensFactorWithLineSpacing3)
     EXPECT_NEAR(two.height(), 2 * oneLineHeight, 0.5);
 }
 
+// However long a text, its bubble is no taller than some 450 lines: the text
+// is cut after the last line that fits and ends in "…"; a text that fits
+// stays whole and measures as before.
+TEST_P(BubbleGeometry, AVeryLongTextIsCutToTheTallestBubble)
+{
+    const QSizeF s = GetParam().size;
+    const double maxWidth = s.width() * GetParam().factor;
+    platform::RichTextStyle style;
+    style.font = QMMessageBubbleView::bubbleFont();
+    style.lineSpacing = 3;
+    const double lineHeight = QMMessageBubbleView::neededSizeForText(QStringLiteral("一"), s).height();
+    auto repeated = [](const QString& piece, int characters) {
+        QString text;
+        while (text.size() < characters)
+            text += piece;
+        return text;
+    };
+    struct Case {
+        const char* name;
+        QString text;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"unbroken Chinese", repeated(kLong, 1200000), true},
+        {"short lines", repeated(QStringLiteral("第一行\n"), 400000), true},
+        {"latin words, a link and phone numbers",
+         repeated(QStringLiteral("call 13800138000 or see www.example.edu/x?a=1 soon "), 1000000), true},
+        {"a long notice that fits", repeated(kLong, 2000), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString shown = QMMessageBubbleView::shownText(c.text, s);
+        const QSizeF bubble = QMMessageBubbleView::neededSizeForText(c.text, s);
+        EXPECT_LE(bubble.width(), maxWidth);
+        if (!c.cut) {
+            EXPECT_EQ(shown, c.text);
+            EXPECT_DOUBLE_EQ(bubble.height(),
+                             platform::measureRichText(platform::MessageTextFormatter::attributedText(c.text), style,
+                                                       maxWidth).height());
+            continue;
+        }
+        ASSERT_TRUE(shown.endsWith(QChar(0x2026)));
+        const QString kept = shown.chopped(1);
+        EXPECT_TRUE(c.text.startsWith(kept));
+        EXPECT_GT(kept.size(), 1000);
+        EXPECT_LE(bubble.height(), 10000 + lineHeight);
+        EXPECT_GT(bubble.height(), 10000 - 2 * lineHeight);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Phones, BubbleGeometry,
                          ::testing::Values(Screen{{375, 667}, 0.6}, Screen{{414, 736}, 0.62}));
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/kernel/Font.h"
 #include "platform/ui/kernel/Layer.h"
+#include "platform/ui/kernel/TextFitting.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -79,7 +80,7 @@ QList<Label::ColoredRange> Label::coloredRanges() const
 
 void Label::paintColoredText(QPainter& p)
 {
-    QTextLayout layout(text(), p.font());
+    QTextLayout layout(TextFitting::shownPrefix(text(), p.font(), size()), p.font());
     QTextOption option(alignment() & Qt::AlignHorizontal_Mask);
     option.setWrapMode(m_lines == 1 ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -113,8 +114,10 @@ void Label::setFrame(const QRectF& frame)
 
 void Label::sizeToFit()
 {
-    const QSizeF s = Font::boundingSize(text(), m_font,
-                                        QSizeF(m_lines == 1 ? 10000 : width(), 10000));
+    // One line is measured unwrapped, as wide as it is.
+    const QSizeF s = m_lines == 1
+        ? Font::boundingSize(TextFitting::shownPrefix(text(), m_font, QSizeF(10000, 0)), m_font, QSizeF(10000, 10000))
+        : Font::boundingSize(text(), m_font, QSizeF(width(), 10000));
     resize(qCeil(s.width()), qCeil(s.height()));
 }
 
@@ -125,9 +128,14 @@ QFont Label::fittedFont() const
     QFont f = m_font;
     const int original = f.pixelSize();
     const int minimum = qMax(1, int(original * m_minScale));
+    f.setPixelSize(minimum);
+    // What fits at the smallest size bounds what any size can show.
+    const QString shown = TextFitting::shownPrefix(text(), f, QSizeF(width(), 0));
+    if (shown.size() < text().size())
+        return f;
     for (int px = original; px > minimum; --px) {
         f.setPixelSize(px);
-        if (QFontMetricsF(f).horizontalAdvance(text()) <= width())
+        if (QFontMetricsF(f).horizontalAdvance(shown) <= width())
             return f;
     }
     f.setPixelSize(minimum);
@@ -146,17 +154,18 @@ void Label::paintEvent(QPaintEvent*)
         return;
     }
     int flags = int(alignment());
-    QString shown = text();
-    if (m_lines == 1) {
-        shown = QFontMetricsF(p.font()).elidedText(shown, Qt::ElideRight, width());
-    } else {
-        flags |= Qt::TextWordWrap;
-    }
     QRectF r = rect();
     if (m_lines > 1) {
         const qreal maxH = QFontMetricsF(p.font()).lineSpacing() * m_lines;
         if (r.height() > maxH)
             r.setHeight(maxH), r.moveCenter(QRectF(rect()).center());
+    }
+    // Only what the label can show is laid out, however long the text.
+    QString shown = TextFitting::shownPrefix(text(), p.font(), m_lines == 1 ? QSizeF(width(), 0) : r.size());
+    if (m_lines == 1) {
+        shown = QFontMetricsF(p.font()).elidedText(shown, Qt::ElideRight, width());
+    } else {
+        flags |= Qt::TextWordWrap;
     }
     p.drawText(r, flags, shown);
     Layer::paintBorder(p, this);

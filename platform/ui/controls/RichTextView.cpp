@@ -1,6 +1,9 @@
 #include "platform/ui/controls/RichTextView.h"
 
+#include "platform/ui/kernel/TextFitting.h"
+
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextBlock>
@@ -11,6 +14,7 @@
 #include <QtMath>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace platform {
 
@@ -119,9 +123,14 @@ bool needsDocument(const AttributedText& text, qreal maxWidth)
 
 // The document's own arithmetic for the same text: one layout per paragraph,
 // split at the runs' edges as the document splits its fragments, each line
-// its rounded-up height plus the extra spacing.
-QSizeF measureWithLines(const AttributedText& text, const RichTextStyle& style, qreal maxWidth)
+// its rounded-up height plus the extra spacing. With `fitting`, it stops at
+// the first line that would end below `maxHeight` and gives where that line
+// starts (the text's length when all of it fits).
+QSizeF measureWithLines(const AttributedText& text, const RichTextStyle& style, qreal maxWidth,
+                        qreal maxHeight = std::numeric_limits<qreal>::infinity(), qsizetype* fitting = nullptr)
 {
+    if (fitting)
+        *fitting = text.text.size();
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     const QString& s = text.text;
@@ -153,7 +162,13 @@ QSizeF measureWithLines(const AttributedText& text, const RichTextStyle& style, 
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(maxWidth);
-            height += std::ceil(line.ascent() + line.descent() + line.leading()) + style.lineSpacing;
+            const qreal lineHeight = std::ceil(line.ascent() + line.descent() + line.leading()) + style.lineSpacing;
+            if (fitting && height + lineHeight > maxHeight) {
+                layout.endLayout();
+                *fitting = start + line.textStart();
+                return {std::min(widest, maxWidth), height};
+            }
+            height += lineHeight;
             widest = std::max(widest, line.naturalTextWidth());
         }
         layout.endLayout();
@@ -173,6 +188,27 @@ QSizeF measureRichText(const AttributedText& text, const RichTextStyle& style, q
     auto doc = layoutRichText(text, style, maxWidth);
     const qreal height = doc->documentLayout()->documentSize().height();
     return {std::min<qreal>(doc->idealWidth(), maxWidth < 0 ? doc->idealWidth() : maxWidth), height};
+}
+
+QString textWithinHeight(const QString& text, const RichTextStyle& style, qreal maxWidth, qreal maxHeight)
+{
+    // Every line holds at least one character, so a text with fewer
+    // characters than the height has lines fits without being laid out.
+    const qreal lowestLine = std::max<qreal>(1, QFontMetricsF(style.font).height() - 2 + style.lineSpacing);
+    if (qreal(text.size()) + 1 <= maxHeight / lowestLine)
+        return text;
+    AttributedText shown;
+    shown.text = TextFitting::shownPrefix(text, style.font, QSizeF(maxWidth, maxHeight));
+    qsizetype fitting = 0;
+    measureWithLines(shown, style, maxWidth, maxHeight, &fitting);
+    if (fitting >= text.size())
+        return text;
+    QString cut = text.left(fitting);
+    while (!cut.isEmpty() && (endsBlock(cut.back()) || cut.back().isSpace()))
+        cut.chop(1);
+    if (!cut.isEmpty() && cut.back().isHighSurrogate())
+        cut.chop(1);
+    return cut + QChar(0x2026);
 }
 
 RichTextView::RichTextView(QWidget* parent) : View(parent)

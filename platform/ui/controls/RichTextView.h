@@ -60,6 +60,10 @@ struct RichTextStyle {
 std::unique_ptr<QTextDocument> layoutRichText(const AttributedText& text, const RichTextStyle& style, qreal width);
 // Laid-out size at the given maximum width: width is the widest line.
 QSizeF measureRichText(const AttributedText& text, const RichTextStyle& style, qreal maxWidth);
+// The leading lines of `text` that fit `maxHeight` at `maxWidth`, with "…"
+// after them when lines were left out; a text that fits comes back as it is.
+// Only the lines that fit are laid out, however long the text.
+QString textWithinHeight(const QString& text, const RichTextStyle& style, qreal maxWidth, qreal maxHeight);
 
 class RichTextView : public View {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "platform/ui/kernel/Font.h"
 
+#include "platform/ui/kernel/TextFitting.h"
+
 #include <QFontMetricsF>
 #include <QStringList>
 
@@ -52,7 +54,8 @@ QSizeF Font::boundingSize(const QString& text, const QFont& font, const QSizeF& 
 {
     const QFontMetricsF fm(font);
     const QRectF r = fm.boundingRect(QRectF(0, 0, maxSize.width(), maxSize.height()),
-                                     Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+                                     Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+                                     TextFitting::shownPrefix(text, font, maxSize));
     return QSizeF(qMin(r.width(), maxSize.width()), qMin(r.height(), maxSize.height()));
 }
 

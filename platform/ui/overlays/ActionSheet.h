@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/ui/overlays/OverlayView.h"
+#include "platform/ui/scrolling/TableViewDataSource.h"
+#include "platform/ui/scrolling/TableViewDelegate.h"
 
 #include <QStringList>
 #include <functional>
@@ -8,12 +10,15 @@
 // A sheet of buttons rising from the bottom of the window. Indices follow
 // the order shown: the destructive button (if any) first, then the others,
 // the cancel button last. The completion runs once; a tap on the dimmed
-// background counts as cancel. Portrait only.
+// background counts as cancel. Items that would not fit the window scroll
+// as a table's rows (cells only for the rows on screen) above the cancel
+// button. Portrait only.
 namespace platform {
 
 class Button;
+class TableView;
 
-class ActionSheet : public OverlayView {
+class ActionSheet : public OverlayView, public TableViewDataSource, public TableViewDelegate {
     Q_OBJECT
 public:
     using Completion = std::function<void(ActionSheet* sheet, int buttonIndex)>;
@@ -35,15 +40,24 @@ public:
     static Qt::ScreenOrientations supportedInterfaceOrientations() { return Qt::PortraitOrientation; }
 
     bool keyCommand(QKeyEvent* event) override;
+    // The scrolling rows of a sheet whose items do not fit; none otherwise.
+    TableView* itemList() const { return m_list; }
+
+    int numberOfRowsInSection(TableView* tableView, int section) override;
+    TableViewCell* cellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+    double heightForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+    void didSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
 
 protected:
     void hostResized() override { layoutSheet(); }
 
 private:
+    Button* makeButton(int index);
     void layoutSheet();
     QWidget* m_sheet = nullptr;
     class Label* m_title = nullptr;
-    QList<Button*> m_buttons;
+    TableView* m_list = nullptr;
+    QList<Button*> m_buttons;     // one per index; none for the rows of the list
     QStringList m_titles;
     int m_cancelIndex = -1;
     int m_destructiveIndex = -1;

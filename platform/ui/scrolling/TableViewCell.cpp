@@ -3,6 +3,7 @@
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/kernel/Font.h"
+#include "platform/ui/kernel/TextFitting.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -230,9 +231,10 @@ void TableViewCell::layoutSubviews()
     case TableViewCellStyle::Value1: {
         qreal textRight = rightEdge;
         if (detailUsable) {
-            const qreal dw = qMin<qreal>(qCeil(QFontMetricsF(m_detailLabel->font())
-                                                   .horizontalAdvance(m_detailLabel->text())) + 1,
-                                         qMax<qreal>(0, rightEdge - x));
+            const qreal room = qMax<qreal>(0, rightEdge - x);
+            const QString shown = TextFitting::shownPrefix(m_detailLabel->text(), m_detailLabel->font(), QSizeF(room, 0));
+            const qreal dw = qMin<qreal>(qCeil(QFontMetricsF(m_detailLabel->font()).horizontalAdvance(shown)) + 1,
+                                         room);
             m_detailLabel->setGeometry(QRectF(rightEdge - dw, 0, dw, h).toRect());
             textRight = rightEdge - dw - 10;
         }

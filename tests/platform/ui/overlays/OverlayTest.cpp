@@ -17,6 +17,7 @@
 #include "platform/ui/overlays/AlertView.h"
 #include "platform/ui/overlays/PopupPresenter.h"
 #include "platform/ui/overlays/ProgressHUD.h"
+#include "platform/ui/scrolling/TableView.h"
 #include "platform/ui/testing/TestDriver.h"
 
 #include <QPointer>
@@ -100,6 +101,57 @@ TEST_F(OverlayTest, ActionSheetIndicesFollowShownOrderAndBackgroundTapCancels)
     ActionSheet::showWithTitle("", "取消", "", {"拍照"}, [&](ActionSheet*, int i) { calls << i; });
     TestDriver::tapAt(window, QPoint(100, 100));
     EXPECT_EQ(calls, (QList<int>{1, 0, 1}));
+}
+
+// A sheet of more items than the window holds scrolls them as a table's
+// rows above its cancel button: the first and the last item are reached by
+// the mouse and the keys, and only rows on screen are ever made.
+TEST_F(OverlayTest, ActionSheetOfManyItemsScrollsThem)
+{
+    QStringList items;
+    for (int i = 1; i <= 3000; ++i)
+        items << QStringLiteral("选项%1").arg(i);
+    QList<int> calls;
+    auto show = [&] {
+        ActionSheet* sheet = ActionSheet::showWithTitle("政治面貌", "取消", "", items,
+                                                        [&](ActionSheet*, int i) { calls << i; });
+        TestDriver::processEvents();
+        return sheet;
+    };
+
+    QPointer<ActionSheet> sheet = show();
+    EXPECT_LT(sheet->findChildren<QWidget*>().size(), 200) << "widgets for items off screen";
+    EXPECT_EQ(sheet->numberOfButtons(), 3001);
+    EXPECT_TRUE(TestDriver::findByText("政治面貌", sheet));
+    EXPECT_TRUE(TestDriver::tapText("选项1", sheet));
+    TestDriver::processEvents();
+    EXPECT_FALSE(sheet);
+
+    // Forty items scroll too: the wheel reaches the last one.
+    const QStringList all = items;
+    items = all.mid(0, 40);
+    sheet = show();
+    ASSERT_TRUE(sheet->itemList());
+    const QPoint middle = sheet->itemList()->mapTo(window, sheet->itemList()->rect().center());
+    for (int turn = 0; turn < 60; ++turn)
+        TestDriver::wheel(window, middle, QPoint(0, -120));
+    EXPECT_TRUE(TestDriver::tapText("选项40", sheet));
+    TestDriver::processEvents();
+    items = all;
+
+    // The keys start on the first row: one down and Return.
+    sheet = show();
+    TestDriver::pressKey(Qt::Key_Down);
+    TestDriver::pressKey(Qt::Key_Return);
+    TestDriver::processEvents();
+
+    // Esc and the cancel button, which stays on screen below the rows.
+    sheet = show();
+    TestDriver::pressKey(Qt::Key_Escape);
+    sheet = show();
+    EXPECT_TRUE(TestDriver::tapText("取消", sheet));
+    TestDriver::processEvents();
+    EXPECT_EQ(calls, (QList<int>{0, 39, 1, 3000, 3000}));
 }
 
 TEST_F(OverlayTest, SilencedToastTextsShowNothingButNearMissesShow)

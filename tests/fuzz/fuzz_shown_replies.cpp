@@ -1,0 +1,150 @@
+// Replies shown on screen, as large as the transport takes: every text of a
+// reply as a feedback bubble, a label, a form row's value and a service's
+// name, and the reply's list as the items of a choice sheet and of a place
+// list. Everything reads and draws without fault; a bubble is never taller
+// than its bound, a sheet of many items makes rows only for what shows, and
+// every item keeps its index.
+#include "account/PlaceListTableViewController.h"
+#include "campus/DiscoveryTableViewCell.h"
+#include "notices/QMMessage.h"
+#include "notices/QMMessageBubbleView.h"
+#include "platform/foundation/Values.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/kernel/Window.h"
+#include "platform/ui/overlays/ActionSheet.h"
+#include "platform/ui/scrolling/TableView.h"
+#include "platform/ui/scrolling/TableViewCell.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+platform::Window* g_window = nullptr;
+QImage* g_frame = nullptr;
+
+void draw(QWidget* view)
+{
+    g_frame->fill(Qt::white);
+    QPainter painter(g_frame);
+    view->render(&painter);
+}
+
+// The texts of a value, up to a depth and a number.
+void collectTexts(const QVariant& value, QStringList& texts, int depth = 0)
+{
+    if (depth > 8 || texts.size() >= 16)
+        return;
+    if (value.typeId() == QMetaType::QVariantMap) {
+        for (const QVariant& v : value.toMap())
+            collectTexts(v, texts, depth + 1);
+    } else if (value.typeId() == QMetaType::QVariantList) {
+        for (const QVariant& v : value.toList())
+            collectTexts(v, texts, depth + 1);
+    } else if (value.typeId() == QMetaType::QString) {
+        texts << value.toString();
+    }
+}
+
+// The list a reply carries: itself, or its "ReturnObj", "data" or "data.list".
+QVariantList listOf(const QVariant& reply)
+{
+    if (reply.typeId() == QMetaType::QVariantList)
+        return reply.toList();
+    const QVariantMap map = reply.toMap();
+    for (const QVariant& inner : {map.value(QStringLiteral("ReturnObj")), map.value(QStringLiteral("data")),
+                                  map.value(QStringLiteral("data")).toMap().value(QStringLiteral("list"))})
+        if (inner.typeId() == QMetaType::QVariantList)
+            return inner.toList();
+    return {};
+}
+
+void showText(const QString& text)
+{
+    // A feedback entry's bubble.
+    const QMMessagePtr message = QMMessage::initWithText(text, QStringLiteral("系统"), QDateTime());
+    message->bubbleMessageType = QMBubbleMessageTypeReceiving;
+    const QSizeF bubble = QMMessageBubbleView::getBubbleFrameWithMessage(*message);
+    fuzz::check(bubble.height() <= 11000 && bubble.width() <= 375, "a bubble outgrew its bound",
+                QStringLiteral("%1 x %2").arg(bubble.width()).arg(bubble.height()));
+    QMMessageBubbleView view(QRectF(QPointF(), QSizeF(375, bubble.height())), message);
+    draw(&view);
+
+    // A one-line and a wrapped label, and a form row's value.
+    platform::Label line(text);
+    line.resize(200, 22);
+    draw(&line);
+    platform::Label wrapped(text);
+    wrapped.setNumberOfLines(0);
+    wrapped.resize(300, 200);
+    wrapped.sizeToFit();
+    draw(&wrapped);
+    platform::TableViewCell row(platform::TableViewCellStyle::Value1, QStringLiteral("row"));
+    row.textLabel()->setText(QStringLiteral("籍贯"));
+    row.detailTextLabel()->setText(text);
+    row.resize(375, 44);
+    draw(&row);
+
+    // A service on the discovery list.
+    DiscoveryTableViewCell service;
+    service.setRecord({{QStringLiteral("app_name"), text}});
+    service.resize(375, 60);
+    draw(&service);
+}
+
+void showList(const QVariantList& list)
+{
+    QStringList names;
+    QList<QVariantMap> places;
+    for (const QVariant& item : list) {
+        const QVariantMap map = item.toMap();
+        names << platform::availableStringValue(map.value(QStringLiteral("Name")));
+        places << map;
+    }
+    if (names.isEmpty())
+        return;
+
+    // A code list as a choice sheet.
+    auto* sheet = new platform::ActionSheet(QStringLiteral("政治面貌"), QStringLiteral("取消"), QString(), names, {},
+                                            g_window);
+    sheet->show();
+    fuzz::check(sheet->numberOfButtons() == names.size() + 1, "a sheet lost an item");
+    fuzz::check(sheet->findChildren<QWidget*>().size() < 400, "a sheet made widgets for items out of sight",
+                QString::number(sheet->findChildren<QWidget*>().size()));
+    draw(g_window);
+    sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex());
+
+    // A place list as its picker shows it.
+    auto* picker = new PlaceListTableViewController(places, nullptr, nullptr, nullptr);
+    picker->view()->resize(375, 603);
+    picker->tableView()->layoutIfNeeded();
+    draw(picker->view());
+    delete picker;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    fuzz::startApplication(argc, argv, fuzz::App::Widgets);
+    g_window = new platform::Window;
+    g_window->makeKeyAndVisible();
+    g_frame = new QImage(375, 667, QImage::Format_ARGB32_Premultiplied);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::optional<QVariant> reply = platform::parseJson(fuzz::bytesOf(data, size));
+    if (!reply)
+        return 0;
+    QStringList texts;
+    collectTexts(*reply, texts);
+    for (const QString& text : texts)
+        showText(text);
+    showList(listOf(*reply));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return 0;
+}
