@@ -25,6 +25,8 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -488,6 +490,11 @@ private:
     {
         QList<QAccessibleInterface*> out;
         collectControls(widget(), out);
+        // In reading order: top to bottom, then left to right.
+        std::stable_sort(out.begin(), out.end(), [](QAccessibleInterface* a, QAccessibleInterface* b) {
+            const QRect ra = a->rect(), rb = b->rect();
+            return ra.top() != rb.top() ? ra.top() < rb.top() : ra.left() < rb.left();
+        });
         return out;
     }
 };
