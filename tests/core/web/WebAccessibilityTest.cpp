@@ -26,8 +26,9 @@ QString readableTexts(QWidget* window)
 // As the platform's bridge walks it: from the window down into the page.
 TEST_F(WebTest, PageHeadingAndParagraphsAreReadFromTheWindowsTree)
 {
-    testsupport::activateScreenReader();
+    // The screen reader starts once the page is up, as one started after the app.
     open(ownOrigin() + "/repair.html", QString(), false);
+    testsupport::activateScreenReader();
     const QStringList wanted{QStringLiteral("宿舍报修"), QStringLiteral("报修流程"),
                              QStringLiteral("维修人员一般在 24 小时内上门")};
     const bool found = testsupport::waitUntil(
