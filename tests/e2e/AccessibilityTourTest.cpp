@@ -150,6 +150,14 @@ TEST(AccessibilityTour, CampusHomeReadsEachItemOnceAndPressesTheItemItself)
     testsupport::processEventsFor(300);
     f.advance(1.0);
 
+    // The menus come from the server.
+    ASSERT_TRUE(TestDriver::waitUntil([&] {
+        f.advance(0.1);
+        for (QAccessibleInterface* i : testsupport::accessibleTree(f.window()))
+            if (!i->state().invisible && i->text(QAccessible::Name) == QStringLiteral("更多"))
+                return true;
+        return false;
+    }, 8000));
     QHash<QString, int> heard;
     QAccessibleInterface* more = nullptr;
     for (QAccessibleInterface* i : testsupport::accessibleTree(f.window())) {
