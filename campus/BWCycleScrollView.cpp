@@ -101,7 +101,7 @@ void BWCycleScrollView::offerCurrentPage()
     const QString own = m_curViews.value(1) ? m_curViews.value(1)->accessibleName().trimmed() : QString();
     const QString name = own.isEmpty() ? QStringLiteral("横幅 %1").arg(m_curPage + 1) : own;
     if (focusPolicy() == Qt::NoFocus) {
-        Accessibility::makePressable(this, name);
+        Accessibility::makePressable(this, name, [this] { handleTap(); });
         setFocusPolicy(Qt::TabFocus);
     }
     setAccessibleName(name);

@@ -24,6 +24,8 @@ void DiscoveryTableViewCell::setRecord(const QVariantMap& record)
 {
     const QString name = availableStringValue(record.value(discovery::kAppName));
     textLabel()->setText(name);
+    // A service the server sent without a name is still a row a screen reader can name.
+    setAccessibleName(name.trimmed().isEmpty() ? QStringLiteral("未命名服务") : name);
     ImageLoader::shared()->setImageWithURL(imageView(), QUrl(availableStringValue(record.value(discovery::kAppIcon))),
                                            Image::named(discovery::kPlaceholderImage));
     layoutSubviews();

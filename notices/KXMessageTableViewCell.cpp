@@ -114,6 +114,12 @@ void KXMessageTableViewCell::configureCellWithMessage(const KXMessage& message, 
     m_card->setAccessibleName(message.msTitle);
     m_content->setText(message.msContentText);
     m_timestamp->setText(messageMinuteDescription(message.timestamp()));
+    // Read as a sighted student reads the card: title, summary, time.
+    QStringList reading{message.msTitle, message.msContentText};
+    if (displaysTimestamp)
+        reading << m_timestamp->text();
+    reading.removeAll(QString());
+    setAccessibleName(reading.join(QStringLiteral(", ")));
     if (!message.msContentImgUrl.isEmpty())
         platform::ImageLoader::shared()->setImageWithURL(m_image, QUrl(message.msContentImgUrl));
     layoutSubviews();
@@ -163,6 +169,12 @@ void KXMessageTableViewCell::layoutSubviews()
     const QRectF tips(title.x(), line.bottom() + 0.5, title.width(), 40);
     m_tips->setFrame(tips);
     m_arrow->setFrame(QRectF(title.right() - 14, tips.center().y() - 5, 14, 10));
+}
+
+bool KXMessageTableViewCell::accessibilityActivate()
+{
+    m_card->click();
+    return true;
 }
 
 void KXMessageTableViewCell::prepareForReuse()

@@ -54,6 +54,7 @@ public:
 
     void prepareForReuse() override;
     void layoutSubviews() override;
+    bool accessibilityActivate() override;
 
 private:
     void longPressGestureRecognizerHandle();

@@ -185,7 +185,55 @@ void QMMessageTableViewCell::configureCellWithMessage(const QMMessagePtr& messag
     }
     m_bubble->configureCellWithMessage(message);
     m_cantLongTouch = message->cantLongTouch;
+    setAccessibleName(readingOf(*message));
     layoutSubviews();
+}
+
+QString QMMessageTableViewCell::readingOf(const QMMessage& message) const
+{
+    QStringList parts;
+    if (m_userName && !message.sender.isEmpty())
+        parts << message.sender;
+    switch (message.messageMediaType) {
+    case QMMessageMediaTypeText:
+    case QMMessageMediaTypeTextAction:
+        parts << message.text;
+        break;
+    case QMMessageMediaTypePhoto:
+        parts << QStringLiteral("图片");
+        break;
+    case QMMessageMediaTypeVideo:
+        parts << QStringLiteral("视频");
+        break;
+    case QMMessageMediaTypeVoice:
+        parts << QStringLiteral("语音 %1秒").arg(message.voiceDuration);
+        break;
+    case QMMessageMediaTypeEmotion:
+        parts << QStringLiteral("表情");
+        break;
+    case QMMessageMediaTypeLocalPosition:
+        parts << QStringLiteral("位置 %1").arg(message.geolocations).trimmed();
+        break;
+    default:
+        break;
+    }
+    if (m_displayTimestamp)
+        parts << m_timestamp->text();
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(", "));
+}
+
+bool QMMessageTableViewCell::accessibilityActivate()
+{
+    const QMMessagePtr message = m_bubble->message();
+    if (!message || !m_delegate)
+        return false;
+    // A text opens full-screen (a double tap); anything else opens as a tap does.
+    if (message->messageMediaType == QMMessageMediaTypeText || message->messageMediaType == QMMessageMediaTypeTextAction)
+        m_delegate->didDoubleSelectedOnTextMessage(message, m_indexPath);
+    else
+        m_delegate->multiMediaMessageDidSelectedOnMessage(message, m_indexPath, this);
+    return true;
 }
 
 void QMMessageTableViewCell::bubbleTapped()

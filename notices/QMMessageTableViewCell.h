@@ -55,10 +55,14 @@ public:
 
     void prepareForReuse() override;
     void layoutSubviews() override;
+    bool accessibilityActivate() override;
 
     static platform::Image avatarPlaceholder();
 
 private:
+    // What a screen reader reads for the row: sender where shown, the
+    // message, time where shown.
+    QString readingOf(const QMMessage& message) const;
     void longPressGestureRecognizerHandle();
     void bubbleTapped();
     void favorites();

@@ -54,6 +54,7 @@ platform::Button* KXPopoverViewController::background()
     if (!m_background) {
         m_background = new platform::Button(platform::Button::Custom);
         m_background->setBackgroundColor(Qt::transparent);
+        m_background->setAccessibleName(QStringLiteral("关闭"));
         // Closes on the touch going down, as the layer outside the list does.
         QPointer<KXPopoverViewController> self(this);
         connect(m_background, &QAbstractButton::pressed, this, [self] {
@@ -81,6 +82,7 @@ platform::TableView* KXPopoverViewController::tableView()
         m_tableView->setBackgroundColor(Qt::transparent);
         m_tableView->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
         m_tableView->setRowHeight(38);
+        m_tableView->setAccessibleName(QStringLiteral("周次"));
         m_tableView->setDataSource(this);
         m_tableView->setDelegate(this);
         // With the table, not with the view: the week list can be reloaded

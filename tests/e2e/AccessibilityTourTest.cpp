@@ -1,6 +1,8 @@
 #include "AppFixture.h"
 
 #include "core/MainViewController.h"
+#include "timetable/CurriculumTitleButton.h"
+#include "timetable/CurriculumViewController.h"
 #include "platform/ui/kernel/ViewController.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/navigation/NavigationController.h"
@@ -10,6 +12,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QHash>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -107,6 +110,14 @@ TEST(AccessibilityTour, EveryScreenNamesWhatActs)
              f.rootNavigation()->pushViewController(platform::ViewController::createByName("CurriculumViewController"), false);
              return true;
          }},
+        {"week list",
+         [&] {
+             auto* timetable = qobject_cast<CurriculumViewController*>(
+                 platform::ViewController::createByName("CurriculumViewController"));
+             f.rootNavigation()->pushViewController(timetable, false);
+             f.advance(1.0);
+             return timetable && TestDriver::tap(timetable->titleBtn());
+         }},
         {"notice search",
          [&] {
              shell->tabBar()->activateItem(0);
@@ -124,4 +135,49 @@ TEST(AccessibilityTour, EveryScreenNamesWhatActs)
         f.advance(1.0);
         EXPECT_EQ(faults(f.window()), QStringList()) << s.name;
     }
+}
+
+// The campus home as a screen reader walks it: each menu item read once (as
+// the item, not again as a label inside it), and Press on an item acts on
+// that item whatever lies over it.
+TEST(AccessibilityTour, CampusHomeReadsEachItemOnceAndPressesTheItemItself)
+{
+    AppFixture f;
+    MainViewController* shell = f.launchLoggedIn();
+    ASSERT_TRUE(shell);
+    shell->tabBar()->activateItem(1);
+    f.advance(1.0);
+    testsupport::processEventsFor(300);
+    f.advance(1.0);
+
+    // The menus come from the server.
+    ASSERT_TRUE(TestDriver::waitUntil([&] {
+        f.advance(0.1);
+        for (QAccessibleInterface* i : testsupport::accessibleTree(f.window()))
+            if (!i->state().invisible && i->text(QAccessible::Name) == QStringLiteral("更多"))
+                return true;
+        return false;
+    }, 8000));
+    QHash<QString, int> heard;
+    QAccessibleInterface* more = nullptr;
+    for (QAccessibleInterface* i : testsupport::accessibleTree(f.window())) {
+        if (i->state().invisible)
+            continue;
+        const QString name = i->text(QAccessible::Name);
+        ++heard[name];
+        if (i->role() == QAccessible::ListItem && name == QStringLiteral("更多"))
+            more = i;
+    }
+    for (const QString& item : {QStringLiteral("课表查询"), QStringLiteral("校园卡")})
+        EXPECT_EQ(heard.value(item), 1) << item.toStdString();
+
+    // Press on 更多 opens the menu editor, wherever its centre lies (under
+    // the tab bar it would have opened a tab).
+    ASSERT_TRUE(more);
+    ASSERT_TRUE(more->actionInterface());
+    more->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    f.advance(1.0);
+    EXPECT_EQ(shell->selectedIndex(), 1);
+    EXPECT_EQ(f.rootNavigation()->topViewController()->metaObject()->className(),
+              QByteArray("KXCustomizeMenuCollectionViewController"));
 }

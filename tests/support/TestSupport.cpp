@@ -10,6 +10,9 @@
 #include "platform/ui/testing/TestDriver.h"
 
 #include <QAccessible>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -248,6 +251,12 @@ QList<QAccessibleInterface*> accessibleTree(QWidget* window)
     };
     walk(QAccessible::queryAccessibleInterface(window));
     return out;
+}
+
+void activateScreenReader()
+{
+    if (QPlatformAccessibility* platform = QGuiApplicationPrivate::platformIntegration()->accessibility())
+        platform->setActive(true);
 }
 
 } // namespace testsupport

@@ -74,4 +74,10 @@ QString saveFailureScreenshot(const QString& name);
 // one below it, hidden ones included.
 QList<QAccessibleInterface*> accessibleTree(QWidget* window);
 
+// Turns accessibility on as the platform does when a screen reader is
+// running (the AT-SPI bridge on Linux): Qt then sends its events to the
+// handler installed with QAccessible::installUpdateHandler, and the web
+// engine builds its pages' trees.
+void activateScreenReader();
+
 } // namespace testsupport

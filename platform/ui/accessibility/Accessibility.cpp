@@ -1,45 +1,35 @@
 #include "platform/ui/accessibility/Accessibility.h"
 
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/RichTextView.h"
+#include "platform/ui/controls/TextView.h"
 #include "platform/ui/controls/PageControl.h"
 #include "platform/ui/controls/Slider.h"
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/controls/TextField.h"
 #include "platform/ui/navigation/TabBar.h"
 #include "platform/ui/navigation/TabBarItem.h"
+#include "platform/ui/scrolling/CollectionView.h"
 #include "platform/ui/scrolling/CollectionViewCell.h"
+#include "platform/ui/scrolling/TableView.h"
 #include "platform/ui/scrolling/TableViewCell.h"
 
 #include <QAccessibleWidget>
-#include <QLineEdit>
-#include <QToolButton>
-#include <QCoreApplication>
+#include <QHash>
 #include <QLabel>
-#include <QMouseEvent>
+#include <QLineEdit>
 #include <QPointer>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QToolButton>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace platform {
 
 namespace {
-
-// A press and a release at the widget's centre, handed to its window so that
-// Qt routes them as it routes the window system's input.
-void clickCentre(QWidget* widget)
-{
-    QWidget* top = widget->window();
-    QWindow* window = top->windowHandle();
-    if (!window)
-        return;
-    const QPointF local = widget->mapTo(top, QPointF(widget->rect().center()));
-    const QPointF global = top->mapToGlobal(local);
-    QMouseEvent press(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QCoreApplication::sendEvent(window, &release);
-}
 
 // The visible texts of the labels inside a view, in reading order.
 QString labelTexts(const QWidget* view)
@@ -51,6 +41,114 @@ QString labelTexts(const QWidget* view)
             parts << label->text().trimmed();
     return parts.join(QStringLiteral(", "));
 }
+
+// Something a student acts on (or reads as a whole of its own, as a page or
+// a list), as opposed to text and pictures that only show.
+bool isControl(QAccessibleInterface* iface)
+{
+    switch (iface->role()) {
+    case QAccessible::Button:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::EditableText:
+    case QAccessible::Slider:
+    case QAccessible::ComboBox:
+    case QAccessible::SpinBox:
+    case QAccessible::Link:
+    case QAccessible::Document:
+    case QAccessible::WebDocument:
+    case QAccessible::List:
+    case QAccessible::Table:
+    case QAccessible::PageTabList:
+        return true;
+    default:
+        break;
+    }
+    // A web page is read on its own, as a document.
+    if (iface->object() && iface->object()->inherits("QWebEngineView"))
+        return true;
+    if (QAccessibleActionInterface* actions = iface->actionInterface()) {
+        const QStringList names = actions->actionNames();
+        for (const QString& name : names)
+            if (name != QAccessibleActionInterface::setFocusAction())
+                return true;
+    }
+    return false;
+}
+
+// The controls inside a view, nearest first, in the views' order; what only
+// shows is left out (an item reads it in its name).
+void collectControls(QWidget* view, QList<QAccessibleInterface*>& out)
+{
+    for (QObject* o : view->children()) {
+        auto* child = qobject_cast<QWidget*>(o);
+        if (!child || child->isWindow() || child->isHidden())
+            continue;
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(child);
+        if (iface && iface->isValid() && isControl(iface))
+            out << iface;
+        else
+            collectControls(child, out);
+    }
+}
+
+bool isItemView(QWidget* view)
+{
+    return qobject_cast<TableViewCell*>(view) || qobject_cast<CollectionViewCell*>(view);
+}
+
+// The list item a control lies in, when nothing between them is a control:
+// the item lists it among its children, so the control names the item as
+// its parent.
+QAccessibleInterface* enclosingItem(const QWidget* control)
+{
+    for (QWidget* up = control->parentWidget(); up && !up->isWindow(); up = up->parentWidget()) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(up);
+        if (isItemView(up))
+            return iface && iface->role() == QAccessible::ListItem ? iface : nullptr;
+        if (iface && isControl(iface))
+            return nullptr;
+    }
+    return nullptr;
+}
+
+// A widget interface whose parent is the list item it lies in (see above).
+class ControlAccessible : public QAccessibleWidget {
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+    QAccessibleInterface* parent() const override
+    {
+        if (QAccessibleInterface* item = enclosingItem(widget()))
+            return item;
+        return QAccessibleWidget::parent();
+    }
+};
+
+// Reading a text that cannot be edited: the whole of it at once, word by
+// word or line by line (the interface's own boundaries), with no caret.
+class ReadOnlyText : public QAccessibleTextInterface {
+public:
+    virtual QString readable() const = 0;
+    virtual QRect area() const = 0;
+
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override { return readable().mid(start, end - start); }
+    int characterCount() const override { return int(readable().size()); }
+    QRect characterRect(int) const override { return area(); }
+    int offsetAtPoint(const QPoint&) const override { return 0; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* start, int* end) const override
+    {
+        *start = *end = offset;
+        return {};
+    }
+};
 
 // One item of the tab bar. The bar paints its items, so they have no widget;
 // the item is addressed by its place and reads the bar at every call.
@@ -73,8 +171,11 @@ public:
         TabBarItem* item = this->item();
         if (!item)
             return {};
+        // The badge is read with the title: it is what the tab tells.
         if (t == QAccessible::Name)
-            return item->title();
+            return item->badgeValue().isEmpty()
+                       ? item->title()
+                       : QStringLiteral("%1, %2条未读").arg(item->title(), item->badgeValue());
         if (t == QAccessible::Value)
             return item->badgeValue();
         return {};
@@ -94,6 +195,8 @@ public:
         QAccessible::State s;
         s.selectable = true;
         s.selected = m_bar && m_bar->selectedIndex() == m_index;
+        s.focusable = true;
+        s.focused = m_bar && m_bar->focusedIndex() == m_index;
         s.invisible = !m_bar || !m_bar->isVisible();
         s.disabled = !m_bar || !m_bar->isEnabled();
         return s;
@@ -157,6 +260,12 @@ public:
         return nullptr;
     }
 
+    QAccessibleInterface* focusChild() const override
+    {
+        const int at = bar()->focusedIndex();
+        return at >= 0 ? child(at) : nullptr;
+    }
+
 private:
     TabBar* bar() const { return static_cast<TabBar*>(widget()); }
     mutable QHash<int, QAccessible::Id> m_items;
@@ -164,9 +273,9 @@ private:
 
 // A switch is a check box whose toggle is the user's (Qt's button interface
 // toggles without the click the switch reports).
-class SwitchAccessible : public QAccessibleWidget {
+class SwitchAccessible : public ControlAccessible {
 public:
-    explicit SwitchAccessible(Switch* control) : QAccessibleWidget(control, QAccessible::CheckBox) {}
+    explicit SwitchAccessible(Switch* control) : ControlAccessible(control, QAccessible::CheckBox) {}
 
     QAccessible::State state() const override
     {
@@ -283,46 +392,132 @@ private:
     double step() const { return (slider()->maximumValue() - slider()->minimumValue()) / 10; }
 };
 
-// Pressed as a tap at its centre, through the window as a click is.
-class TappedAccessible : public QAccessibleWidget {
-public:
-    using QAccessibleWidget::QAccessibleWidget;
-    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
-    void doAction(const QString& name) override
-    {
-        if (name == pressAction())
-            clickCentre(widget());
-        else
-            QAccessibleWidget::doAction(name);
-    }
-};
+// The list a cell lies in (the nearest), or none.
+template <class List> List* listOf(QWidget* cell)
+{
+    for (QWidget* up = cell->parentWidget(); up; up = up->parentWidget())
+        if (auto* list = qobject_cast<List*>(up))
+            return list;
+    return nullptr;
+}
 
 // A table row or collection item reads as one item: its labels' texts
-// together (or its own name); pressing it taps it.
-template <class Cell> class ItemAccessible : public TappedAccessible {
+// together (or its own name), which is also its text to read word by word;
+// its children are the controls inside it alone (the texts are in its name).
+// Press does what a tap on it does, through its list, wherever the item
+// lies: partly scrolled out or under another view.
+class ItemAccessible : public QAccessibleWidget, public ReadOnlyText {
 public:
-    explicit ItemAccessible(Cell* cell) : TappedAccessible(cell, QAccessible::ListItem) {}
+    explicit ItemAccessible(QWidget* cell) : QAccessibleWidget(cell, QAccessible::ListItem) {}
 
     QString text(QAccessible::Text t) const override
     {
         if (t != QAccessible::Name || !widget()->accessibleName().isEmpty())
             return QAccessibleWidget::text(t);
-        return labelTexts(widget());
+        const QString labels = labelTexts(widget());
+        if (!labels.isEmpty())
+            return labels;
+        // A row that is only a field or a button is named as that is.
+        QStringList names;
+        for (QAccessibleInterface* c : controls())
+            if (!c->text(QAccessible::Name).trimmed().isEmpty())
+                names << c->text(QAccessible::Name).trimmed();
+        return names.join(QStringLiteral(", "));
     }
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
         s.selectable = true;
-        s.selected = static_cast<Cell*>(widget())->isSelected();
+        s.focusable = true;
+        if (auto* row = qobject_cast<TableViewCell*>(widget())) {
+            s.selected = row->isSelected();
+            TableView* table = listOf<TableView>(row);
+            s.focused = table && table->hasFocus() && table->keyboardRow().isValid()
+                        && table->indexPathForCell(row) == table->keyboardRow();
+        } else if (auto* item = qobject_cast<CollectionViewCell*>(widget())) {
+            s.selected = item->isSelected();
+        }
         return s;
+    }
+
+    int childCount() const override { return int(controls().size()); }
+    QAccessibleInterface* child(int index) const override { return controls().value(index); }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return int(controls().indexOf(const_cast<QAccessibleInterface*>(child)));
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        for (QAccessibleInterface* c : controls())
+            if (c->rect().contains(x, y))
+                return c;
+        return nullptr;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString readable() const override { return text(QAccessible::Name); }
+    QRect area() const override { return rect(); }
+
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+    void doAction(const QString& name) override
+    {
+        if (name != pressAction()) {
+            QAccessibleWidget::doAction(name);
+            return;
+        }
+        if (auto* row = qobject_cast<TableViewCell*>(widget())) {
+            if (row->accessibilityActivate())
+                return;
+            TableView* table = listOf<TableView>(row);
+            const IndexPath ip = table ? table->indexPathForCell(row) : IndexPath::invalid();
+            if (ip.isValid())
+                table->activateRowAtIndexPath(ip);
+        } else if (auto* item = qobject_cast<CollectionViewCell*>(widget())) {
+            CollectionView* list = listOf<CollectionView>(item);
+            const IndexPath ip = list ? list->indexPathForCell(item) : IndexPath::invalid();
+            if (ip.isValid())
+                list->activateItemAtIndexPath(ip);
+        }
+    }
+
+private:
+    QList<QAccessibleInterface*> controls() const
+    {
+        QList<QAccessibleInterface*> out;
+        collectControls(widget(), out);
+        // In reading order: top to bottom, then left to right.
+        std::stable_sort(out.begin(), out.end(), [](QAccessibleInterface* a, QAccessibleInterface* b) {
+            const QRect ra = a->rect(), rb = b->rect();
+            return ra.top() != rb.top() ? ra.top() < rb.top() : ra.left() < rb.left();
+        });
+        return out;
+    }
+};
+
+// A table: a list whose focused child is the row the keyboard is on.
+class TableAccessible : public QAccessibleWidget {
+public:
+    explicit TableAccessible(TableView* table) : QAccessibleWidget(table, QAccessible::List) {}
+    QAccessibleInterface* focusChild() const override
+    {
+        auto* table = static_cast<TableView*>(widget());
+        if (!table->hasFocus() || !table->keyboardRow().isValid())
+            return QAccessibleWidget::focusChild();
+        TableViewCell* row = table->cellForRowAtIndexPath(table->keyboardRow());
+        return row ? QAccessible::queryAccessibleInterface(row) : nullptr;
     }
 };
 
 // A button is named by its title without the spaces that place it (" 搜索"),
 // else by its accessible name.
-class ButtonAccessible : public QAccessibleWidget {
+class ButtonAccessible : public ControlAccessible {
 public:
-    explicit ButtonAccessible(Button* button) : QAccessibleWidget(button, QAccessible::Button) {}
+    explicit ButtonAccessible(Button* button) : ControlAccessible(button, QAccessible::Button) {}
 
     // A button that takes no touches (a row's picture) is only a picture.
     QAccessible::Role role() const override
@@ -368,11 +563,11 @@ private:
 
 // A field whose text a screen reader sets or edits: the change is the
 // user's, as typing is (a form enables its button on it).
-class TextFieldAccessible : public QAccessibleWidget,
+class TextFieldAccessible : public ControlAccessible,
                             public QAccessibleTextInterface,
                             public QAccessibleEditableTextInterface {
 public:
-    explicit TextFieldAccessible(TextField* field) : QAccessibleWidget(field, QAccessible::EditableText)
+    explicit TextFieldAccessible(TextField* field) : ControlAccessible(field, QAccessible::EditableText)
     {
         addControllingSignal(QLatin1String("textChanged(const QString&)"));
     }
@@ -465,13 +660,31 @@ private:
     }
 };
 
-// A view made pressable: one named button, tapped at its centre.
-class PressableAccessible : public TappedAccessible {
-public:
-    explicit PressableAccessible(QWidget* view) : TappedAccessible(view, QAccessible::Button) {}
-};
-
 const char* const kPressable = "platformAccessiblePressable";
+
+// What Press does on each view made pressable.
+QHash<const QObject*, std::function<void()>>& pressActions()
+{
+    static QHash<const QObject*, std::function<void()>> actions;
+    return actions;
+}
+
+// A view made pressable: one named button.
+class PressableAccessible : public ControlAccessible {
+public:
+    explicit PressableAccessible(QWidget* view) : ControlAccessible(view, QAccessible::Button) {}
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+    void doAction(const QString& name) override
+    {
+        if (name != pressAction()) {
+            QAccessibleWidget::doAction(name);
+            return;
+        }
+        const std::function<void()> press = pressActions().value(widget());
+        if (press && widget()->isEnabled())
+            press();
+    }
+};
 
 // The clear button Qt puts in a field: named as the phone names it.
 class ClearButtonAccessible : public QAccessibleWidget {
@@ -493,7 +706,156 @@ public:
     void doAction(const QString& name) override
     {
         if (name == pressAction())
-            clickCentre(widget());
+            if (auto* button = qobject_cast<QAbstractButton*>(widget()))
+                button->click();
+    }
+};
+
+// Text drawn by the layer (a message's text): read-only text, named by it.
+class RichTextAccessible : public QAccessibleWidget, public ReadOnlyText {
+public:
+    explicit RichTextAccessible(RichTextView* view) : QAccessibleWidget(view, QAccessible::StaticText) {}
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return readable();
+        return QAccessibleWidget::text(t);
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString readable() const override
+    {
+        // Pictures in the text stand as object replacement characters.
+        QString plain = static_cast<RichTextView*>(widget())->attributedText().text;
+        plain.remove(QChar::ObjectReplacementCharacter);
+        return plain;
+    }
+    QRect area() const override { return rect(); }
+};
+
+// A multi-line text: an edit field while it can be edited (its changes go
+// through the view as typing does), else a text to read. Both read and set
+// the caret and the selection through the view's cursor.
+class TextViewAccessible : public ControlAccessible,
+                           public QAccessibleTextInterface,
+                           public QAccessibleEditableTextInterface {
+public:
+    explicit TextViewAccessible(TextView* view) : ControlAccessible(view, QAccessible::EditableText) {}
+
+    QAccessible::Role role() const override
+    {
+        return view()->isReadOnly() ? QAccessible::StaticText : QAccessible::EditableText;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name: {
+            const QString own = widget()->accessibleName();
+            if (!own.isEmpty() || !view()->isReadOnly())
+                return own.isEmpty() ? view()->placeholderText() : own;
+            return view()->toPlainText();
+        }
+        case QAccessible::Value:
+            return view()->toPlainText();
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+    void setText(QAccessible::Text t, const QString& text) override
+    {
+        if (t == QAccessible::Value)
+            edit(0, characterCount(), text);
+        else
+            QAccessibleWidget::setText(t, text);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.editable = !view()->isReadOnly();
+        s.readOnly = view()->isReadOnly();
+        s.multiLine = true;
+        s.selectableText = true;
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::EditableTextInterface && !view()->isReadOnly())
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    void selection(int index, int* start, int* end) const override
+    {
+        *start = *end = 0;
+        const QTextCursor c = view()->textCursor();
+        if (index == 0 && c.hasSelection()) {
+            *start = c.selectionStart();
+            *end = c.selectionEnd();
+        }
+    }
+    int selectionCount() const override { return view()->textCursor().hasSelection() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int) override
+    {
+        QTextCursor c = view()->textCursor();
+        c.clearSelection();
+        view()->setTextCursor(c);
+    }
+    void setSelection(int, int start, int end) override { view()->setTextCursor(cursorOver(start, end)); }
+    int cursorPosition() const override { return view()->textCursor().position(); }
+    void setCursorPosition(int position) override { view()->setTextCursor(cursorOver(position, position)); }
+    QString text(int start, int end) const override { return view()->toPlainText().mid(start, end - start); }
+    int characterCount() const override { return int(view()->toPlainText().size()); }
+    QRect characterRect(int offset) const override
+    {
+        const QRect r = view()->cursorRect(cursorOver(offset, offset));
+        const int width = view()->fontMetrics().horizontalAdvance(text(offset, offset + 1));
+        return QRect(view()->viewport()->mapToGlobal(r.topLeft()), QSize(qMax(1, width), r.height()));
+    }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        return view()->cursorForPosition(view()->viewport()->mapFromGlobal(point)).position();
+    }
+    void scrollToSubstring(int start, int) override
+    {
+        const QRect r = view()->cursorRect(cursorOver(start, start));
+        QScrollBar* bar = view()->verticalScrollBar();
+        if (r.top() < 0 || r.bottom() > view()->viewport()->height())
+            bar->setValue(bar->value() + r.top());
+    }
+    QString attributes(int offset, int* start, int* end) const override
+    {
+        *start = *end = offset;
+        return {};
+    }
+
+    void deleteText(int start, int end) override { edit(start, end, QString()); }
+    void insertText(int offset, const QString& text) override { edit(offset, offset, text); }
+    void replaceText(int start, int end, const QString& text) override { edit(start, end, text); }
+
+private:
+    TextView* view() const { return static_cast<TextView*>(widget()); }
+    QTextCursor cursorOver(int start, int end) const
+    {
+        const int size = characterCount();
+        QTextCursor c(view()->document());
+        c.setPosition(qBound(0, start, size));
+        c.setPosition(qBound(0, end, size), QTextCursor::KeepAnchor);
+        return c;
+    }
+    void edit(int start, int end, const QString& text)
+    {
+        if (view()->isReadOnly() || !view()->isEnabled())
+            return;
+        QTextCursor c = cursorOver(start, end);
+        c.insertText(text);
+        view()->setTextCursor(c);
     }
 };
 
@@ -519,14 +881,19 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
         return new PageControlAccessible(static_cast<PageControl*>(object));
     if (className == QLatin1String("platform::Slider"))
         return new SliderAccessible(static_cast<Slider*>(object));
-    if (className == QLatin1String("platform::TableViewCell"))
-        return new ItemAccessible<TableViewCell>(static_cast<TableViewCell*>(object));
-    if (className == QLatin1String("platform::CollectionViewCell"))
-        return new ItemAccessible<CollectionViewCell>(static_cast<CollectionViewCell*>(object));
+    if (className == QLatin1String("platform::TableViewCell")
+        || className == QLatin1String("platform::CollectionViewCell"))
+        return new ItemAccessible(static_cast<QWidget*>(object));
     if (className == QLatin1String("platform::Button"))
         return new ButtonAccessible(static_cast<Button*>(object));
     if (className == QLatin1String("platform::TextField"))
         return new TextFieldAccessible(static_cast<TextField*>(object));
+    if (className == QLatin1String("platform::TableView"))
+        return new TableAccessible(static_cast<TableView*>(object));
+    if (className == QLatin1String("platform::TextView"))
+        return new TextViewAccessible(static_cast<TextView*>(object));
+    if (className == QLatin1String("platform::RichTextView"))
+        return new RichTextAccessible(static_cast<RichTextView*>(object));
     return nullptr;
 }
 
@@ -541,16 +908,38 @@ void Accessibility::install()
     QAccessible::installFactory(factory);
 }
 
-void Accessibility::makePressable(QWidget* view, const QString& name)
+void Accessibility::makePressable(QWidget* view, const QString& name, std::function<void()> press)
 {
     install();
     view->setProperty(kPressable, true);
+    if (!pressActions().contains(view))
+        QObject::connect(view, &QObject::destroyed, [view] { pressActions().remove(view); });
+    pressActions().insert(view, std::move(press));
     // A view that was asked about before (a label as its text was set) has
     // its plain interface already: it gives way to the pressable one.
     QAccessibleInterface* known = QAccessible::queryAccessibleInterface(view);
     if (known && !dynamic_cast<PressableAccessible*>(known))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(known));
     view->setAccessibleName(name);
+}
+
+} // namespace platform
+
+namespace platform {
+
+void Accessibility::reportFocus(QWidget* view, std::function<QAccessibleInterface*()> item)
+{
+    if (!QAccessible::isActive())
+        return;
+    // Queued: Qt reports the view itself once its focus-in has run.
+    QMetaObject::invokeMethod(view, [view, item = std::move(item)] {
+        if (!view->hasFocus())
+            return;
+        if (QAccessibleInterface* focused = item()) {
+            QAccessibleEvent event(focused, QAccessible::Focus);
+            QAccessible::updateAccessibility(&event);
+        }
+    }, Qt::QueuedConnection);
 }
 
 } // namespace platform

@@ -1,14 +1,18 @@
 #pragma once
 
+#include <functional>
+
+class QAccessibleInterface;
 class QString;
 class QWidget;
 
 // Puts the controls the layer paints itself into the accessibility tree
 // (QAccessible): the tab bar's items as page tabs, switches, page controls,
 // sliders, table cells and views made pressable, each with its role, name,
-// state and the actions a tap or drag would do. Qt's own interfaces cover
-// the rest (buttons by their title, fields by their name, labels by their
-// text).
+// state and the actions a tap or drag would do; text views as edit fields
+// or read-only text, both with their text to read. Qt's own interfaces
+// cover the rest (buttons by their title, fields by their name, labels by
+// their text).
 namespace platform {
 
 class Accessibility {
@@ -18,9 +22,15 @@ public:
     static void install();
 
     // Makes a view that is no control of its own (a carousel's picture) one
-    // item for assistive technologies: a button with that name, pressed as a
-    // tap at its centre.
-    static void makePressable(QWidget* view, const QString& name);
+    // item for assistive technologies: a button with that name, whose Press
+    // does `press` (what a tap on it does).
+    static void makePressable(QWidget* view, const QString& name, std::function<void()> press);
+
+    // The keyboard is on an item that a focused view holds or paints itself
+    // (a tab of the bar, a row of a list): assistive technologies hear of the
+    // item, after the view's own focus report. `item` is asked when the
+    // report goes out; nothing is sent once the view has lost the focus.
+    static void reportFocus(QWidget* view, std::function<QAccessibleInterface*()> item);
 };
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include "platform/ui/kernel/Font.h"
 #include "platform/ui/navigation/TabBarItem.h"
 
+#include <QAccessible>
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -26,6 +27,7 @@ bool TabBar::focusNextPrevChild(bool next)
     if (hasFocus() && target >= 0 && target < m_items.size()) {
         m_focused = target;
         update();
+        reportFocusedItem();
         return true;
     }
     return QWidget::focusNextPrevChild(next);
@@ -39,6 +41,15 @@ void TabBar::focusInEvent(QFocusEvent* e)
     else if (e->reason() == Qt::TabFocusReason || m_focused < 0 || m_focused >= m_items.size())
         m_focused = 0;
     update();
+    reportFocusedItem();
+}
+
+void TabBar::reportFocusedItem()
+{
+    Accessibility::reportFocus(this, [this]() -> QAccessibleInterface* {
+        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(this);
+        return bar ? bar->child(m_focused) : nullptr;
+    });
 }
 
 void TabBar::focusOutEvent(QFocusEvent* e)
@@ -61,6 +72,7 @@ void TabBar::keyPressEvent(QKeyEvent* e)
             const int n = int(m_items.size());
             m_focused = (m_focused + (e->key() == Qt::Key_Left ? n - 1 : 1)) % n;
             update();
+            reportFocusedItem();
         }
         return;
     default:

@@ -24,6 +24,8 @@ public:
     QRect slotRect(int index) const;
     // What a tap on the slot does (assistive technologies press items too).
     void activateItem(int index);
+    // The item the keyboard is on; -1 while the bar has no focus.
+    int focusedIndex() const { return hasFocus() ? m_focused : -1; }
 
 signals:
     void tapped(int index);
@@ -38,6 +40,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    void reportFocusedItem();
     QList<QPointer<TabBarItem>> m_items;
     int m_selected = -1;
     int m_focused = -1;     // the item the keyboard is on while the bar has the focus

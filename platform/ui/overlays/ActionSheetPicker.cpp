@@ -78,6 +78,14 @@ void ActionSheetPicker::setColumns(const QList<QStringList>& columns)
         if (column->count() > 0)
             column->setCurrentRow(0);
         connect(column, &QListWidget::currentRowChanged, this, [this, column] { centreSelection(column); });
+        // A screen reader chooses an entry by selecting it (not by moving
+        // the current row, which the keys and the wheel move): the choice
+        // becomes the column's current entry.
+        connect(column, &QListWidget::itemSelectionChanged, this, [column] {
+            const QList<QListWidgetItem*> chosen = column->selectedItems();
+            if (chosen.size() == 1 && chosen.first() != column->currentItem())
+                column->setCurrentItem(chosen.first());
+        });
         column->installEventFilter(this);
         m_columns.append(column);
     }

@@ -803,6 +803,19 @@ void CollectionView::selectByUser(const IndexPath& ip)
         d->didSelectItemAtIndexPath(this, ip);
 }
 
+void CollectionView::activateItemAtIndexPath(const IndexPath& ip)
+{
+    if (!m_allowsSelection || !ip.isValid())
+        return;
+    CollectionViewDelegate* d = delegate();
+    if (d && (!d->shouldHighlightItemAtIndexPath(this, ip).value_or(true)
+              || !d->shouldSelectItemAtIndexPath(this, ip).value_or(true)))
+        return;
+    selectItemAtIndexPath(ip);
+    if (d)
+        d->didSelectItemAtIndexPath(this, ip);
+}
+
 void CollectionView::touchesCancelled()
 {
     setHighlightedItem(IndexPath::invalid());

@@ -97,6 +97,9 @@ public:
     void selectItemAtIndexPath(const IndexPath& ip);
     void deselectItemAtIndexPath(const IndexPath& ip);
     QList<IndexPath> indexPathsForSelectedItems() const;
+    // What a tap on the item does, wherever the item lies (assistive
+    // technologies press items that may be partly scrolled out or covered).
+    void activateItemAtIndexPath(const IndexPath& ip);
 
     void setBackgroundColor(const QColor& color);
     QColor backgroundColor() const { return m_background; }

@@ -1,6 +1,7 @@
 #include "platform/ui/scrolling/TableView.h"
 
 #include "platform/foundation/Timer.h"
+#include "platform/ui/accessibility/Accessibility.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/FocusRing.h"
 #include "platform/ui/controls/ImageLoader.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/kernel/Font.h"
 #include "platform/ui/scrolling/WheelScroll.h"
 
+#include <QAccessible>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
@@ -95,6 +97,15 @@ void TableView::focusInEvent(QFocusEvent* event)
     // The ring shows when the keyboard brought the focus, as Qt's lists do.
     m_ringShown = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     showKeyboardRow();
+    reportKeyboardRow();
+}
+
+void TableView::reportKeyboardRow()
+{
+    Accessibility::reportFocus(this, [this]() -> QAccessibleInterface* {
+        TableViewCell* cell = m_keyRow.isValid() ? cellForRowAtIndexPath(m_keyRow) : nullptr;
+        return cell ? QAccessible::queryAccessibleInterface(cell) : nullptr;
+    });
 }
 
 void TableView::focusOutEvent(QFocusEvent* event)
@@ -154,6 +165,7 @@ void TableView::keyPressEvent(QKeyEvent* event)
         moveKeyboardRow(event->key() == Qt::Key_Up ? -1 : 1);
         m_ringShown = true;
         showKeyboardRow();
+        reportKeyboardRow();
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:

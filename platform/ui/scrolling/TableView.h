@@ -92,6 +92,9 @@ public:
     // a table that selects; the arrow keys move, Return or Space chooses).
     IndexPath keyboardRow() const { return m_keyRow; }
     void setKeyboardRow(const IndexPath& indexPath) { m_keyRow = indexPath; showKeyboardRow(); }
+    // What a tap on the row does, wherever the row lies (assistive
+    // technologies press rows that may be partly scrolled out or covered).
+    void activateRowAtIndexPath(const IndexPath& indexPath) { tapAt(indexPath); }
 
     // Scrolling. The offset is not clamped when set (as on the phone); a
     // pending reload is done first, so the rows are laid out at the new offset.
@@ -157,6 +160,7 @@ protected:
 private:
     void moveKeyboardRow(int step);
     void showKeyboardRow();
+    void reportKeyboardRow();
     void replaceEdgeView(QPointer<QWidget>& slot, QWidget* view);
     struct Section {
         double top = 0;

@@ -57,6 +57,11 @@ public:
     void setMinimumPressDuration(double seconds) { m_pressDuration = seconds; }
     double minimumPressDuration() const { return m_pressDuration; }
 
+    // What an assistive technology's Press does on a row that acts on its
+    // own rather than through its table's selection (a message row opens its
+    // message); false leaves it to the table, as a tap.
+    virtual bool accessibilityActivate() { return false; }
+
     virtual void prepareForReuse();
     virtual void layoutSubviews();
     void setFrame(const QRectF& frame) { setGeometry(frame.toRect()); }

@@ -7,9 +7,35 @@
 #include <QPointer>
 #include <QWebEngineHistory>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
 namespace platform {
+
+namespace {
+
+// Links, buttons and fields that the keyboard reaches show a ring on every
+// page, even where the page's style takes the engine's own away.
+QWebEngineScript focusRingScript()
+{
+    QWebEngineScript script;
+    script.setName(QStringLiteral("platformFocusRing"));
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(true);
+    script.setSourceCode(QStringLiteral(
+        "(function () {"
+        "  var style = document.createElement('style');"
+        "  style.setAttribute('data-platform', 'focus-ring');"
+        "  style.textContent = ':focus-visible { outline: 2px solid #1a73e8 !important;"
+        " outline-offset: 2px !important; }';"
+        "  (document.head || document.documentElement).appendChild(style);"
+        "})();"));
+    return script;
+}
+
+} // namespace
 
 QWebEngineProfile* WebView::sharedProfile()
 {
@@ -21,7 +47,14 @@ QWebEngineProfile* WebView::sharedProfile()
         // codes. QT_LOGGING_RULES can still turn it on.
         QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\n"
                                                         "qt.webenginecontext.debug=false"));
+        // On Linux the engine leaves pages out of the accessibility tree
+        // unless asked, so a screen reader would find every page empty. It
+        // builds the tree only while a screen reader is active. Read as the
+        // engine starts, with the first profile.
+        if (!qEnvironmentVariableIsSet("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"))
+            qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
         profile = new QWebEngineProfile(QCoreApplication::instance());
+        profile->scripts()->insert(focusRingScript());
     }
     return profile;
 }

@@ -9,12 +9,15 @@
 #include "platform/ui/controls/PageControl.h"
 #include "platform/ui/controls/Slider.h"
 #include "platform/ui/controls/Switch.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/TextField.h"
+#include "platform/ui/controls/TextView.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/navigation/BarButtonItem.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/navigation/NavigationItem.h"
 #include "platform/ui/navigation/TabBar.h"
+#include "platform/ui/navigation/TabBarItem.h"
 #include "platform/ui/scrolling/TableView.h"
 #include "platform/ui/scrolling/TableViewCell.h"
 #include "platform/ui/scrolling/TableViewDelegate.h"
@@ -24,6 +27,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAccessibleValueInterface>
+#include <QPointer>
 #include <QDateTime>
 #include <QDir>
 
@@ -295,5 +299,168 @@ TEST_F(AccessibilityTest, SelfPaintedControlsActAsTheirTapsDo)
     press(row);
     EXPECT_EQ(rows.selected, QList<IndexPath>{IndexPath(0, 1)});
     EXPECT_TRUE(row->state().selected);
+    EXPECT_EQ(unnamedControls(window), QStringList());
+}
+
+namespace {
+
+// The focus reports a screen reader hears, as "role name".
+struct FocusReports {
+    static inline QStringList heard;
+    static void handler(QAccessibleEvent* event)
+    {
+        if (event->type() != QAccessible::Focus)
+            return;
+        QAccessibleInterface* iface = event->accessibleInterface();
+        heard << (iface ? QStringLiteral("%1 %2").arg(int(iface->role())).arg(iface->text(QAccessible::Name))
+                        : QStringLiteral("none"));
+    }
+    FocusReports()
+    {
+        heard.clear();
+        testsupport::activateScreenReader();
+        QAccessible::installUpdateHandler(&FocusReports::handler);
+    }
+    ~FocusReports() { QAccessible::installUpdateHandler(nullptr); }
+    static QString item(QAccessible::Role role, const QString& name)
+    {
+        return QStringLiteral("%1 %2").arg(int(role)).arg(name);
+    }
+};
+
+} // namespace
+
+// The keyboard moving through a list or the tab bar is heard as the row or
+// tab it is on, not as the unnamed view that holds the focus; the tab with
+// a badge says its count.
+TEST_F(AccessibilityTest, FocusIsReportedOnTheRowOrTabTheKeyboardIsOn)
+{
+    FocusReports reports;
+    auto* screen = new ViewController;
+    showScreen(screen);
+    QWidget* root = screen->view();
+
+    Rows rows;
+    auto* table = new TableView(TableViewStyle::Plain, root);
+    table->setDataSource(&rows);
+    table->setDelegate(&rows);
+    table->setGeometry(0, 70, 375, 300);
+    auto* bar = new TabBar(root);
+    auto* notices = new TabBarItem(QStringLiteral("通知"), Image(), Image(), bar);
+    notices->setBadgeValue(QStringLiteral("3"));
+    bar->setItems({notices, new TabBarItem(QStringLiteral("校园"), Image(), Image(), bar)});
+    bar->setGeometry(0, 400, 375, TabBar::kHeight);
+    table->show();
+    bar->show();
+    TestDriver::processEvents();
+
+    // Tab on to the list, whatever comes before it.
+    for (int i = 0; i < 10 && !table->hasFocus(); ++i)
+        ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Tab, Qt::NoModifier, window));
+    ASSERT_TRUE(table->hasFocus());
+    TestDriver::processEvents();
+    ASSERT_FALSE(FocusReports::heard.isEmpty());
+    EXPECT_EQ(FocusReports::heard.last(), FocusReports::item(QAccessible::ListItem, QStringLiteral("第1行, 详情")));
+
+    const struct {
+        Qt::Key key;
+        QString heard;
+    } steps[] = {
+        {Qt::Key_Down, FocusReports::item(QAccessible::ListItem, QStringLiteral("第2行, 详情"))},
+        {Qt::Key_Tab, FocusReports::item(QAccessible::PageTab, QStringLiteral("通知, 3条未读"))},
+        {Qt::Key_Right, FocusReports::item(QAccessible::PageTab, QStringLiteral("校园"))},
+    };
+    for (const auto& step : steps) {
+        FocusReports::heard.clear();
+        ASSERT_TRUE(TestDriver::pressKey(step.key, Qt::NoModifier, window));
+        TestDriver::processEvents();
+        ASSERT_FALSE(FocusReports::heard.isEmpty()) << step.heard.toStdString();
+        EXPECT_EQ(FocusReports::heard.last(), step.heard);
+        // Asked where the focus is, the tree answers the same item.
+        QAccessibleInterface* focused = QAccessible::queryAccessibleInterface(window)->focusChild();
+        for (QAccessibleInterface* in = focused ? focused->focusChild() : nullptr; in && in != focused;
+             in = focused->focusChild())
+            focused = in;
+        ASSERT_TRUE(focused);
+        EXPECT_EQ(FocusReports::item(focused->role(), focused->text(QAccessible::Name)), step.heard);
+    }
+}
+
+// Press acts on the row itself: a row partly scrolled out of its list or
+// under another view is chosen, and what lies on top is not touched.
+TEST_F(AccessibilityTest, PressChoosesTheRowEvenWhereAnotherViewLiesOnIt)
+{
+    auto* screen = new ViewController;
+    showScreen(screen);
+    Rows rows;
+    auto* table = new TableView(TableViewStyle::Plain, screen->view());
+    table->setDataSource(&rows);
+    table->setDelegate(&rows);
+    table->setGeometry(0, 70, 375, 300);
+    table->show();
+    TestDriver::processEvents();
+    // A button over the middle of the second row, and the third row half
+    // scrolled out of the list's bottom edge.
+    auto* cover = new Button(Button::Custom, screen->view());
+    int covered = 0;
+    cover->addTarget([&] { ++covered; });
+    QWidget* second = table->cellForRowAtIndexPath(IndexPath(0, 1));
+    ASSERT_TRUE(second);
+    cover->setGeometry(QRect(second->mapTo(screen->view(), QPoint(0, 0)), second->size()));
+    cover->show();
+    table->resize(375, int(table->cellForRowAtIndexPath(IndexPath(0, 2))->geometry().center().y()) - 2);
+    TestDriver::processEvents();
+
+    press(findShown(window, QAccessible::ListItem, QStringLiteral("第2行, 详情")));
+    press(findShown(window, QAccessible::ListItem, QStringLiteral("第3行, 详情")));
+    EXPECT_EQ(rows.selected, (QList<IndexPath>{IndexPath(0, 1), IndexPath(0, 2)}));
+    EXPECT_EQ(covered, 0);
+}
+
+// Multi-line text that can be edited is an edit field a screen reader reads
+// and edits (the change is the student's, as typing is); read-only text is
+// text to read, word by word through the text interface.
+TEST_F(AccessibilityTest, TextViewsAreEditFieldsOrTextToRead)
+{
+    auto* screen = new ViewController;
+    showScreen(screen);
+    auto* editor = new TextView(screen->view());
+    editor->setAccessibleName(QStringLiteral("备注"));
+    editor->setEditable(true);
+    editor->setGeometry(10, 80, 300, 120);
+    QStringList changes;
+    QObject::connect(editor, &QTextEdit::textChanged, [&] { changes << editor->text(); });
+    auto* reader = new TextView(screen->view());
+    reader->setEditable(false);
+    reader->setText(QStringLiteral("本学期课表已更新，请查看。\n第二段。"));
+    reader->setGeometry(10, 220, 300, 120);
+    editor->show();
+    reader->show();
+    TestDriver::processEvents();
+
+    QAccessibleInterface* edit = findShown(window, QAccessible::EditableText, QStringLiteral("备注"));
+    ASSERT_TRUE(edit);
+    EXPECT_TRUE(edit->state().editable);
+    EXPECT_TRUE(edit->state().multiLine);
+    ASSERT_TRUE(edit->editableTextInterface());
+    ASSERT_TRUE(edit->textInterface());
+    edit->editableTextInterface()->insertText(0, QStringLiteral("带课本"));
+    edit->editableTextInterface()->insertText(3, QStringLiteral("和笔"));
+    EXPECT_EQ(edit->textInterface()->text(0, edit->textInterface()->characterCount()), QStringLiteral("带课本和笔"));
+    EXPECT_EQ(edit->text(QAccessible::Value), QStringLiteral("带课本和笔"));
+    EXPECT_EQ(changes.last(), QStringLiteral("带课本和笔"));
+    edit->textInterface()->setSelection(0, 0, 3);
+    int start = -1, end = -1;
+    edit->textInterface()->selection(0, &start, &end);
+    EXPECT_EQ(std::make_pair(start, end), std::make_pair(0, 3));
+
+    QAccessibleInterface* read = findShown(window, QAccessible::StaticText, QStringLiteral("本学期课表已更新，请查看。\n第二段。"));
+    ASSERT_TRUE(read);
+    EXPECT_FALSE(read->state().editable);
+    EXPECT_FALSE(read->editableTextInterface());
+    ASSERT_TRUE(read->textInterface());
+    int lineStart = -1, lineEnd = -1;
+    EXPECT_EQ(read->textInterface()->textAtOffset(2, QAccessible::LineBoundary, &lineStart, &lineEnd).trimmed(),
+              QStringLiteral("本学期课表已更新，请查看。"));
     EXPECT_EQ(unnamedControls(window), QStringList());
 }

@@ -6,7 +6,10 @@
 #include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/overlays/ActionSheetPicker.h"
 #include "platform/ui/testing/TestDriver.h"
+#include "tests/support/TestSupport.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QListWidget>
 #include <QPointer>
 
@@ -112,4 +115,34 @@ TEST_F(ActionSheetPickerTest, ChoosesByMouseAndKeyboardAndCancels)
         EXPECT_FALSE(picker);
         EXPECT_EQ(recorder.calls.size(), 2);
     }
+}
+
+// A screen reader chooses an entry by selecting it in the column's list
+// (its toggle action) and presses "确定": the choice is what the sheet hands over.
+TEST_F(ActionSheetPickerTest, ChoiceMadeThroughTheAccessibilityTreeIsHandedOver)
+{
+    Recorder recorder;
+    show(recorder);
+    QAccessibleInterface* hours = nullptr;
+    QAccessibleInterface* done = nullptr;
+    for (QAccessibleInterface* i : testsupport::accessibleTree(window)) {
+        if (i->role() == QAccessible::List && i->text(QAccessible::Name) == QStringLiteral("时"))
+            hours = i;
+        if (i->role() == QAccessible::Button && i->text(QAccessible::Name) == QStringLiteral("确定"))
+            done = i;
+    }
+    ASSERT_TRUE(hours);
+    ASSERT_TRUE(done);
+    QAccessibleInterface* entry = nullptr;
+    for (int i = 0; i < hours->childCount(); ++i)
+        if (hours->child(i)->text(QAccessible::Name) == QStringLiteral("03 时"))
+            entry = hours->child(i);
+    ASSERT_TRUE(entry);
+    ASSERT_TRUE(entry->actionInterface());
+    entry->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    TestDriver::processEvents();
+    EXPECT_TRUE(entry->state().selected);
+    done->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    TestDriver::processEvents();
+    EXPECT_EQ(recorder.calls, (QList<QStringList>{{"前一天", "03 时"}}));
 }
