@@ -99,6 +99,9 @@ void RQReorderableCollectionViewFlowLayout::setupCollectionView()
 
     auto* tap = new TapGestureRecognizer([this](GestureRecognizer*) { handleSinglePressGesture(); });
     tap->setEnabled(false);
+    // The tap that ends the edited state is the student's tap too: the item
+    // under it still opens.
+    tap->setCancelsTouchesInView(false);
     m_singlePressGestureRecognizer = tap;
 
     auto* longPress = new LongPressGestureRecognizer([this](GestureRecognizer*) { handleLongPressGesture(); });
