@@ -55,6 +55,9 @@ public:
     void prepareForReuse() override;
     void layoutSubviews() override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void longPressGestureRecognizerHandle();
 
