@@ -12,6 +12,7 @@
 #include "platform/ui/kernel/ViewFrame.h"
 #include "platform/ui/scrolling/SnapshotView.h"
 
+#include <QLineF>
 #include <cmath>
 
 using namespace platform;
@@ -388,6 +389,7 @@ void RQReorderableCollectionViewFlowLayout::handleLongPressGesture()
         if (!currentIndexPath.isValid() || (ds && !ds->canMoveItemAtIndexPath(cv, currentIndexPath).value_or(true)))
             return;
         restoreEditedItemStatusIfNecessary();
+        m_panTranslationInCollectionView = QPointF();
         m_selectedItemIndexPath = currentIndexPath;
         m_editedItemIndexPath = currentIndexPath;
         CollectionViewCell* cell = cv->cellForItemAtIndexPath(currentIndexPath);
@@ -442,6 +444,12 @@ void RQReorderableCollectionViewFlowLayout::handleLongPressGesture()
         m_currentViewCenter = QPointF();
         const CollectionViewLayoutAttributes attributes = cv->layoutAttributesForItemAtIndexPath(currentIndexPath);
         recognizer->setEnabled(false);
+        // After a drag the next tap is the student's tap too (the item under
+        // it opens as it ends the edited state); an item only lifted and put
+        // back stays in the edited state, which that tap just ends.
+        const bool dragged = QLineF(QPointF(), m_panTranslationInCollectionView).length() > 10;
+        if (m_singlePressGestureRecognizer)
+            m_singlePressGestureRecognizer->setCancelsTouchesInView(!dragged);
 
         QPointer<RQReorderableCollectionViewFlowLayout> self(this);
         QPointer<QWidget> view(m_currentView.data());

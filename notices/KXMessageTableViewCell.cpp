@@ -12,6 +12,7 @@
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/overlays/EditMenu.h"
 
+#include <QKeyEvent>
 #include <algorithm>
 
 namespace {
@@ -85,6 +86,7 @@ KXMessageTableViewCell::KXMessageTableViewCell(platform::TableViewCellStyle, con
         if (m_delegate)
             m_delegate->listCellBgBtnTouchedAtIndexPath(this, m_indexPath);
     });
+    m_card->installEventFilter(this);
     m_timestamp = makeLabel(content, {191, 21}, grey(), 10, Qt::AlignHCenter);
     m_title = makeLabel(content, {191, 50}, Qt::black, 18, Qt::AlignLeft);
     m_title->setNumberOfLines(2);
@@ -103,6 +105,25 @@ KXMessageTableViewCell::KXMessageTableViewCell(platform::TableViewCellStyle, con
     // What lies on the card is drawn on it: a tap anywhere on it opens the article.
     for (QWidget* v : std::initializer_list<QWidget*>{m_title, m_content, m_image, m_tips, m_arrow, m_line})
         v->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+// The card with the keys: Return opens it as Space does; the menu key or
+// Shift+F10 shows its long-press menu.
+bool KXMessageTableViewCell::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_card && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
+            m_card->click();
+            return true;
+        }
+        if (key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
+            longPressGestureRecognizerHandle();
+            return true;
+        }
+    }
+    return TableViewCell::eventFilter(watched, event);
 }
 
 void KXMessageTableViewCell::configureCellWithMessage(const KXMessage& message, bool displaysTimestamp)

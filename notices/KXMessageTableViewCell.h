@@ -56,6 +56,9 @@ public:
     void layoutSubviews() override;
     bool accessibilityActivate() override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void longPressGestureRecognizerHandle();
 

@@ -10,7 +10,6 @@
 #include "platform/ui/controls/ImageLoader.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/conversation/ConversationViews.h"
-#include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/kernel/Font.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/overlays/EditMenu.h"
@@ -150,38 +149,24 @@ void QMMessageTableViewCell::configureCellWithMessage(const QMMessagePtr& messag
         m_userName->setText(message->sender);
     m_avatar->setTitle(firstCharacter(message->sender));
 
-    // One tap recogniser by kind: text taps count towards a double tap.
-    for (QWidget* target : {static_cast<QWidget*>(m_bubble->bubbleImageView()),
-                            static_cast<QWidget*>(m_bubble->bubblePhotoImageView())}) {
-        for (auto* r : platform::GestureRecognizer::recognizersOfView(target)) {
-            if (qobject_cast<platform::TapGestureRecognizer*>(r)) {
-                platform::GestureRecognizer::removeFromView(r);
-                r->deleteLater();
-            }
-        }
-    }
-    QWidget* tapTarget = nullptr;
+    // The part that takes taps, by kind: text taps count towards a double
+    // tap. The table's tap recogniser delivers them (tapActionFor), so that
+    // a press on the bubble still reaches the table.
     switch (message->messageMediaType) {
     case QMMessageMediaTypeText:
     case QMMessageMediaTypeTextAction:
     case QMMessageMediaTypeVoice:
     case QMMessageMediaTypeEmotion:
-        tapTarget = static_cast<QWidget*>(m_bubble->bubbleImageView());
+        m_tapTarget = static_cast<QWidget*>(m_bubble->bubbleImageView());
         break;
     case QMMessageMediaTypePhoto:
     case QMMessageMediaTypeVideo:
     case QMMessageMediaTypeLocalPosition:
-        tapTarget = static_cast<QWidget*>(m_bubble->bubblePhotoImageView());
+        m_tapTarget = static_cast<QWidget*>(m_bubble->bubblePhotoImageView());
         break;
     default:
+        m_tapTarget = nullptr;
         break;
-    }
-    if (tapTarget) {
-        auto* tap = new platform::TapGestureRecognizer([this](platform::GestureRecognizer* r) {
-            if (r->state() == platform::GestureRecognizerState::Ended)
-                bubbleTapped();
-        });
-        platform::GestureRecognizer::addToView(tapTarget, tap);
     }
     m_bubble->configureCellWithMessage(message);
     m_cantLongTouch = message->cantLongTouch;
@@ -234,6 +219,33 @@ bool QMMessageTableViewCell::accessibilityActivate()
     else
         m_delegate->multiMediaMessageDidSelectedOnMessage(message, m_indexPath, this);
     return true;
+}
+
+std::function<void()> QMMessageTableViewCell::tapActionFor(const QWidget* hit)
+{
+    if (!hit || !m_tapTarget || !(hit == m_tapTarget || m_tapTarget->isAncestorOf(hit)))
+        return {};
+    QPointer<QMMessageTableViewCell> self(this);
+    return [self] {
+        if (self)
+            self->bubbleTapped();
+    };
+}
+
+void QMMessageTableViewCell::openFromKeyboard()
+{
+    const QMMessagePtr message = m_bubble->message();
+    if (!message || !m_tapTarget)
+        return;
+    const bool text = message->messageMediaType == QMMessageMediaTypeText ||
+                      message->messageMediaType == QMMessageMediaTypeTextAction;
+    if (text) {
+        m_lastTapMSecs = -1;
+        if (m_delegate)
+            m_delegate->didDoubleSelectedOnTextMessage(message, m_indexPath);
+        return;
+    }
+    bubbleTapped();
 }
 
 void QMMessageTableViewCell::bubbleTapped()

@@ -5,6 +5,7 @@
 #include "platform/ui/scrolling/TableViewCell.h"
 
 #include <QPointer>
+#include <functional>
 
 class QMMessageBubbleView;
 class QMMessageTableViewCell;
@@ -57,6 +58,13 @@ public:
     void layoutSubviews() override;
     bool accessibilityActivate() override;
 
+    // What a tap on `hit`, a view of this row, does: the bubble's own tap
+    // (the table delivers it), or nothing where it is a plain row tap.
+    std::function<void()> tapActionFor(const QWidget* hit);
+    // Return on the row: what a double tap on a text, or a tap on any other
+    // bubble, does.
+    void openFromKeyboard();
+
     static platform::Image avatarPlaceholder();
 
 private:
@@ -76,4 +84,5 @@ private:
     platform::IndexPath m_indexPath;
     QMMessageTableViewCellDelegate* m_delegate = nullptr;
     qint64 m_lastTapMSecs = -1;
+    QPointer<QWidget> m_tapTarget;   // the part whose taps the row answers
 };

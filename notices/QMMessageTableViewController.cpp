@@ -9,6 +9,7 @@
 #include "platform/services/MediaPicker.h"
 #include "platform/services/VideoCover.h"
 #include "platform/ui/controls/ActivityIndicator.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/kernel/Animation.h"
 #include "platform/ui/kernel/Font.h"
 #include "platform/ui/kernel/View.h"
@@ -19,6 +20,7 @@
 
 #include <QElapsedTimer>
 #include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
 #include <QThreadPool>
 #include <cmath>
 
@@ -95,7 +97,26 @@ void QMMessageTableViewController::viewDidLoad()
         if (m_inputViewType != QMInputViewTypeNormal)
             layoutOtherMenuViewHiden(true);
     });
-    connect(table, &platform::TableView::didEndDragging, this, [this](bool) { m_isUserScrolling = false; });
+    connect(table, &platform::TableView::didEndDragging, this, [this](bool) {
+        m_isUserScrolling = false;
+        // A pull that ends with the header in view loads, whether or not the
+        // rows passed the point that starts it on the way (they may have
+        // been put back under the pointer by a page that came in).
+        loadOlderWhereHeaderShows();
+    });
+    // A bubble's tap goes to its row; the rest of a press is the table's.
+    table->rowPartTapAt = [table](const QPointF& global) -> std::function<void()> {
+        QWidget* port = table->viewport();
+        QWidget* hit = port->childAt(port->mapFromGlobal(global.toPoint()));
+        for (QWidget* w = hit; w && w != port; w = w->parentWidget())
+            if (auto* cell = qobject_cast<QMMessageTableViewCell*>(w))
+                return cell->tapActionFor(hit);
+        return {};
+    };
+    table->keyOnRow = [table](const platform::IndexPath& row, QKeyEvent* event) {
+        return keyOnRow(table->cellForRowAtIndexPath(row), event);
+    };
+    table->didScrollUpByKey = [this] { loadOlderWhereHeaderShows(); };
     setBackgroundColor(Qt::white);
     if (m_needInputTextView)
         setUpInputBar();
@@ -506,6 +527,45 @@ void QMMessageTableViewController::setLoadingMoreMessage(bool loading)
     m_loadingMore = loading;
     if (m_headerContainer)
         m_headerContainer->setLoading(loading);
+    // A load that brought no rows leaves the header where the pull left it:
+    // back to its rest, which does not start another load.
+    if (!loading && m_table && !m_table->isDragging() && m_headerContainer
+        && m_table->tableHeaderView() == m_headerContainer && m_table->contentOffset().y() < kHeaderSwap)
+        m_table->setContentOffset(QPointF(m_table->contentOffset().x(), kHeaderSwap), false);
+}
+
+void QMMessageTableViewController::loadOlderWhereHeaderShows()
+{
+    if (!m_table || m_loadingMore || !m_delegate
+        || m_delegate->shouldLoadMoreMessagesScrollToTop() != std::optional<bool>(true))
+        return;
+    if (m_table->tableHeaderView() == m_headerContainer && m_table->contentOffset().y() < kLoadMoreHeight)
+        m_delegate->loadMoreMessagesScrollTotop();
+}
+
+// Return on a row opens it as a double tap on a text (or a tap on the card
+// or picture) does; the menu key or Shift+F10 shows its long-press menu.
+bool QMMessageTableViewController::keyOnRow(platform::TableViewCell* cell, QKeyEvent* event)
+{
+    if (!cell)
+        return false;
+    const int key = event->key();
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (key == Qt::Key_Menu || (key == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
+        emit cell->longPressed();
+        return true;
+    }
+    if ((key != Qt::Key_Return && key != Qt::Key_Enter) || mods != Qt::NoModifier)
+        return false;
+    if (auto* row = qobject_cast<QMMessageTableViewCell*>(cell)) {
+        row->openFromKeyboard();
+        return true;
+    }
+    if (auto* card = qobject_cast<KXMessageTableViewCell*>(cell)) {
+        card->bgBtn()->click();
+        return true;
+    }
+    return false;
 }
 
 void QMMessageTableViewController::loadOlderPageLater(std::function<void()> fetch)

@@ -155,6 +155,9 @@ public:
     platform::LoadMoreHeader* headerContainerView();
     QWidget* headerClearView();
     bool isUserScrolling() const { return m_isUserScrolling; }
+    // Older messages load when the header shows at the end of a pull or of a
+    // key press towards the top.
+    void loadOlderWhereHeaderShows();
 
     void addMessage(const ConversationRecordPtr& message);
     // Shows `messages` instead of the current list, scrolled to the bottom
@@ -241,6 +244,7 @@ protected:
     virtual void showPhotoPicker(int source);
 
 private:
+    static bool keyOnRow(platform::TableViewCell* cell, QKeyEvent* event);
     void setUpInputBar();
     void setTableBottomInset(double bottom);
     void placeInputBar();

@@ -174,3 +174,17 @@ TEST_F(HomeReorderTest, APickHeldWithoutMovingStaysEditedUntilTheNextTap)
     EXPECT_FALSE(cell->edited());
     EXPECT_EQ(cell->contentView()->backgroundColor().alpha(), 0);
 }
+
+// The tap that ends the edited state after a drag is the student's tap too:
+// the pick under it opens at once.
+TEST_F(HomeReorderTest, TheFirstTapAfterADragOpensThePickUnderIt)
+{
+    openHome();
+    ASSERT_TRUE(waitForDeck());
+    drag("课表查询", "校园卡");
+    ASSERT_EQ(m_nav->viewControllers().size(), 1);
+    ASSERT_TRUE(TestDriver::tapAt(m_window.get(), centreOf(find("成绩查询"))));
+    ASSERT_TRUE(TestDriver::waitUntil([&] { return m_nav->viewControllers().size() == 2; }));
+    auto* cell = qobject_cast<KXCardCell*>(grid()->cellForItemAtIndexPath(find("课表查询")));
+    EXPECT_TRUE(!cell || !cell->edited()) << "and the edited state has ended";
+}

@@ -264,3 +264,53 @@ TEST_F(ConversationTest, ScreenshotOfEveryRowKind)
         delete m_screen;
     }
 }
+
+// A pull ends in a load or with the header back at its rest, whatever
+// happens while the pointer is down: an older page arriving mid-drag keeps
+// the rows under the pointer, a load that brings nothing puts the header
+// back, and a pull from the header shown whole still loads.
+TEST_F(ConversationTest, EveryPullLoadsOrPutsTheHeaderBack)
+{
+    auto* screen = open(QSize(375, 667), texts(30, base(), 60));
+    auto* table = screen->messageTableView();
+    QWidget* window = table->window();
+    const QPoint from = tableCentre(table);
+    table->setContentOffset(QPointF(0, 34));   // scrolled up to the top's rest, not under test
+
+    // The older page comes in while the pointer still holds the rows.
+    TestDriver::mousePress(window, from);
+    for (int dy = 20; dy <= 120; dy += 20)
+        TestDriver::mouseMove(window, from + QPoint(0, dy));
+    ASSERT_EQ(screen->loadRequests, 1);
+    screen->insertOldMessages(texts(10, base().addSecs(-5000), 400), [screen] { screen->setLoadingMoreMessage(false); });
+    waitForListChanges();
+    const double held = table->rectForRowAtIndexPath(platform::IndexPath(0, 10)).y() - table->contentOffset().y();
+    TestDriver::mouseMove(window, from + QPoint(0, 130));
+    EXPECT_NEAR(table->rectForRowAtIndexPath(platform::IndexPath(0, 10)).y() - table->contentOffset().y(), held + 10, 6)
+        << "the rows follow the pointer from where the page put them";
+    TestDriver::mouseRelease(window, from + QPoint(0, 130));
+    TestDriver::processEvents();
+    EXPECT_GT(table->contentOffset().y(), 44) << "the new page lies above, the header out of sight";
+    EXPECT_EQ(screen->loadRequests, 1);
+
+    // A load that ends without rows (a failed reply) puts the header back.
+    table->setContentOffset(QPointF(0, 34));
+    TestDriver::swipe(window, from, from + QPoint(0, 120));
+    ASSERT_EQ(screen->loadRequests, 2);
+    ASSERT_LT(table->contentOffset().y(), 34);
+    screen->setLoadingMoreMessage(false);
+    EXPECT_DOUBLE_EQ(table->contentOffset().y(), 34);
+    EXPECT_EQ(screen->loadRequests, 2) << "going back to the rest asks for nothing";
+
+    // Pulls that start with the header shown whole (nothing crosses the
+    // point that starts a load on the way) load when they end.
+    for (int pull = 0; pull < 3; ++pull) {
+        SCOPED_TRACE(pull);
+        table->setContentOffset(QPointF(0, 0));
+        const int before = screen->loadRequests;
+        TestDriver::swipe(window, from, from + QPoint(0, 90));
+        TestDriver::processEvents();
+        EXPECT_EQ(screen->loadRequests, before + 1);
+        screen->setLoadingMoreMessage(false);
+    }
+}

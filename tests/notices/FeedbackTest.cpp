@@ -20,6 +20,7 @@
 #include "platform/ui/scrolling/LoadMoreHeader.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "tests/notices/TinyVideo.h"
+#include "platform/ui/kernel/Animation.h"
 
 #include <QFileDialog>
 #include <QJsonDocument>
@@ -405,4 +406,24 @@ TEST_F(Feedback, ALocalVideoMessagePlaysInTheMediaViewer)
     // The next first page holds only what the server has.
     screen->reloadFirstPage();
     ASSERT_TRUE(waitForRows(screen, 9));
+}
+
+// A double click on a photo opens one 图片预览.
+TEST_F(Feedback, ADoubleClickOnAPhotoOpensOneViewer)
+{
+    KXFeedbackViewController* screen = openAndWait(9);
+    ASSERT_TRUE(screen);
+    auto* photoCell = qobject_cast<QMMessageTableViewCell*>(
+        screen->messageTableView()->cellForRowAtIndexPath(platform::IndexPath(0, 8)));
+    ASSERT_TRUE(photoCell);
+    const qsizetype before = nav()->viewControllers().size();
+    platform::Animation::setEnabled(true);
+    ASSERT_TRUE(TestDriver::doubleClick(photoCell->messageBubbleView()->bubblePhotoImageView()));
+    if (platform::Clock::isManual())
+        platform::Clock::advance(1000);
+    EXPECT_TRUE(TestDriver::waitUntil([&] { return !nav()->isTransitioning(); }));
+    platform::Animation::setEnabled(false);
+    TestDriver::processEvents();
+    EXPECT_EQ(nav()->viewControllers().size(), before + 1);
+    EXPECT_TRUE(qobject_cast<platform::MediaViewerViewController*>(nav()->topViewController()));
 }

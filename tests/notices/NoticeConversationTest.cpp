@@ -21,6 +21,8 @@
 #include "platform/ui/navigation/TabBarItem.h"
 #include "platform/ui/scrolling/LoadMoreHeader.h"
 #include "platform/ui/testing/TestDriver.h"
+#include "platform/ui/kernel/Animation.h"
+#include "notices/KXMessageTableViewCell.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -493,3 +495,32 @@ TEST_F(NoticeConversation, ActionsOpenWhatTheyName)
     EXPECT_FALSE(platform::TextDisplayViewController::mayOpen(QUrl("javascript:alert(1)")));
 }
 
+
+// A double click on an article card opens one article page and asks for the
+// article once.
+TEST_F(NoticeConversation, ADoubleClickOnAnArticleOpensOnePage)
+{
+    auto* chat = open("1001", false);
+    ASSERT_TRUE(waitForRows(chat, 10));
+    platform::MessageTableView* table = chat->messageTableView();
+    int row = -1;
+    for (int i = 0; i < chat->messages().size() && row < 0; ++i)
+        if (dynamic_cast<const KXMessage*>(chat->messages().at(i).get()))
+            row = i;
+    ASSERT_GE(row, 0);
+    table->scrollToRowAtIndexPath(platform::IndexPath(0, row), platform::TableViewScrollPosition::Middle, false);
+    TestDriver::processEvents();
+    auto* card = qobject_cast<KXMessageTableViewCell*>(table->cellForRowAtIndexPath(platform::IndexPath(0, row)));
+    ASSERT_TRUE(card);
+    const qsizetype before = nav()->viewControllers().size();
+    const qsizetype asked = requestsTo("/notice/article").size();
+    platform::Animation::setEnabled(true);
+    ASSERT_TRUE(TestDriver::doubleClick(card->bgBtn()));
+    testsupport::advanceClock(1.0);
+    EXPECT_TRUE(TestDriver::waitUntil([&] { return !nav()->isTransitioning(); }));
+    platform::Animation::setEnabled(false);
+    EXPECT_EQ(nav()->viewControllers().size(), before + 1);
+    EXPECT_EQ(nav()->topViewController()->className(), "NewsDetailWebViewController");
+    testsupport::waitUntil([&] { return requestsTo("/notice/article").size() > asked; }, 10000);
+    EXPECT_EQ(requestsTo("/notice/article").size(), asked + 1);
+}

@@ -16,6 +16,7 @@
 #include "platform/ui/testing/TestDriver.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QPixmap>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -193,4 +194,110 @@ TEST_F(ConversationTest, TableReportsTheKeyboardWhileTracking)
     nav->pushViewController(new platform::ViewController(), false);
     TestDriver::processEvents();
     EXPECT_FALSE(lower->messageTableView()->isTrackingKeyboard());
+}
+
+// A press on a text bubble is a press on its row: held, it shows the row's
+// menu (plain text and text with an action button alike); a drag from it
+// scrolls the conversation. Neither counts as a tap on the bubble.
+TEST_F(ConversationTest, APressOnABubbleHoldsAndDragsAsTheRowDoes)
+{
+    MessageList rows = rowsOfEveryTapKind(base());
+    rows += texts(20, base().addSecs(100), 60);
+    auto* screen = open(QSize(375, 667), rows);
+    auto* table = screen->messageTableView();
+    auto* menu = platform::EditMenu::sharedMenu();
+    auto centreOf = [](QWidget* v) { return v->mapTo(v->window(), v->rect().center()); };
+    for (int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        screen->events.clear();
+        menu->setMenuVisible(false);
+        QMMessageTableViewCell* cell = rowAt(table, row);
+        ASSERT_TRUE(cell);
+        ASSERT_TRUE(TestDriver::longPress(cell->messageBubbleView()->displayTextView()));
+        ASSERT_TRUE(menu->isMenuVisible());
+        EXPECT_EQ(menu->targetView(), cell);
+        ASSERT_TRUE(TestDriver::tapText(QStringLiteral("收藏")));
+        ASSERT_FALSE(screen->favourites.isEmpty());
+        EXPECT_EQ(screen->favourites.last().row, row);
+
+        cell = rowAt(table, row);
+        const QPoint start = centreOf(cell->messageBubbleView()->displayTextView());
+        const double before = table->contentOffset().y();
+        ASSERT_TRUE(TestDriver::swipe(table->window(), start, start - QPoint(0, 120)));
+        EXPECT_NEAR(table->contentOffset().y(), before + 120, 3);
+        EXPECT_EQ(joined(screen->events), "") << "a held press or a drag is no tap";
+    }
+}
+
+// The rows by keys: Return opens what a double tap (a text) or a tap (a card,
+// a picture) opens; the menu key or Shift+F10 shows the long-press menu,
+// whose item then takes the keys; Page Up or Home at the top asks for older
+// messages as a pull does.
+TEST_F(ConversationTest, RowsByKeys)
+{
+    auto* screen = open(QSize(375, 667), TestConversation::everyKind(base()));
+    auto* table = screen->messageTableView();
+    auto* menu = platform::EditMenu::sharedMenu();
+    // The keys start on the list as after Tab reached it (reaching a list by
+    // Tab is the table's own test); the arrows then choose the row.
+    table->setFocus(Qt::TabFocusReason);
+    auto toRow = [&](int row) {
+        for (int i = 0; i < 20 && table->keyboardRow().row != row; ++i)
+            TestDriver::pressKey(table->keyboardRow().row < row ? Qt::Key_Down : Qt::Key_Up);
+        return table->keyboardRow().row == row;
+    };
+    struct Case {
+        const char* what;
+        int row;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QStringList events;
+        Qt::Key choose;   // the key that chooses the menu's item; none: no menu
+    };
+    const Case cases[] = {
+        {"Return on a text", 0, Qt::Key_Return, Qt::NoModifier, {"double 0"}, Qt::Key_unknown},
+        {"Return on a text with a button", 1, Qt::Key_Enter, Qt::KeypadModifier, {"double 1"}, Qt::Key_unknown},
+        {"Return on an article card", 2, Qt::Key_Return, Qt::NoModifier, {"card 2"}, Qt::Key_unknown},
+        {"Return on a picture", 5, Qt::Key_Return, Qt::NoModifier, {"media 5"}, Qt::Key_unknown},
+        {"menu key on a text, Space", 0, Qt::Key_Menu, Qt::NoModifier, {}, Qt::Key_Space},
+        {"Shift+F10 on a text with a button, Return", 1, Qt::Key_F10, Qt::ShiftModifier, {}, Qt::Key_Return},
+        {"menu key on an article card", 2, Qt::Key_Menu, Qt::NoModifier, {}, Qt::Key_Space},
+        {"menu key on the student's own text", 4, Qt::Key_Menu, Qt::NoModifier, {}, Qt::Key_unknown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        screen->events.clear();
+        screen->favourites.clear();
+        ASSERT_TRUE(toRow(c.row));
+        ASSERT_TRUE(TestDriver::pressKey(c.key, c.modifiers));
+        EXPECT_EQ(joined(screen->events), joined(c.events));
+        EXPECT_EQ(menu->isMenuVisible(), c.choose != Qt::Key_unknown);
+        if (!menu->isMenuVisible())
+            continue;
+        EXPECT_TRUE(menu->menuView()->isAncestorOf(QApplication::focusWidget()));
+        ASSERT_TRUE(TestDriver::pressKey(c.choose));
+        EXPECT_FALSE(menu->isMenuVisible());
+        ASSERT_EQ(screen->favourites.size(), 1);
+        EXPECT_EQ(screen->favourites.first().row, c.row);
+        EXPECT_TRUE(table->hasFocus()) << "the keys are back on the rows";
+    }
+
+    // The card itself reached by Tab opens on Return.
+    QWidget* card = static_cast<KXMessageTableViewCell*>(table->cellForRowAtIndexPath(platform::IndexPath(0, 2)))->bgBtn();
+    for (int i = 0; i < 30 && QApplication::focusWidget() != card; ++i)
+        TestDriver::pressKey(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), card);
+    screen->events.clear();
+    ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Return));
+    EXPECT_EQ(joined(screen->events), "card 2");
+
+    for (Qt::Key key : {Qt::Key_PageUp, Qt::Key_Home}) {
+        SCOPED_TRACE(key);
+        table->setFocus(Qt::TabFocusReason);
+        table->setContentOffset(QPointF(0, 34));   // at the top, where a student scrolled to
+        const int before = screen->loadRequests;
+        ASSERT_TRUE(TestDriver::pressKey(key));
+        EXPECT_EQ(screen->loadRequests, before + 1);
+        screen->setLoadingMoreMessage(false);
+    }
 }

@@ -16,6 +16,7 @@
 #include "platform/ui/controls/TextField.h"
 #include "platform/ui/scrolling/TableView.h"
 #include "platform/ui/testing/TestDriver.h"
+#include "platform/ui/kernel/Animation.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -489,4 +490,22 @@ TEST_F(NoticeSearchTypes, RowsShowTilesAndOpenConversationsAsTheTabDoes)
     // 教务处's page 1 marked its unread notices read: the tab heard of it.
     EXPECT_EQ(NoticeGroupList::unreadCountOf(m_list->dataSource()->recordAt(1)), 0);
     EXPECT_EQ(typeRows(list)[0]->unreadLabel()->text(), "3");
+}
+
+// A double click on a result opens one conversation: the second click lands
+// while the first one's screen slides in, and does nothing.
+TEST_F(NoticeSearch, ADoubleClickOnAResultOpensOneConversation)
+{
+    ASSERT_TRUE(openSearch());
+    ASSERT_TRUE(searchFor(QStringLiteral("考试")));
+    const qsizetype before = m_searchNav->viewControllers().size();
+    platform::Animation::setEnabled(true);
+    ASSERT_TRUE(TestDriver::doubleClick(resultRows().first()));
+    if (platform::Clock::isManual())
+        platform::Clock::advance(1000);
+    EXPECT_TRUE(TestDriver::waitUntil([&] { return !m_searchNav->isTransitioning(); }));
+    platform::Animation::setEnabled(false);
+    TestDriver::processEvents();
+    EXPECT_EQ(m_searchNav->viewControllers().size(), before + 1);
+    EXPECT_TRUE(qobject_cast<QMDemoParloMessageTableViewController*>(top()));
 }

@@ -1,7 +1,12 @@
 #include "platform/ui/conversation/MessageTableView.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/gestures/TapGestureRecognizer.h"
+#include "platform/ui/kernel/KeyCommands.h"
 #include "platform/ui/kernel/Keyboard.h"
+
+#include <QApplication>
+#include <QKeyEvent>
 
 namespace platform {
 
@@ -9,9 +14,78 @@ namespace {
 // The keyboard animates with the platform's own curve; the options carry it
 // in their upper bits the way the phone reports it.
 constexpr quint64 kKeyboardCurveOptions = quint64(7) << 16;
+
+bool isPageUp(const QKeyEvent* event)
+{
+    return (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_Home)
+        && !(event->modifiers() & ~Qt::KeypadModifier);
 }
 
-MessageTableView::MessageTableView(TableViewStyle style, QWidget* parent) : TableView(style, parent) {}
+// Page Up and Home where no list or field has the keys scroll the list in
+// the window's middle; over a conversation they also tell it, before the
+// window's own page keys (asked after this) would move it silently.
+bool conversationPageUp(QWidget* window, QKeyEvent* event)
+{
+    if (!isPageUp(event))
+        return false;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus->inherits("QLineEdit") || focus->inherits("QTextEdit") || focus->inherits("QPlainTextEdit")
+                  || qobject_cast<ScrollView*>(focus)))
+        return false;
+    QWidget* at = window->childAt(window->rect().center());
+    for (QWidget* w = at; w && w != window; w = w->parentWidget()) {
+        if (qobject_cast<ScrollView*>(w) && !qobject_cast<MessageTableView*>(w))
+            return false;
+        if (auto* table = qobject_cast<MessageTableView*>(w)) {
+            if (!table->isScrollEnabled())
+                return false;
+            table->scrollByKey(event->key());
+            if (table->didScrollUpByKey)
+                table->didScrollUpByKey();
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+MessageTableView::MessageTableView(TableViewStyle style, QWidget* parent) : TableView(style, parent)
+{
+    static bool keysInstalled = false;
+    if (!keysInstalled) {
+        keysInstalled = true;
+        KeyCommands::addHandler(KeyCommands::Rank(KeyCommands::Lists - 1), conversationPageUp);
+    }
+    m_partTap = new TapGestureRecognizer([this](GestureRecognizer* r) {
+        if (r->state() != GestureRecognizerState::Ended)
+            return;
+        const std::function<void()> action = std::move(m_partTapAction);
+        m_partTapAction = nullptr;
+        if (action)
+            action();
+    });
+    m_partTap->setDelegate(this);
+    addGestureRecognizer(m_partTap);
+}
+
+void MessageTableView::keyPressEvent(QKeyEvent* event)
+{
+    const IndexPath row = keyboardRow();
+    if (keyOnRow && row.isValid() && keyOnRow(row, event))
+        return;
+    TableView::keyPressEvent(event);
+    if (isPageUp(event) && didScrollUpByKey)
+        didScrollUpByKey();
+}
+
+bool MessageTableView::gestureRecognizerShouldBegin(GestureRecognizer* recognizer)
+{
+    if (recognizer != m_partTap)
+        return TableView::gestureRecognizerShouldBegin(recognizer);
+    m_partTapAction = rowPartTapAt ? rowPartTapAt(recognizer->locationInView(nullptr)) : nullptr;
+    return bool(m_partTapAction);
+}
 
 MessageTableView::~MessageTableView()
 {

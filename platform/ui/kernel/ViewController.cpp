@@ -1,6 +1,7 @@
 #include "platform/ui/kernel/ViewController.h"
 
 #include "platform/ui/kernel/Animation.h"
+#include "platform/ui/kernel/TransitionInputBlocker.h"
 #include "platform/ui/kernel/ViewControllerInitialisers.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/navigation/NavigationController.h"
@@ -288,7 +289,7 @@ void ViewController::presentViewController(ViewController* vc, bool animated,
     const int h = window->height();
     QPointer<ViewController> hostPtr = host;
     QPointer<ViewController> vcPtr = vc;
-    Animation::run(vc, animated ? kPresentSeconds : 0,
+    const QPointer<Animation> presenting = Animation::run(vc, animated ? kPresentSeconds : 0,
                    [vcPtr, h](double p) {
                        if (vcPtr && vcPtr->m_view)
                            vcPtr->m_view->move(0, qRound(h * (1.0 - p)));
@@ -304,6 +305,7 @@ void ViewController::presentViewController(ViewController* vc, bool animated,
                        if (completion)
                            completion();
                    });
+    TransitionInputBlocker::blockWhile(window, presenting);
 }
 
 void ViewController::dismissViewControllerAnimated(bool animated, std::function<void()> completion)
@@ -340,7 +342,8 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
     QPointer<ViewController> tPtr = target;
     QPointer<ViewController> pPtr = presenting;
     const int h = target->m_view ? target->m_view->height() : 0;
-    Animation::run(target, animated ? kPresentSeconds : 0,
+    QWidget* window = target->m_view ? target->m_view->window() : nullptr;
+    const QPointer<Animation> dismissing = Animation::run(target, animated ? kPresentSeconds : 0,
                    [tPtr, h](double p) {
                        if (tPtr && tPtr->m_view)
                            tPtr->m_view->move(0, qRound(h * p));
@@ -361,6 +364,7 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
                        if (completion)
                            completion();
                    });
+    TransitionInputBlocker::blockWhile(window, dismissing);
 }
 
 void ViewController::addViewDidLoadHook(Hook hook)

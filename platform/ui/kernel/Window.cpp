@@ -211,7 +211,7 @@ bool Window::event(QEvent* e)
         break;
     case QEvent::WindowDeactivate:
         if (this == g_keyWindow)
-            Application::sharedApplication()->simulateResignActive();
+            Application::sharedApplication()->keyWindowDeactivated();
         break;
     case QEvent::Hide:
         if (this == g_keyWindow && e->spontaneous())

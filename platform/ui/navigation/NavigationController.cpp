@@ -2,6 +2,7 @@
 
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/kernel/Animation.h"
+#include "platform/ui/kernel/TransitionInputBlocker.h"
 #include "platform/ui/kernel/KeyCommands.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/navigation/BarButtonItem.h"
@@ -335,6 +336,7 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
             emit didShowViewController(toPtr.data());
     };
     m_running = Animation::run(this, animated ? kTransitionSeconds : 0, step, done);
+    TransitionInputBlocker::blockWhile(view(), m_running);
 }
 
 void NavigationController::pushViewController(ViewController* vc, bool animated,

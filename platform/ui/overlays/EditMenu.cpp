@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -95,14 +96,29 @@ void EditMenu::setMenuVisible(bool visible, bool)
         m_visible = true;
         build();
         qApp->installEventFilter(this);
+        // Shown from the keyboard (the focus is on the target or a list
+        // around it): the first item takes the keys, and gives them back.
+        QWidget* focus = QApplication::focusWidget();
+        m_returnFocus = nullptr;
+        if (focus && m_menu && (focus == m_targetView || focus->isAncestorOf(m_targetView)
+                                || m_targetView->isAncestorOf(focus))) {
+            if (auto* first = m_menu->findChild<Button*>()) {
+                m_returnFocus = focus;
+                first->setFocus(Qt::TabFocusReason);
+            }
+        }
         emit didShowMenu();
     } else {
         emit willHideMenu();
         m_visible = false;
         qApp->removeEventFilter(this);
+        const bool hadKeys = m_menu && m_menu->isAncestorOf(QApplication::focusWidget());
         if (m_menu)
             m_menu->deleteLater();
         m_menu = nullptr;
+        if (hadKeys && m_returnFocus && m_returnFocus->isVisible())
+            m_returnFocus->setFocus(Qt::OtherFocusReason);
+        m_returnFocus = nullptr;
         emit didHideMenu();
     }
 }
@@ -162,6 +178,19 @@ void EditMenu::choose(int index)
 
 bool EditMenu::eventFilter(QObject* watched, QEvent* event)
 {
+    // With the keys on an item: Return chooses it as Space does, Esc closes.
+    if (event->type() == QEvent::KeyPress && m_menu && watched == QApplication::focusWidget()
+        && m_menu->isAncestorOf(static_cast<QWidget*>(watched))) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape) {
+            setMenuVisible(false);
+            return true;
+        }
+        if (auto* item = qobject_cast<Button*>(watched); item && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            item->click();
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonPress && m_menu) {
         auto* w = qobject_cast<QWidget*>(watched);
         if (w && w != m_menu && !m_menu->isAncestorOf(w))

@@ -12,6 +12,8 @@ class QWidget;
 // The shared edit menu: a dark bar of items shown over a target rectangle
 // of a view (above it when there is room, else below). Choosing an item
 // hides the menu and runs the item's action; a touch anywhere else hides it.
+// Shown while the keyboard is on the target (or a list holding it), its first
+// item takes the keys: Space or Return chooses, Esc closes.
 namespace platform {
 
 struct EditMenuItem {
@@ -52,6 +54,7 @@ private:
     QRectF m_target;
     QPointer<QWidget> m_targetView;
     QPointer<QWidget> m_menu;
+    QPointer<QWidget> m_returnFocus;   // had the keys before the menu took them
     bool m_visible = false;
 };
 

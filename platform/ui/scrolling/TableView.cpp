@@ -28,6 +28,21 @@ namespace {
 // scroll does not have to build a cell before it can paint.
 constexpr double kPrefetchMargin = 60;
 constexpr double kDragSlop = 3;
+
+// The table's own handling has taken the touch (a row held long, a drag or
+// a swipe begun): the table's recognisers that are still deciding give it
+// up, as they would to a recogniser that began. Turning one off and on again
+// takes it out of the touch in progress.
+void failUndecidedRecognizers(QWidget* view)
+{
+    for (GestureRecognizer* r : GestureRecognizer::recognizersOfView(view)) {
+        if (r->isEnabled() && r->state() == GestureRecognizerState::Possible) {
+            r->setEnabled(false);
+            r->setEnabled(true);
+        }
+    }
+}
+
 const QColor kGroupedBackground(239, 239, 244);
 
 // A view that was never sized counts as zero high, as a new empty view
@@ -965,6 +980,10 @@ void TableView::setContentOffset(const QPointF& offset, bool animated)
     // Not ensureLoaded(): pending row changes are laid out at the new offset.
     if (m_needsReload)
         reloadData();
+    // Rows put above the ones under a dragging pointer keep those under it:
+    // the drag goes on from the new offset.
+    if (m_pressed && isDragging() && !animated)
+        m_pressOffset += offset - dragOffset();
     ScrollView::setContentOffset(offset, animated);
 }
 
@@ -1130,6 +1149,7 @@ void TableView::pressAt(const QPointF& pos, const QPointF& global)
                                if (!m_pressed || isDragging() || m_swiping || !target)
                                    return;
                                m_longPressFired = true;
+                               failUndecidedRecognizers(viewport());
                                target->setHighlighted(false);
                                emit target->longPressed();
                                if (TableViewDelegate* d = dg())
@@ -1160,12 +1180,14 @@ void TableView::moveTo(const QPointF& global)
                     closeSwipe();
                 m_swipeAction = action;
                 m_swiping = true;
+                failUndecidedRecognizers(viewport());
             }
         }
         if (!m_swiping) {
             if (!horizontal && isScrollEnabled()) {
                 closeSwipe();
                 beginDragging();
+                failUndecidedRecognizers(viewport());
             } else {
                 return;
             }

@@ -286,6 +286,40 @@ bool TestDriver::tap(QWidget* view)
     return aimAt(view, &pos) && target && tapAt(target->window(), pos);
 }
 
+void TestDriver::giveKeyboardTo(QWidget* window)
+{
+    QWindow* handle = window ? window->window()->windowHandle() : nullptr;
+    QWindowSystemInterface::handleWindowActivated(handle, Qt::ActiveWindowFocusReason);
+    processEvents();
+}
+
+bool TestDriver::doubleClick(QWidget* view)
+{
+    QPointer<QWidget> target(view);
+    QPoint pos;
+    return aimAt(view, &pos) && target && doubleClickAt(target->window(), pos);
+}
+
+bool TestDriver::doubleClickAt(QWidget* window, const QPoint& pos)
+{
+    QWindow* handle = readyWindow(window);
+    if (!handle)
+        return false;
+    QPointer<QWindow> guard(handle);
+    for (int click = 0; click < 2 && guard; ++click) {
+        g_buttons |= Qt::LeftButton;
+        sendMouse(handle, QEvent::MouseButtonPress, Qt::LeftButton, pos);
+        processEvents();
+        if (!guard)
+            return false;
+        g_buttons &= ~Qt::MouseButtons(Qt::LeftButton);
+        sendMouse(handle, QEvent::MouseButtonRelease, Qt::LeftButton, pos);
+        processEvents();
+    }
+    g_time += 1000;
+    return bool(guard);
+}
+
 bool TestDriver::tapText(const QString& text, QWidget* root)
 {
     return tap(findByText(text, root));

@@ -33,6 +33,11 @@ public:
     static bool tap(QWidget* view);
     static bool tapAt(QWidget* window, const QPoint& pos);
     static bool tapText(const QString& text, QWidget* root = nullptr);
+    // Two clicks as close together as a hand makes them, so that the window
+    // system reports the second press as a double click. Whatever the first
+    // click opens may lie under the second.
+    static bool doubleClick(QWidget* view);
+    static bool doubleClickAt(QWidget* window, const QPoint& pos);
     // A press held `seconds`, on the app clock when it is manual (no real wait).
     static bool longPress(QWidget* view, double seconds = 0.5);
     static bool longPressAt(QWidget* window, const QPoint& pos, double seconds = 0.5);
@@ -58,6 +63,10 @@ public:
     // Tab, Shift+Tab (sent as Backtab, as the window system does), Return...
     static bool pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                          QWidget* window = nullptr);
+
+    // The window system gives the keyboard to one of the app's windows, or
+    // (none) to another program's window.
+    static void giveKeyboardTo(QWidget* window);
 
     static void processEvents();    // window-system and posted events, deferred deletions
     // Waits at most timeoutMs times timeoutScale(). A limit only matters when
