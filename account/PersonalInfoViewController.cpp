@@ -196,7 +196,12 @@ void PersonalInfoViewController::doGetPersonalInfo()
                 self->showAlertForLoginWithTips(account::replyMessage(*envelope));
                 return;
             }
-            self->m_personalInfo = envelope->value(QStringLiteral("ReturnObj")).toMap();
+            // Only a record that names its student can be saved back: a
+            // reply without one leaves the form as it is and "保存" off.
+            const QVariantMap record = envelope->value(QStringLiteral("ReturnObj")).toMap();
+            if (textOf(record, QStringLiteral("Id")).isEmpty())
+                return;
+            self->m_personalInfo = record;
             self->updateSaveEnabled();
             self->refreshPersonalInfo();
         });

@@ -45,6 +45,20 @@ QString cliText(const QString& path, const std::optional<QString>& uid, const st
     return platform::base64(platform::compactJson(cli));
 }
 
+// Where an address's scheme and authority end in its text: the end of
+// "HTTP://Host:80" in "HTTP://Host:80/a?b"; 0 without "://".
+qsizetype originLength(const QString& url)
+{
+    const qsizetype schemeEnd = url.indexOf(QLatin1String("://"));
+    if (schemeEnd <= 0)
+        return 0;
+    qsizetype end = schemeEnd + 3;
+    while (end < url.size() && url.at(end) != QLatin1Char('/') && url.at(end) != QLatin1Char('?')
+           && url.at(end) != QLatin1Char('#'))
+        ++end;
+    return end;
+}
+
 // A null text stands for none.
 std::optional<QString> given(const QString& text)
 {
@@ -138,6 +152,10 @@ QString GVGlobalConfig::signedUrlString(const QString& url)
 {
     const KXAppMainConfigManager& config = KXAppMainConfigManager::sharedInstance();
     QString path = url.section(QLatin1Char('?'), 0, 0);
+    // An own host matches in any letter case and with its default port
+    // written out; the address's own spelling of it is what leaves the path.
+    if (isAppOwnHostUrl(url))
+        path.remove(0, originLength(path));
     if (!config.KX_App_Main_Host_1().isEmpty())
         path.remove(config.KX_App_Main_Host_1());
     if (!config.KX_App_Main_Host_2().isEmpty())

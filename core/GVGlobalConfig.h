@@ -75,7 +75,8 @@ public:
     static bool startActionWithCmdAction(const QVariant& action, platform::ViewController* fromViewController);
 
     // "/Date(1500000000000+0800)/" -> that instant (UTC); the "+0800" is
-    // dropped, not applied; unreadable text gives the 1970 instant.
+    // dropped, not applied; unreadable text, or a date before 1970 or past
+    // the year 9999, gives the 1970 instant.
     static QDateTime formattingToDate(const QString& text);
     // Now shifted by the clock's time-zone offset: read as UTC it shows the
     // wall-clock time.

@@ -204,6 +204,10 @@ QDateTime GVGlobalConfig::formattingToDate(const QString& text)
     number.remove(QStringLiteral("/Date("));
     number.remove(QStringLiteral("+0800)/"));
     const qint64 milliseconds = leadingInteger(number);
+    // A date before 1970 or past the year 9999 is no date a server keeps:
+    // it reads as a missing one, the 1970 instant.
+    if (!platform::dateFromMilliseconds(milliseconds))
+        return QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
     return QDateTime::fromSecsSinceEpoch(milliseconds / 1000, Qt::UTC);
 }
 

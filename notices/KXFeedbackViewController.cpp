@@ -13,7 +13,6 @@
 #include "platform/foundation/Values.h"
 #include "platform/services/MediaViewerViewController.h"
 #include "platform/services/UploadManager.h"
-#include "platform/ui/conversation/KitStrings.h"
 #include "platform/ui/conversation/TextDisplayViewController.h"
 #include "platform/ui/kernel/View.h"
 #include "platform/ui/navigation/NavigationController.h"
@@ -121,17 +120,16 @@ void KXFeedbackViewController::doApiFeedbackListWithHud(bool hud)
         page, [self, overlay, page, askedFor](const platform::RequestError& error, const QVariant& reply, bool,
                                              const platform::RequestHandle&) {
             overlay.hide();
-            // A reply for a student who has left since belongs to nobody here.
-            const bool forThisStudent = askedFor == currentNoticeUid();
+            // A reply for a student who has left since, or for a screen that
+            // has closed, belongs to nobody here.
+            const bool ours = askedFor == currentNoticeUid() && self && self->isOpen();
             bool applied = false;
-            if (forThisStudent && error) {
+            if (ours && error) {
                 showToastMessag(kNetworkUnavailableMessage);
-            } else if (forThisStudent && succeeded(reply)) {
-                if (self) {
-                    self->applyPage(page, dataOf(reply));
-                    applied = true;
-                }
-            } else if (forThisStudent) {
+            } else if (ours && succeeded(reply)) {
+                self->applyPage(page, dataOf(reply));
+                applied = true;
+            } else if (ours) {
                 showToastMessag(errorOf(reply));
             }
             if (!self)
@@ -142,6 +140,12 @@ void KXFeedbackViewController::doApiFeedbackListWithHud(bool hud)
                 self->setLoadingMoreMessage(false);
             self->endPageRequest();
         });
+}
+
+bool KXFeedbackViewController::isOpen() const
+{
+    platform::NavigationController* nav = navigationController();
+    return isOnScreen() || (nav && nav->viewControllers().contains(const_cast<KXFeedbackViewController*>(this)));
 }
 
 void KXFeedbackViewController::endPageRequest()
@@ -225,7 +229,7 @@ void KXFeedbackViewController::sendEntry(qint64 cType, const QString& content)
         params, [self, overlay, cType](const platform::RequestError& error, const QVariant& reply, bool,
                                        const platform::RequestHandle&) {
             overlay.hide();
-            if (!usableReply(error, reply) || !self)
+            if (!self || !self->isOpen() || !usableReply(error, reply))
                 return;
             if (cType == 1)
                 self->finishSendMessageWithBubbleMessageType(QMBubbleMessageTypeSending);
@@ -241,7 +245,7 @@ void KXFeedbackViewController::didSendPhoto(const QImage& photo, const QString&,
         [self, overlay, photo](const platform::RequestError& error, const QVariant& reply, bool,
                                const platform::RequestHandle&) {
             overlay.hide();
-            if (!usableReply(error, reply) || !self)
+            if (!self || !self->isOpen() || !usableReply(error, reply))
                 return;
             const QVariantMap data = dataOf(reply);
             self->m_domain = availableStringValue(data.value(QStringLiteral("domain")));
@@ -267,9 +271,11 @@ void KXFeedbackViewController::uploadPhoto(const QImage& photo, const QString& t
     uploads.putData(jpeg, QString(), token, this,
                     [self, overlay](const platform::RequestError& error, const QVariantMap& response) {
                         overlay.hide();
+                        if (!self || !self->isOpen())
+                            return;
                         const QString key = availableStringValue(response.value(QStringLiteral("key")));
                         // Only a stored picture becomes an entry.
-                        if (!self || error || key.isEmpty()) {
+                        if (error || key.isEmpty()) {
                             showToastMessag(kUploadFailedMessage);
                             return;
                         }
@@ -317,7 +323,5 @@ void KXFeedbackViewController::didDoubleSelectedOnTextMessage(const QMMessagePtr
     platform::NavigationController* nav = navigationController();
     if (!message || !nav)
         return;
-    auto* viewer = new platform::TextDisplayViewController(message->text);
-    viewer->setTitle(platform::KitStrings::text(QStringLiteral("TextDetail")));
-    nav->pushViewController(viewer, true);
+    nav->pushViewController(new platform::TextDisplayViewController(message->text), true);
 }

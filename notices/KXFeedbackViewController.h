@@ -65,6 +65,9 @@ private:
     void uploadPhoto(const QImage& photo, const QString& token);
     void applyPage(qint64 page, const QVariantMap& data);
     void endPageRequest();
+    // Open while on its navigation stack (a viewer pushed over it leaves it
+    // open) or on screen: only then do its replies show a toast.
+    bool isOpen() const;
 
     QVariantMap m_studentInfo;
     QVariantMap m_adminInfo;

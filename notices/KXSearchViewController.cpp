@@ -392,7 +392,10 @@ platform::TableViewCell* KXSearchViewController::cellForRowAtIndexPath(platform:
     const QString name = senderName(item);
     cell->textLabel()->setText(name);
     cell->avatarButton()->setBackgroundImage(GVGlobalConfig::colorImageForFirstLetterWithString(name));
-    cell->setMatchCount(availableStringValue(item.value(QStringLiteral("s_count"))), m_searchedKeyword);
+    // A count that cannot be true (negative, a fraction, beyond 32 bits)
+    // shows as a missing one.
+    const std::optional<qint64> count = platform::countValue(item.value(QStringLiteral("s_count")));
+    cell->setMatchCount(count ? QString::number(*count) : QString(), m_searchedKeyword);
     cell->layoutSubviews();
     return cell;
 }

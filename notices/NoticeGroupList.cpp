@@ -17,9 +17,9 @@ bool NoticeGroupList::isTopOf(const QVariantMap& record)
 
 qint64 NoticeGroupList::unreadCountOf(const QVariantMap& record)
 {
-    // The server counts in 32 bits; anything beyond (a hostile reply, a
-    // cached one) stops at the ends instead of wrapping.
-    return qBound<qint64>(0, platform::integerValue(record.value(QStringLiteral("unread_count"))), kMaxUnreadCount);
+    // A count that cannot be true (negative, a fraction, beyond the 32 bits
+    // the server counts in), from a reply or a cached list, counts as none.
+    return platform::countValue(record.value(QStringLiteral("unread_count"))).value_or(0);
 }
 
 void NoticeGroupList::replaceAll(const QVariantList& records)

@@ -12,6 +12,7 @@
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/gestures/LongPressGestureRecognizer.h"
 #include "platform/ui/kernel/Font.h"
+#include "platform/ui/kernel/View.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/overlays/EditMenu.h"
 
@@ -138,7 +139,7 @@ void UserCollectTableViewCell::configureCellWithMessage(const UserCollectMessage
         loader->cancelLoadFor(m_avatar);
         m_avatar->setBackgroundImage(GVGlobalConfig::colorImageForFirstLetterWithString(message.msTitle));
     }
-    m_tag->setText(message.msTitle.left(1));
+    m_tag->setText(platform::firstGrapheme(message.msTitle));
     if (!message.msContentImgUrl.isEmpty())
         loader->setImageWithURL(m_image, QUrl(message.msContentImgUrl));
     m_bgBtn->setAccessibleName(message.msTitle);
@@ -168,7 +169,9 @@ void UserCollectTableViewCell::layoutSubviews()
     const QRectF title(avatar.right() + 10, card.y() + 10, card.width() - 95 - avatar.right(), 50);
     m_title->setFrame(title);
     m_timestamp->setFrame(QRectF(card.right() - 10 - 80, title.center().y() - 10.5, 80, 21));
-    m_topLine->setFrame(QRectF(card.x(), title.bottom() + 5, card.width(), 0.5));
+    // Hairlines go through the view's frame rule, which keeps them a pixel
+    // at half-point positions.
+    platform::View::setFrame(m_topLine, QRectF(card.x(), title.bottom() + 5, card.width(), 0.5));
     const QRectF image = m_image->isHidden() ? QRectF(avatar.x(), title.bottom(), card.width() - 20, 0)
                                              : QRectF(avatar.x(), title.bottom() + 10, card.width() - 20, 100);
     m_image->setFrame(image);
@@ -180,7 +183,7 @@ void UserCollectTableViewCell::layoutSubviews()
                      calculateHeightByString(m_content->text(), textWidth, m_content->font(), 10, maxContentHeight()));
     m_content->setFrame(text);
     const QRectF line(card.x(), text.bottom() + 5.5, card.width(), 0.5);
-    m_line->setFrame(line);
+    platform::View::setFrame(m_line, line);
     const QRectF tips(avatar.x(), line.bottom() + 0.5, card.width() - 20, 40);
     m_tips->setFrame(tips);
     m_arrow->setFrame(QRectF(card.right() - 10 - 14, tips.center().y() - 5, 14, 10));

@@ -94,14 +94,15 @@ void CurriculumAddTableViewCell::configureCellWithInfo(const QVariantMap& info)
     m_titleLable->setText(name);
     m_rows[0]->label()->setText(QStringLiteral("教师：%1").arg(text(info.value(QStringLiteral("Teacher")))));
     m_rows[1]->label()->setText(QStringLiteral("教室：%1").arg(text(info.value(QStringLiteral("Room")))));
-    const QString sections = QStringLiteral("第%1-%2节").arg(text(info.value(QStringLiteral("BeginSection"))),
-                                                            text(info.value(QStringLiteral("EndSection"))));
+    const QString sections =
+        QStringLiteral("第%1-%2节").arg(CurriculumViewController::sectionNumberText(info.value(QStringLiteral("BeginSection"))),
+                                      CurriculumViewController::sectionNumberText(info.value(QStringLiteral("EndSection"))));
     m_rows[2]->label()->setText(QStringLiteral("节数：%1 %2").arg(
         CurriculumViewController::intergerdate2StringWeek(platform::integerValue(info.value(QStringLiteral("DayOfWeek")))),
         sections));
     const QString weeks = QStringLiteral("第%1-%2周%3")
-                              .arg(text(info.value(QStringLiteral("BeginWeek"))),
-                                   text(info.value(QStringLiteral("EndWeek"))),
+                              .arg(CurriculumViewController::weekNumberText(info.value(QStringLiteral("BeginWeek"))),
+                                   CurriculumViewController::weekNumberText(info.value(QStringLiteral("EndWeek"))),
                                    CurriculumDetailViewController::isOddOrEvenWeek(
                                        platform::boolValue(info.value(QStringLiteral("IsOddWeek"))),
                                        platform::boolValue(info.value(QStringLiteral("IsEvenWeek")))));

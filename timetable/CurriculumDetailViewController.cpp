@@ -179,14 +179,15 @@ platform::TableViewCell* CurriculumDetailViewController::cellForRowAtIndexPath(p
         break;
     case 3:
         title = QStringLiteral("节数");
-        value = QStringLiteral("第%1-%2节").arg(text(m_dataInfo.value(QStringLiteral("BeginSection"))),
-                                              text(m_dataInfo.value(QStringLiteral("EndSection"))));
+        value = QStringLiteral("第%1-%2节").arg(
+            CurriculumViewController::sectionNumberText(m_dataInfo.value(QStringLiteral("BeginSection"))),
+            CurriculumViewController::sectionNumberText(m_dataInfo.value(QStringLiteral("EndSection"))));
         break;
     case 4:
         title = QStringLiteral("周数");
         value = QStringLiteral("%1-%2周%3")
-                    .arg(text(m_dataInfo.value(QStringLiteral("BeginWeek"))),
-                         text(m_dataInfo.value(QStringLiteral("EndWeek"))),
+                    .arg(CurriculumViewController::weekNumberText(m_dataInfo.value(QStringLiteral("BeginWeek"))),
+                         CurriculumViewController::weekNumberText(m_dataInfo.value(QStringLiteral("EndWeek"))),
                          isOddOrEvenWeek(platform::boolValue(m_dataInfo.value(QStringLiteral("IsOddWeek"))),
                                          platform::boolValue(m_dataInfo.value(QStringLiteral("IsEvenWeek")))));
         break;

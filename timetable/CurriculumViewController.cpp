@@ -306,6 +306,27 @@ QString CurriculumViewController::intergerdate2StringWeek(qint64 day)
     return day >= 1 && day <= 7 ? names.at(int(day - 1)) : QString();
 }
 
+namespace {
+
+QString wholeNumberText(const QVariant& value, qint64 last)
+{
+    const std::optional<qint64> number = platform::wholeNumberInRange(value, 1, last);
+    return number ? QString::number(*number) : QString();
+}
+
+} // namespace
+
+QString CurriculumViewController::weekNumberText(const QVariant& week)
+{
+    // No term is longer than a year.
+    return wholeNumberText(week, 53);
+}
+
+QString CurriculumViewController::sectionNumberText(const QVariant& section)
+{
+    return wholeNumberText(section, kSections);
+}
+
 bool CurriculumViewController::checkIfCurrentWeekWithBeginDate(const QVariant& beginDate, const QVariant& endDate)
 {
     // The real instant, not the zone-shifted one: shifting it and then
@@ -345,7 +366,7 @@ QStringList CurriculumViewController::initialWeekList()
         if (checkIfCurrentWeekWithBeginDate(week.value(QStringLiteral("BeginDate")),
                                             week.value(QStringLiteral("EndDate"))))
             m_currentWeek = i;
-        weeks.append(QStringLiteral("第%1周").arg(text(week.value(QStringLiteral("Week")))));
+        weeks.append(QStringLiteral("第%1周").arg(weekNumberText(week.value(QStringLiteral("Week")))));
     }
     return weeks;
 }

@@ -102,6 +102,54 @@ qint64 integerValue(const QVariant& value, qint64 fallback)
     return d ? integerFromDouble(*d).value_or(fallback) : fallback;
 }
 
+std::optional<qint64> wholeNumberInRange(const QVariant& value, qint64 minimum, qint64 maximum)
+{
+    std::optional<qint64> whole;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return std::nullopt;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        whole = value.toLongLong();
+        break;
+    case QMetaType::ULongLong:
+        if (value.toULongLong() > qulonglong(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        whole = qint64(value.toULongLong());
+        break;
+    default: {
+        bool ok = false;
+        if (value.typeId() == QMetaType::QString)
+            whole = value.toString().trimmed().toLongLong(&ok);
+        if (ok)
+            break;
+        const std::optional<double> d = numberValue(value);
+        // Beyond 2^53 a double is no exact whole number any more.
+        if (!d || !std::isfinite(*d) || *d != std::trunc(*d) || std::abs(*d) >= kTwoTo53)
+            return std::nullopt;
+        whole = qint64(*d);
+    }
+    }
+    if (*whole < minimum || *whole > maximum)
+        return std::nullopt;
+    return whole;
+}
+
+std::optional<qint64> countValue(const QVariant& value)
+{
+    return wholeNumberInRange(value, 0, std::numeric_limits<qint32>::max());
+}
+
+std::optional<QDateTime> dateFromMilliseconds(qint64 milliseconds)
+{
+    // 10000-01-01 00:00:00 UTC.
+    constexpr qint64 kYear10000 = 253402300800000LL;
+    if (milliseconds < 0 || milliseconds >= kYear10000)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::UTC);
+}
+
 bool boolValue(const QVariant& value)
 {
     switch (value.typeId()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QJsonValue>
 #include <QString>
 #include <QVariant>
@@ -30,6 +31,18 @@ qint64 integerValue(const QVariant& value, qint64 fallback = 0);
 // integer goes through here: the plain cast of an out-of-range value is
 // undefined.
 std::optional<qint64> integerFromDouble(double value);
+
+// A whole number a reply carries (a number, or a text that reads fully as
+// one) when it lies within [minimum, maximum]; a fraction, a number outside
+// the range, a Boolean or anything else gives nothing. For numbers a screen
+// shows as they are, where any other value could not be true.
+std::optional<qint64> wholeNumberInRange(const QVariant& value, qint64 minimum, qint64 maximum);
+// A count: a whole number from 0 to 2^31 - 1 (servers count in 32 bits).
+std::optional<qint64> countValue(const QVariant& value);
+
+// Milliseconds since 1970 (UTC) as a date a reply can truthfully carry:
+// from 1970-01-01 to the end of the year 9999; anything else gives nothing.
+std::optional<QDateTime> dateFromMilliseconds(qint64 milliseconds);
 
 // Boolean reading of a reply value: a Boolean as it is; a number is true when
 // not 0; a text is true when it starts with 1-9, "y", "Y", "t" or "T".

@@ -110,6 +110,18 @@ void placeBesidePhone(QWidget* dialog, QWidget* phone)
     dialog->move(at);
 }
 
+// Every kind of picture Qt's image readers here can read, and nothing else:
+// a file offered and then dropped (a HEIC photo without its reader) would
+// leave the student guessing.
+QString readablePicturesFilter()
+{
+    QStringList patterns;
+    for (const QByteArray& suffix : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(suffix).toLower();
+    patterns.removeDuplicates();
+    return QStringLiteral("图片 (%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
 }
 
 void MediaPicker::takePhotoFromPhotoLibrary()
@@ -130,7 +142,7 @@ void MediaPicker::takePhotoFromPhotoLibrary()
     }
     placeBesidePhone(dialog, phone);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilter(QStringLiteral("图片 (*.jpg *.jpeg *.png *.bmp *.gif *.webp *.heic)"));
+    dialog->setNameFilter(readablePicturesFilter());
     dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_dialog = dialog;
@@ -152,10 +164,13 @@ void MediaPicker::takePhotoFromPhotoLibrary()
         QImageReader reader(path);
         reader.setAutoTransform(true);   // upright, as the camera held it
         const QImage picture = reader.read();
-        if (picture.isNull())
+        if (picture.isNull()) {
+            // A name typed in, or a file that is not what its name says.
+            ProgressHUD::showToast(kUnreadablePictureMessage);
             self->cancel();
-        else
+        } else {
             self->pictureChosen(picture);
+        }
     });
     connect(dialog, &QDialog::rejected, this, [self] {
         if (self)

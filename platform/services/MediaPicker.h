@@ -33,6 +33,8 @@ public:
     void pictureChosen(const QImage& picture);
 
     QFileDialog* libraryDialog() const { return m_dialog; }
+    // The toast for a chosen file that no image reader here can read.
+    static inline const QString kUnreadablePictureMessage = QStringLiteral("无法读取这张图片");
 
 private:
     void finish(const QImage& picture);

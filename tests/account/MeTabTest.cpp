@@ -179,6 +179,9 @@ TEST_F(MeTabTest, ScanRouting)
         {host1 + "/web/title.html", Signed},
         {host1 + "/web/title.html?a=1&b=2", Signed},
         {host2 + "/web/title2.html", Signed},
+        // QR codes often carry upper-case addresses.
+        {host1.toUpper() + "/web/title.html", Signed},
+        {"HTTP" + host2.mid(4) + "/web/title2.html?a=1", Signed},
         {"https://example.com/page?x=1", Unchanged},
         {"https://example.com/page?from=" + host1 + "/web/title.html", Unchanged},
         {"http://" + host1.mid(7) + "@example.com/web/title.html", Unchanged},

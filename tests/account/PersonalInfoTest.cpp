@@ -23,6 +23,7 @@
 #include "platform/ui/overlays/ProgressHUD.h"
 #include "platform/ui/testing/TestDriver.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -284,6 +285,38 @@ TEST_F(PersonalInfoTest, RefusedFetchOffersRetryOrLeave)
     ASSERT_TRUE(TestDriver::tapText(QStringLiteral("退出"), shownAlert()));
     EXPECT_TRUE(TestDriver::waitUntil([&] { return nav()->topViewController() == root; }));
     EXPECT_EQ(requestCount(kBaseInfo), 4);
+}
+
+// A fetch that succeeds without a record leaves nothing to save: "保存" stays
+// off, and pressing it sends nothing (no empty "StudentId" over the record).
+TEST_F(PersonalInfoTest, SuccessWithoutARecordKeepsSaveOff)
+{
+    const struct {
+        const char* name;
+        QJsonValue returnObj;
+    } cases[] = {
+        {"null", QJsonValue::Null},
+        {"empty object", QJsonObject{}},
+        {"a list", QJsonArray{QJsonObject{{"Id", "S10001"}}}},
+        {"no Id", QJsonObject{{"Number", "20260001"}, {"Email", "xiaoming@example.edu"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        standin::ScriptedReply raw;
+        raw.kind = standin::ScriptedReply::Kind::RawBody;
+        raw.body = QJsonDocument(QJsonObject{{"Success", true}, {"ReturnObj", c.returnObj}, {"Msg", ""}, {"Code", 0}})
+                       .toJson(QJsonDocument::Compact);
+        m_servers.scriptNextReplies(kBaseInfo, {raw});
+        const int fetches = requestCount(kBaseInfo);
+        PersonalInfoViewController* form = openForm();
+        ASSERT_TRUE(fetched(form, fetches + 1));
+        EXPECT_FALSE(form->saveItem()->isEnabled());
+        save();
+        TestDriver::processEvents();
+        EXPECT_EQ(requestCount(kSave), 0);
+        nav()->popViewControllerAnimated(false);
+        TestDriver::processEvents();
+    }
 }
 
 // The ten keys go in "data" (QQ as "IMNo"); the server stores what it gets,

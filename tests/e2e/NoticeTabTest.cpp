@@ -16,6 +16,7 @@
 #include "platform/ui/kernel/Application.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/navigation/TabBarItem.h"
+#include "platform/ui/overlays/AlertView.h"
 #include "platform/ui/scrolling/TableView.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "tests/support/TestSupport.h"
@@ -202,11 +203,16 @@ TEST(NoticeTab, LoginOnAnotherPhoneEndsThisSessionWithAnAlert)
     ASSERT_TRUE(testsupport::waitUntil([&] { return f.rootScreenClass() == "NewLoginViewController"; }));
     EXPECT_FALSE(UserInfoManager::sharedInstance().isUserLoginning());
     EXPECT_TRUE(testsupport::waitUntil([&] { return f.servers().pushAliasOf(registration).isEmpty(); }));
-    ASSERT_TRUE(TestDriver::findByText(kKickedOutAlertTitle, f.window()));
+    ASSERT_TRUE(TestDriver::findByText(kKickedOutAlertMessage, f.window()));
+    // The text is the alert's message, under no title.
+    auto* alert = f.window()->findChild<platform::AlertView*>();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "");
+    EXPECT_EQ(alert->message(), kKickedOutAlertMessage);
     EXPECT_TRUE(TestDriver::render(f.window(), QDir(AppFixture::shotsDir()).filePath("kicked_out.png")));
     ASSERT_TRUE(TestDriver::tapText(QStringLiteral("确定"), f.window()));
     TestDriver::processEvents();
-    EXPECT_EQ(TestDriver::findByText(kKickedOutAlertTitle, f.window()), nullptr);
+    EXPECT_EQ(TestDriver::findByText(kKickedOutAlertMessage, f.window()), nullptr);
     EXPECT_EQ(f.rootScreenClass(), "NewLoginViewController");
 }
 
@@ -229,5 +235,5 @@ TEST(NoticeTab, BecomingActiveEndsAReplacedSessionSilently)
     ASSERT_TRUE(testsupport::waitUntil([&] { return f.rootScreenClass() == "NewLoginViewController"; }));
     EXPECT_FALSE(UserInfoManager::sharedInstance().isUserLoginning());
     testsupport::processEventsFor(100);
-    EXPECT_EQ(TestDriver::findByText(kKickedOutAlertTitle, f.window()), nullptr);
+    EXPECT_EQ(TestDriver::findByText(kKickedOutAlertMessage, f.window()), nullptr);
 }

@@ -267,7 +267,8 @@ TEST_F(NoticeTest, ABigPollGoesInTogetherAndKeepsTheWindowAnswering)
 }
 
 // Counts at and beyond the 32-bit maximum, from the server, the cache and a
-// push: the sum and every row stop at the maximum instead of overflowing.
+// push: the sum and every row stop at the maximum instead of overflowing,
+// and a count beyond the server's range, which cannot be true, reads as none.
 TEST_F(NoticeTest, HugeUnreadCountsSaturate)
 {
     ASSERT_TRUE(loginDemoStudent());
@@ -285,6 +286,8 @@ TEST_F(NoticeTest, HugeUnreadCountsSaturate)
     EXPECT_EQ(list->calculateUnreadCount(), 2147483647);
     EXPECT_EQ(list->tabBarItem()->badgeValue(), max);
     EXPECT_EQ(platform::LocalNotificationCenter::sharedInstance().applicationIconBadgeNumber(), 2147483647);
+    EXPECT_EQ(cellNamed("丁")->unreadCount(), 0);
+    EXPECT_EQ(cellNamed("戊")->unreadCount(), 0);
 
     // A push to a group at the maximum keeps it there.
     deliverPush("3", kT + 5000, QStringLiteral("又一条"));

@@ -5,6 +5,7 @@
 #include "core/KXDataCacheManager.h"
 #include "notices/KXMessage.h"
 #include "notices/QMDemoParloMessageTableViewController.h"
+#include "notices/UserCollectTableViewCell.h"
 #include "notices/UserCollectTableViewController.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/controls/Button.h"
@@ -159,6 +160,37 @@ TEST(FavouriteRows, RecordsAndHeights)
     EXPECT_EQ(records[0]->timestamp().toSecsSinceEpoch(), 1764550800);
     EXPECT_EQ(records[1]->msContentText, "正文");
     EXPECT_EQ(UserCollectTableViewCell::heightForObject(*records[0]), 130);
+}
+
+// An article card of a sender whose name begins outside the basic plane:
+// its tile shows that whole character, and the hairline above "详细" (half
+// a point thick, at a half point) is drawn, as the one under the title is.
+TEST(FavouriteRows, CardTileAndHairlines)
+{
+    const QString sender = QString::fromUcs4(U"\U00020BB7野家食堂");
+    const auto records = UserCollectTableViewController::dataEntry2MessageEntry(
+        {QVariantMap{{"id", 7},
+                     {"createtime", 1764550800000LL},
+                     {"notice", QVariantMap{{"type", 2},
+                                            {"from_info", QVariantMap{{"name", sender}}},
+                                            {"mulit_text", QVariantMap{{"title", "午餐供应时间调整"}}}}}}});
+    ASSERT_EQ(records.size(), 1);
+    UserCollectTableViewCell cell;
+    cell.resize(375, int(UserCollectTableViewCell::heightForObject(*records[0])));
+    cell.configureCellWithMessage(*records[0]);
+    cell.show();
+    cell.layoutSubviews();
+    EXPECT_EQ(cell.tagLabel()->text(), QString::fromUcs4(U"\U00020BB7"));
+
+    const QImage shot = cell.grab().toImage();
+    auto colourAcross = [&](QWidget* line) {
+        const QPoint at = line->mapTo(&cell, QPoint(line->width() / 2, 0));
+        return shot.pixelColor(at);
+    };
+    const QColor under = colourAcross(cell.msTopLine());
+    EXPECT_EQ(colourAcross(cell.msLine()), under);
+    EXPECT_GE(cell.msLine()->height(), 1);
+    EXPECT_NE(under, shot.pixelColor(cell.msTopLine()->mapTo(&cell, QPoint(cell.msTopLine()->width() / 2, -3))));
 }
 
 // The article page: the signed address the stand-in accepts, the

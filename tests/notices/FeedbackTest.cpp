@@ -17,6 +17,7 @@
 #include "platform/services/VideoCover.h"
 #include "platform/ui/conversation/TextDisplayViewController.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/navigation/NavigationBar.h"
 #include "platform/ui/scrolling/LoadMoreHeader.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "tests/notices/TinyVideo.h"
@@ -289,6 +290,52 @@ TEST_F(Feedback, UploadFailuresPostNothing)
     }
     // The forged token reached the store, which refused it.
     EXPECT_EQ(screen->messages().size(), 9);
+}
+
+// A refused entry or a failed upload that comes back after the student has
+// gone back from the screen shows nothing: its toast would speak of a screen
+// that is no longer there.
+TEST_F(Feedback, FailuresAfterLeavingShowNoToast)
+{
+    struct Case {
+        const char* name;
+        QString path;
+        standin::ScriptedReply reply;
+        QString toast;
+        bool picture;
+    } cases[] = {
+        {"refused entry", "/feedback/new", scripted(standin::ScriptedReply::Kind::NoticeError, "提交太频繁"),
+         "提交太频繁", false},
+        {"refused upload token", "/feedback/qiniu_token",
+         scripted(standin::ScriptedReply::Kind::NoticeError, "令牌申请失败"), "令牌申请失败", true},
+    };
+    QImage picture(32, 32, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KXFeedbackViewController* screen = openAndWait(9);
+        ASSERT_TRUE(screen);
+        m_servers.clearRequests();
+        c.reply.delayMs = 600;
+        m_servers.scriptNextReplies(c.path, {c.reply});
+        if (c.picture) {
+            ASSERT_TRUE(sendPictureFile(screen, picture));
+        } else {
+            ASSERT_TRUE(TestDriver::type(screen->messageInputView()->inputTextView(), QStringLiteral("还有一个问题")));
+            ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Return));
+        }
+        ASSERT_TRUE(TestDriver::waitUntil([&] { return !requestsTo(c.path).isEmpty(); }, 8000));
+        // Back, by the bar's button, before the reply comes.
+        QPointer<KXFeedbackViewController> leaving(screen);
+        ASSERT_TRUE(TestDriver::tap(nav()->navigationBar()->backButton()));
+        ASSERT_TRUE(TestDriver::waitUntil([&] {
+            return platform::RequestManager::sharedManager().requestsInFlight() == 0;
+        }, 8000));
+        TestDriver::processEvents();
+        EXPECT_TRUE(!leaving || nav()->topViewController() != leaving.data());
+        EXPECT_FALSE(toastTexts().contains(c.toast)) << toastTexts().join(", ").toStdString();
+        testsupport::advanceClock(2.0);
+    }
 }
 
 // A full first page shows the load-more header; what the pull for page 2

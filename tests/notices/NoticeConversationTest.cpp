@@ -489,6 +489,10 @@ TEST_F(NoticeConversation, ActionsOpenWhatTheyName)
     auto* viewer = qobject_cast<platform::TextDisplayViewController*>(nav()->topViewController());
     ASSERT_TRUE(viewer);
     viewer->view();
+    // Titled as the feedback conversation's viewer is, on the bar.
+    TestDriver::processEvents();
+    EXPECT_EQ(viewer->title(), "文本详情");
+    EXPECT_TRUE(TestDriver::findByText(QStringLiteral("文本详情"), window()));
     EXPECT_TRUE(viewer->textView()->isReadOnly());
     EXPECT_EQ(viewer->textView()->font(), platform::Font::systemFont(16));
     EXPECT_TRUE(platform::TextDisplayViewController::mayOpen(QUrl("tel:0571-88888888")));

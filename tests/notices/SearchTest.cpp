@@ -21,6 +21,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <algorithm>
 
 using platform::TestDriver;
@@ -172,6 +174,42 @@ TEST_F(NoticeSearch, KeywordListsMatchingSendersWithTheKeywordColoured)
     EXPECT_FALSE(m_search->tableView()->isVisible());
     EXPECT_TRUE(typeButtonsShown());
     EXPECT_EQ(m_search->dataSource().size(), 2);
+}
+
+// The count in a row is the server's when it can be true; a negative,
+// fractional or far too large one shows as a missing count does.
+TEST_F(NoticeSearch, MatchCountsShowOnlyWhenTheyCanBeTrue)
+{
+    const struct {
+        const char* name;
+        QJsonValue count;
+        QString shown;
+    } cases[] = {
+        {"whole", 3, "3"}, {"as text", "12", "12"}, {"zero", 0, "0"}, {"negative", -5, ""},
+        {"fraction", 2.5, ""}, {"huge", 9.22337203685478e18, ""}, {"beyond 32 bits", 4294967296.0, ""},
+        {"missing", QJsonValue::Undefined, ""},
+    };
+    QJsonArray results;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        QJsonObject item{{"from_id", QString::number(900 + i)},
+                         {"from_info", QJsonObject{{"name", QString::fromLatin1(cases[i].name)}}},
+                         {"mnids", "1"}};
+        if (!cases[i].count.isUndefined())
+            item.insert("s_count", cases[i].count);
+        results.append(item);
+    }
+    m_servers.scriptNextReplies("/notice/search", {rawReply({{"success", true}, {"data", results}, {"error", ""}})});
+    ASSERT_TRUE(openSearch());
+    ASSERT_TRUE(searchFor(QStringLiteral("考试")));
+    ASSERT_EQ(m_search->dataSource().size(), int(std::size(cases)));
+    platform::TableView* table = m_search->tableView();
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        table->scrollToRowAtIndexPath(platform::IndexPath(0, i), platform::TableViewScrollPosition::Middle, false);
+        auto* row = qobject_cast<SearchResultChatListCell*>(table->cellForRowAtIndexPath(platform::IndexPath(0, i)));
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->detailTextLabel()->text(), cases[i].shown + QStringLiteral("条与\"考试\"相关通知"));
+    }
 }
 
 // No match shows the empty table with the keyword in the tip; the keyword

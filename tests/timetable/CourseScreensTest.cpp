@@ -12,8 +12,10 @@
 #include "timetable/CurriculumDetailViewController.h"
 #include "timetable/CurriculumItemButton.h"
 #include "timetable/CurriculumViewController.h"
+#include "timetable/KXPopoverViewController.h"
 #include "timetable/KXTextViewEditViewController.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 using platform::TestDriver;
@@ -227,6 +229,48 @@ TEST_F(CourseTest, ClashStaysAndLateAnswerStillLands)
     ASSERT_TRUE(testsupport::waitUntil([&] { return courseButton(m_grid, "创新创业@教4-301") != nullptr; }, 8000));
     EXPECT_EQ(nav()->topViewController(), m_grid);
     EXPECT_EQ(nav()->viewControllers().size(), 2);
+}
+
+// Weeks and sections no term can have (from a hostile server) show as a
+// missing one does: on an offered course's card, its detail and the week list.
+TEST_F(CourseTest, ImpossibleWeeksAndSectionsShowAsMissing)
+{
+    QJsonObject strange = course(700, "怪课", 2, 9, 10);
+    strange["BeginWeek"] = -1;
+    strange["EndWeek"] = 1099511627776.0;
+    strange["BeginSection"] = -5;
+    strange["EndSection"] = 2.5;
+    standin::ScriptedReply offered;
+    offered.kind = standin::ScriptedReply::Kind::RawBody;
+    offered.body = QJsonDocument(QJsonObject{{"Success", true}, {"ReturnObj", QJsonArray{strange}}, {"Msg", ""}})
+                       .toJson(QJsonDocument::Compact);
+    m_servers.scriptNextReplies(kGetOtherCourse, {offered});
+    CurriculumAddViewController* add = openAdd(9, 1);
+    ASSERT_TRUE(add);
+    ASSERT_EQ(cards(add).size(), 1);
+    EXPECT_EQ(cards(add).at(0)->rowView(3)->label()->text(), "节数：周二 第-节");
+    EXPECT_EQ(cards(add).at(0)->rowView(4)->label()->text(), "周数：第-周");
+    ASSERT_TRUE(TestDriver::tap(cards(add).at(0)));
+    CurriculumDetailViewController* detail = top<CurriculumDetailViewController>();
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(row(detail, 0, 3)->detailTextLabel()->text(), "第-节");
+    EXPECT_EQ(row(detail, 0, 4)->detailTextLabel()->text(), "-周");
+    nav()->popToViewController(m_grid, false);
+    TestDriver::processEvents();
+
+    QJsonObject term = termTimetable(QDate(2026, 9, 7), 4);
+    QJsonArray weeks = term["WeekList"].toArray();
+    const QJsonValue labels[] = {-5, 2.5, 1099511627776.0};
+    for (int i = 0; i < 3; ++i) {
+        QJsonObject week = weeks[i + 1].toObject();
+        week["Week"] = labels[i];
+        weeks[i + 1] = week;
+    }
+    term["WeekList"] = weeks;
+    scriptTimetable(term);
+    m_grid->bindingSuccess();
+    ASSERT_TRUE(waitForFetch(m_grid));
+    EXPECT_EQ(m_grid->popoverVc()->entries(), (QStringList{"第1周(本周)", "第周", "第周", "第周"}));
 }
 
 // The detail's shape for each way it is opened.

@@ -2,6 +2,7 @@
 
 #include "platform/ui/kernel/Font.h"
 #include "platform/ui/kernel/Layer.h"
+#include "platform/ui/kernel/ViewFrame.h"
 #include "platform/ui/kernel/Window.h"
 
 #include <QEvent>
@@ -136,7 +137,7 @@ void Button::setBackgroundColor(const QColor& color)
 
 void Button::setFrame(const QRectF& frame)
 {
-    setGeometry(frame.toRect());
+    setGeometry(ViewFrame::pixelRect(frame));
 }
 
 void Button::addTarget(std::function<void()> action)

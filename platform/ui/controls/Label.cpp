@@ -3,6 +3,7 @@
 #include "platform/ui/kernel/Font.h"
 #include "platform/ui/kernel/Layer.h"
 #include "platform/ui/kernel/TextFitting.h"
+#include "platform/ui/kernel/ViewFrame.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -109,7 +110,7 @@ void Label::paintColoredText(QPainter& p)
 
 void Label::setFrame(const QRectF& frame)
 {
-    setGeometry(frame.toRect());
+    setGeometry(ViewFrame::pixelRect(frame));
 }
 
 void Label::sizeToFit()

@@ -19,15 +19,19 @@ TextView::TextView(QWidget* parent) : QTextBrowser(parent)
     setReadOnly(false);
     setTextInteractionFlags(Qt::TextEditorInteraction);
     connect(this, &QTextBrowser::anchorClicked, this, &TextView::linkTapped);
-    if (parent)
+    if (parent) {
         parent->installEventFilter(this);
+        m_parentSize = parent->size();
+    }
 }
 
 bool TextView::event(QEvent* event)
 {
     if (event->type() == QEvent::ParentChange) {
-        if (QWidget* host = parentWidget())
+        if (QWidget* host = parentWidget()) {
             host->installEventFilter(this);
+            m_parentSize = host->size();
+        }
     } else if (event->type() == QEvent::ParentAboutToChange) {
         if (QWidget* host = parentWidget())
             host->removeEventFilter(this);
@@ -39,8 +43,12 @@ bool TextView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
         const auto* resize = static_cast<QResizeEvent*>(event);
-        if (geometry() == QRect(QPoint(), resize->oldSize()))
+        // A parent resized while hidden gets one resize when it shows, with
+        // no old size: the size last seen stands in for it.
+        const QSize old = resize->oldSize().isValid() ? resize->oldSize() : m_parentSize;
+        if (geometry() == QRect(QPoint(), old))
             setGeometry(QRect(QPoint(), resize->size()));
+        m_parentSize = resize->size();
     }
     return QTextBrowser::eventFilter(watched, event);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/kernel/ViewFrame.h"
+
 #include <QTextBrowser>
 
 // Multi-line text: editable, or read-only with links and phone numbers
@@ -22,7 +24,7 @@ public:
     void setDataDetectorTypes(int types);
     void setTextColor(const QColor& color);
     void setBackgroundColor(const QColor& color);
-    void setFrame(const QRectF& frame) { setGeometry(frame.toRect()); }
+    void setFrame(const QRectF& frame) { setGeometry(ViewFrame::pixelRect(frame)); }
     QRectF frame() const { return QRectF(geometry()); }
 
     // The HTML shown for plain text with links and numbers marked.
@@ -39,6 +41,7 @@ private:
     void render();
     QString m_text;
     int m_detectors = DetectNone;
+    QSize m_parentSize;   // the parent's size when last seen
 };
 
 } // namespace platform

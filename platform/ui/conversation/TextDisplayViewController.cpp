@@ -2,6 +2,7 @@
 #include "platform/ui/conversation/TextDisplayViewController.h"
 
 #include "platform/ui/controls/TextView.h"
+#include "platform/ui/conversation/KitStrings.h"
 #include "platform/ui/kernel/Font.h"
 #include "platform/ui/kernel/OpenUrl.h"
 #include "platform/ui/kernel/View.h"
@@ -13,6 +14,7 @@ namespace platform {
 TextDisplayViewController::TextDisplayViewController(const QString& text, QObject* parent)
     : ViewController(parent), m_text(text)
 {
+    setTitle(KitStrings::text(QStringLiteral("TextDetail")));
 }
 
 bool TextDisplayViewController::mayOpen(const QUrl& url)

@@ -6,8 +6,9 @@
 #include <QPointer>
 #include <QString>
 
-// The conversation kit's full-screen text viewer: a message's text, read-only
-// at 16 points, with web addresses and phone numbers marked and openable.
+// The conversation kit's full-screen text viewer, titled with the kit's
+// "TextDetail" text: a message's text, read-only at 16 points, with web
+// addresses and phone numbers marked and openable.
 namespace platform {
 
 class TextDisplayViewController : public ViewController {

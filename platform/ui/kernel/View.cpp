@@ -1,6 +1,7 @@
 #include "platform/ui/kernel/View.h"
 
 #include "platform/ui/kernel/Layer.h"
+#include "platform/ui/kernel/ViewFrame.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -17,7 +18,7 @@ View::View(QWidget* parent) : QWidget(parent)
 
 void View::setFrame(QWidget* view, const QRectF& frame)
 {
-    view->setGeometry(frame.toRect());
+    view->setGeometry(ViewFrame::pixelRect(frame));
 }
 
 void View::setFrame(const QRectF& frame)

@@ -9,6 +9,18 @@ namespace platform {
 
 namespace {
 
+// A side thinner than a pixel (a hairline) is one pixel, the one that holds
+// its middle: rounded, a half-point line at a half point would vanish, and
+// one along a far edge would fall just outside its container.
+QRect keepingHairlines(QRect pixels, const QRectF& frame)
+{
+    if (frame.width() > 0 && frame.width() < 1)
+        pixels = QRect(int(std::floor(frame.center().x())), pixels.y(), 1, pixels.height());
+    if (frame.height() > 0 && frame.height() < 1)
+        pixels = QRect(pixels.x(), int(std::floor(frame.center().y())), pixels.width(), 1);
+    return pixels;
+}
+
 constexpr const char* kScale = "platformScale";
 constexpr const char* kBaseSize = "platformUnscaledSize";
 
@@ -16,10 +28,16 @@ constexpr const char* kBaseSize = "platformUnscaledSize";
 // on the nearest whole point for the view's size.
 void place(QWidget* view, const QRectF& frame)
 {
-    view->setGeometry(QRect(qRound(frame.x()), qRound(frame.y()), qRound(frame.width()),
-                            qRound(frame.height())));
+    view->setGeometry(keepingHairlines(QRect(qRound(frame.x()), qRound(frame.y()), qRound(frame.width()),
+                                             qRound(frame.height())),
+                                       frame));
 }
 
+}
+
+QRect ViewFrame::pixelRect(const QRectF& frame)
+{
+    return keepingHairlines(frame.toRect(), frame);
 }
 
 void ViewFrame::setLeft(QWidget* view, qreal x)

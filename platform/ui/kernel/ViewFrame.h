@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <QRectF>
 
+class QRect;
 class QWidget;
 
 // Frame arithmetic on any view: one edge, the size or the centre at a time,
@@ -29,6 +30,12 @@ public:
     static void insetInContainer(QWidget* view, const QMarginsF& insets);
 
     static void setScale(QWidget* view, qreal scale);
+
+    // A frame in points as the whole pixels a widget holds, rounded as
+    // QRectF::toRect() rounds, except that a side thinner than a pixel (a
+    // hairline) is the one pixel holding its middle. Every frame setter and
+    // painted hairline goes through here.
+    static QRect pixelRect(const QRectF& frame);
     static qreal scale(const QWidget* view);
 };
 

@@ -4,6 +4,7 @@
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/kernel/Appearance.h"
 #include "platform/ui/kernel/Font.h"
+#include "platform/ui/kernel/ViewFrame.h"
 #include "platform/ui/navigation/BarButtonItem.h"
 #include "platform/ui/navigation/NavigationItem.h"
 
@@ -193,7 +194,7 @@ void NavigationBar::paintEvent(QPaintEvent*)
     p.fillRect(rect(), a.navigationBarColor);
     if (!a.navigationBarBackground.isNull())
         a.navigationBarBackground.draw(p, QRectF(rect()));
-    p.fillRect(QRectF(0, height() - 0.5, width(), 0.5), QColor(0, 0, 0, 60));
+    p.fillRect(ViewFrame::pixelRect(QRectF(0, height() - 0.5, width(), 0.5)), QColor(0, 0, 0, 60));
 }
 
 } // namespace platform

@@ -68,6 +68,16 @@ AlertView* AlertView::showMessage(const QString& message)
                          Localization::localizedString(QStringLiteral("OK")), {});
 }
 
+QString AlertView::title() const
+{
+    return m_title->text();
+}
+
+QString AlertView::message() const
+{
+    return m_message->text();
+}
+
 void AlertView::setAlertViewStyle(Style style)
 {
     if (style == StyleDefault) {

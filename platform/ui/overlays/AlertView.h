@@ -32,6 +32,10 @@ public:
     // The plain alert: titled with the localised "Alert", one button "OK".
     static AlertView* showMessage(const QString& message);
 
+    // The bold line over the card, and the smaller text under it.
+    QString title() const;
+    QString message() const;
+
     void setAlertViewStyle(Style style);
     TextField* textFieldAtIndex(int index) const;
     void show();

@@ -93,3 +93,39 @@ TEST(Values, IntegersBeyondTheRangeReadAsItsNearestEnd)
     EXPECT_EQ(integerFromDouble(std::nan("")), std::nullopt);
     EXPECT_EQ(integerFromDouble(-9223372036854775808.0), kMin);
 }
+
+// Numbers a screen shows as they are: only a whole number within the range
+// passes, from a decoded reply as a real or a hostile server sends it.
+TEST(Values, WholeNumbersInRangeAndCounts)
+{
+    const auto reply = parseJson(R"({"n":12,"text":" 12 ","real":12.0,"realText":"12.0","zero":0,"negative":-5,
+                                     "fraction":2.5,"huge":9.22337203685478e18,"beyond":2147483648,"max":2147483647,
+                                     "inf":"inf","word":"twelve","flag":true,"none":null,"list":[1]})");
+    ASSERT_TRUE(reply);
+    const QVariantMap m = reply->toMap();
+    const struct { const char* key; std::optional<qint64> count; } cases[] = {
+        {"n", 12}, {"text", 12}, {"real", 12}, {"realText", 12}, {"zero", 0}, {"max", 2147483647},
+        {"negative", std::nullopt}, {"fraction", std::nullopt}, {"huge", std::nullopt}, {"beyond", std::nullopt},
+        {"inf", std::nullopt}, {"word", std::nullopt}, {"flag", std::nullopt}, {"none", std::nullopt},
+        {"list", std::nullopt}, {"missing", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(countValue(m.value(c.key)), c.count) << c.key;
+    EXPECT_EQ(wholeNumberInRange(m.value("n"), 1, 12), 12);
+    EXPECT_EQ(wholeNumberInRange(m.value("n"), 1, 11), std::nullopt);
+    EXPECT_EQ(wholeNumberInRange(m.value("negative"), -5, 5), -5);
+    EXPECT_EQ(wholeNumberInRange(QVariant::fromValue(std::numeric_limits<quint64>::max()), 0,
+                                 std::numeric_limits<qint64>::max()),
+              std::nullopt);
+}
+
+// Dates from 1970 to the end of 9999 only.
+TEST(Values, DatesAServerCanHold)
+{
+    EXPECT_EQ(dateFromMilliseconds(0), QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
+    EXPECT_EQ(dateFromMilliseconds(1500000000123)->toMSecsSinceEpoch(), 1500000000123);
+    EXPECT_EQ(dateFromMilliseconds(253402300799999)->date(), QDate(9999, 12, 31));
+    for (qint64 impossible : {qint64(-1), qint64(-62135596800000), qint64(253402300800000),
+                              std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()})
+        EXPECT_EQ(dateFromMilliseconds(impossible), std::nullopt) << impossible;
+}

@@ -181,6 +181,24 @@ TEST_F(SigningTest, SignedUrlAppendsCliUnencodedForThePathBeforeTheQuery)
               hex(QCryptographicHash::Md5, "/campuslife/page.aspx&uid=(null)&timestamp=1700000000&token=(null)"));
 }
 
+// An own host in whatever spelling the address uses (QR codes often carry
+// upper-case addresses) leaves the signed path, as the lower-case one does.
+TEST_F(SigningTest, SignedUrlSignsThePathWhateverTheHostsSpelling)
+{
+    const QString spellings[] = {
+        "HTTP://CAMPUS.EXAMPLE.EDU:8080/campuslife/page.aspx?a=1",
+        "http://Campus.Example.Edu:8080/campuslife/page.aspx",
+        "HTTPS://notice.example.edu/campuslife/page.aspx",
+        "https://notice.example.edu:443/campuslife/page.aspx",
+    };
+    const QString expectedCli = GVGlobalConfig::wdqCLIUrlString("/campuslife/page.aspx");
+    for (const QString& url : spellings) {
+        ASSERT_TRUE(GVGlobalConfig::isAppOwnHostUrl(url)) << url.toStdString();
+        const QString separator = url.contains('?') ? "&" : "?";
+        EXPECT_EQ(GVGlobalConfig::signedUrlString(url), url + separator + "cli=" + expectedCli) << url.toStdString();
+    }
+}
+
 TEST_F(SigningTest, ArticleAddressCarriesTheSignButNotTheToken)
 {
     UserInfoManager::sharedInstance().setUserWithInfo(QVariantMap{
