@@ -31,12 +31,7 @@ std::optional<QVariantList> successfulList(const platform::RequestError& error, 
         showToastMessag(kNetworkUnavailableMessage);
         return std::nullopt;
     }
-    // A service without a name would be a blank row: it is left out.
-    QVariantList services;
-    for (const QVariant& service : data->toList())
-        if (!platform::availableStringValue(service.toMap().value(kAppName)).trimmed().isEmpty())
-            services.append(service);
-    return services;
+    return data->toList();
 }
 
 QWidget* clearSectionView()

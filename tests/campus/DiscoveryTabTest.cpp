@@ -71,22 +71,6 @@ TEST_F(DiscoveryTest, PullToRefreshEndsAtOnceAndTheReplyChangesTheRows)
     EXPECT_EQ(rowNames(table), QStringList({"新服务"}));
 }
 
-// A service without a name (empty, blank or null) would be a blank row: the
-// list leaves it out.
-TEST_F(DiscoveryTest, NamelessServicesAreLeftOut)
-{
-    openDiscovery();
-    ASSERT_TRUE(waitForList());
-    QVariantMap nullName = service("12", "", "http://127.0.0.1:1/z.html");
-    nullName.insert("app_name", QVariant::fromValue(nullptr));
-    scriptData("/open/myapplist", QVariantList{service("9", "新服务", "http://127.0.0.1:1/x.html"),
-                                               service("10", "", "http://127.0.0.1:1/y.html"),
-                                               service("11", "  ", "http://127.0.0.1:1/y.html"), nullName});
-    openDiscovery();
-    ASSERT_TRUE(waitForList());
-    EXPECT_EQ(rowNames(m_tab->tableView()), QStringList({"新服务"}));
-}
-
 // An empty list is the student's list: the picture shows, and the next
 // start shows no services even when the server cannot be reached.
 TEST_F(DiscoveryTest, AnEmptyReplyShowsThePictureAndTheNextStartNoServices)
