@@ -13,6 +13,7 @@
 #include "account/PersonalInfoViewController.h"
 #include "account/PlaceListTableViewController.h"
 #include "bench/support/SideBySide.h"
+#include "bench/support/StandInLogin.h"
 #include "campus/DiscoveryAddAppViewController.h"
 #include "campus/DiscoveryViewController.h"
 #include "core/KXAPIManager.h"
@@ -376,32 +377,7 @@ int main(int argc, char** argv)
     if (!servers.start())
         return 1;
     g_servers = &servers;
-    const QString config = home.path() + "/KXAppMainConfig.plist";
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly))
-        return 1;
-    file.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
-                              "<key>KX_App_Main_Host</key><dict><key>KX_App_Main_Host_Test</key><dict>"
-                              "<key>KX_App_Main_Host_1</key><string>%1</string>"
-                              "<key>KX_App_Main_Host_2</key><string>%2</string>"
-                              "</dict></dict></dict></plist>")
-                   .arg(servers.campusBaseUrl(), servers.noticeBaseUrl())
-                   .toUtf8());
-    file.close();
-    qputenv("CAMPUS_CONFIG", config.toUtf8());
-
-    QEventLoop loop;
-    QVariant loginReply;
-    KXAPIManager::apiUserLonginWithLoginName(standin::StandInServers::demoLoginName(),
-                                             standin::StandInServers::demoPassword(),
-                                             [&](const platform::RequestError&, const QVariant& reply, bool,
-                                                 const platform::RequestHandle&) {
-                                                 loginReply = reply;
-                                                 loop.quit();
-                                             });
-    loop.exec();
-    UserInfoManager::sharedInstance().setUserWithInfo(loginReply.toMap().value(QStringLiteral("ReturnObj")));
-    if (!UserInfoManager::sharedInstance().user())
+    if (!loginToStandIns(servers, home.path()))
         return 1;
 
     platform::Window window;
