@@ -1,6 +1,7 @@
 #include "platform/ui/controls/ImageView.h"
 
 #include "platform/ui/kernel/Layer.h"
+#include "platform/ui/kernel/ViewFrame.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -84,6 +85,11 @@ void ImageView::paintEvent(QPaintEvent*)
     }
     p.setClipping(false);
     Layer::paintBorder(p, this);
+}
+
+void ImageView::setFrame(const QRectF& frame)
+{
+    setGeometry(ViewFrame::pixelRect(frame));
 }
 
 } // namespace platform

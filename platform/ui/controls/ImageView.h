@@ -23,7 +23,7 @@ public:
     ContentMode contentMode() const { return m_mode; }
     void setCornerRadius(qreal radius);
     void setBackgroundColor(const QColor& color);
-    void setFrame(const QRectF& frame) { setGeometry(frame.toRect()); }
+    void setFrame(const QRectF& frame);
     QRectF frame() const { return QRectF(geometry()); }
     void sizeToFit();
 

@@ -3,6 +3,7 @@
 
 #include "platform/ui/controls/TextField.h"
 #include "platform/ui/kernel/Font.h"
+#include "platform/ui/kernel/ViewFrame.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -135,6 +136,11 @@ void SearchBar::paintEvent(QPaintEvent*)
         p.setPen(QPen(m_tint, 1.5));
         p.drawRoundedRect(back.adjusted(0.75, 0.75, -0.75, -0.75), kCornerRadius, kCornerRadius);
     }
+}
+
+void SearchBar::setFrame(const QRectF& frame)
+{
+    setGeometry(ViewFrame::pixelRect(frame));
 }
 
 } // namespace platform

@@ -47,7 +47,7 @@ public:
     void resignFirstResponder();
     bool isFirstResponder() const;
 
-    void setFrame(const QRectF& frame) { setGeometry(frame.toRect()); }
+    void setFrame(const QRectF& frame);
     QRectF frame() const { return QRectF(geometry()); }
 
 protected:

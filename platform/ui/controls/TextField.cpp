@@ -4,6 +4,7 @@
 #include "platform/ui/kernel/Keyboard.h"
 #include "platform/ui/kernel/Layer.h"
 #include "platform/ui/kernel/ViewController.h"
+#include "platform/ui/kernel/ViewFrame.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -155,6 +156,11 @@ void TextField::paintEvent(QPaintEvent* e)
     QLineEdit::paintEvent(e);
     QPainter p(this);
     Layer::paintBorder(p, this);
+}
+
+void TextField::setFrame(const QRectF& frame)
+{
+    setGeometry(ViewFrame::pixelRect(frame));
 }
 
 } // namespace platform

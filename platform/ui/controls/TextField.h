@@ -33,7 +33,7 @@ public:
     void setBackgroundColor(const QColor& color);
     void setUserInteractionEnabled(bool on);
     bool isUserInteractionEnabled() const { return m_interactive; }
-    void setFrame(const QRectF& frame) { setGeometry(frame.toRect()); }
+    void setFrame(const QRectF& frame);
     QRectF frame() const { return QRectF(geometry()); }
 
     bool becomeFirstResponder();

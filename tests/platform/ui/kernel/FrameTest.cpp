@@ -1,5 +1,6 @@
 // Frames in points turned into pixels: hairlines keep their pixel wherever
 // they sit.
+#include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/kernel/View.h"
 #include "platform/ui/kernel/ViewFrame.h"
@@ -36,7 +37,7 @@ Ink inkOf(const QImage& shot)
 // through every way a frame is set; a side of zero stays empty.
 TEST(ViewFrames, HairlinesAtAnyPositionAreDrawn)
 {
-    enum class Setter { ViewFrame, LabelFrame, Height };
+    enum class Setter { ViewFrame, LabelFrame, ImageFrame, Height };
     const struct {
         const char* name;
         QRectF frame;
@@ -48,6 +49,7 @@ TEST(ViewFrames, HairlinesAtAnyPositionAreDrawn)
         {"vertical at a half point", {40.5, 0, 0.5, 100}, Setter::ViewFrame, 100},
         {"a quarter point", {10, 20.25, 100, 0.25}, Setter::ViewFrame, 100},
         {"a label's rule", {0, 30.5, 100, 0.5}, Setter::LabelFrame, 100},
+        {"an image view's rule", {0, 45.5, 100, 0.5}, Setter::ImageFrame, 100},
         {"height set alone", {0, 60.5, 100, 0.4}, Setter::Height, 100},
         {"along the far edge", {0, 119.5, 100, 0.5}, Setter::ViewFrame, 100},
         {"along the right edge", {119.5, 0, 0.5, 100}, Setter::ViewFrame, 100},
@@ -73,6 +75,13 @@ TEST(ViewFrames, HairlinesAtAnyPositionAreDrawn)
             label->setBackgroundColor(Qt::black);
             label->setFrame(c.frame);
             line = label;
+            break;
+        }
+        case Setter::ImageFrame: {
+            auto* image = new platform::ImageView(&parent);
+            image->setBackgroundColor(Qt::black);
+            image->setFrame(c.frame);
+            line = image;
             break;
         }
         case Setter::Height: {
