@@ -12,7 +12,6 @@ KXCardHeaderCollectionReusableView::KXCardHeaderCollectionReusableView(QWidget* 
 {
     setBackgroundColor(SystemColors::groupTableViewBackgroundColor());
     m_ddCardHeaderTitleLabel = new Label(this);
-    m_ddCardHeaderTitleLabel->setFrame(QRectF(QPointF(10, 0), bounds().size()));
     m_ddCardHeaderTitleLabel->setBackgroundColor(Qt::transparent);
     m_ddCardHeaderTitleLabel->setFont(Font::boldSystemFont(18));
     m_ddCardHeaderTitleLabel->setTextColor(QColor(254, 135, 40));
@@ -26,6 +25,9 @@ void KXCardHeaderCollectionReusableView::layoutSubviews()
 {
     const double width = bounds().width();
     const double height = bounds().height();
+    // The title fills the header from 10 points in (never past its edge); the
+    // header only has its size once it is laid out.
+    m_ddCardHeaderTitleLabel->setFrame(QRectF(10, 0, qMax(0.0, width - 10), height));
     m_top->setFrame(QRectF(0, 0, width, 0.5));
     m_bottom->setFrame(QRectF(0, height - 0.5, width, 0.5));
 }

@@ -170,6 +170,14 @@ TEST(AccessibilityTour, CampusHomeReadsEachItemOnceAndPressesTheItemItself)
     }
     for (const QString& item : {QStringLiteral("课表查询"), QStringLiteral("校园卡")})
         EXPECT_EQ(heard.value(item), 1) << item.toStdString();
+    // No text lies outside the window (a section header's title once kept a
+    // new widget's 640 x 480).
+    const QRect screen(f.window()->mapToGlobal(QPoint(0, 0)), f.window()->size());
+    for (QAccessibleInterface* i : testsupport::accessibleTree(f.window()))
+        if (!i->state().invisible && i->role() == QAccessible::StaticText)
+            EXPECT_TRUE(screen.contains(i->rect())) << i->text(QAccessible::Name).toStdString() << " at "
+                                                    << i->rect().x() << "," << i->rect().y() << " "
+                                                    << i->rect().width() << "x" << i->rect().height();
 
     // Press on 更多 opens the menu editor, wherever its centre lies (under
     // the tab bar it would have opened a tab).
