@@ -158,7 +158,7 @@ void ActionSheetPicker::centreSelection(QListWidget* column)
 
 bool ActionSheetPicker::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && m_columns.contains(static_cast<QListWidget*>(watched))) {
+    if (event->type() == QEvent::KeyPress && m_columns.contains(qobject_cast<QListWidget*>(watched))) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             done();
