@@ -7,6 +7,7 @@
 
 #include <QFontMetricsF>
 #include <algorithm>
+#include <limits>
 
 namespace {
 constexpr qreal kFieldFontSize = 17;
@@ -39,6 +40,9 @@ NITextFieldFormElementCell::NITextFieldFormElementCell(platform::TableViewCellSt
     m_textField->setKeyboardType(platform::TextField::KeyboardDefault);
     m_textField->setTextAlignment(Qt::AlignRight);
     m_textField->setTextColor(account::kFormValueColor);
+    // The field edits the element's value as it came, however long: Qt's
+    // default cap of 32767 characters would cut it at the first keystroke.
+    m_textField->setMaxLength(std::numeric_limits<int>::max());
     // Begin, change, end and return all land here, so the element always
     // holds what the field shows.
     for (auto signal : {&platform::TextField::editingDidBegin, &platform::TextField::editingDidEnd,
@@ -58,7 +62,6 @@ bool NITextFieldFormElementCell::shouldUpdateCellWithObject(const platform::RowO
         return false;
     textLabel()->setText(element->labelText());
     m_textField->setPlaceholderText(element->placeholderText());
-    m_textField->setText(element->value());
     m_textField->setKeyboardType(element->keyboardType());
     m_textField->setAccessibleName(element->labelText());
     switch (tag()) {
@@ -85,8 +88,36 @@ bool NITextFieldFormElementCell::shouldUpdateCellWithObject(const platform::RowO
 
 void NITextFieldFormElementCell::textFieldDidChangeValue()
 {
-    if (auto element = std::dynamic_pointer_cast<NITextFieldFormElement>(this->element()))
-        element->setValue(m_textField->text());
+    auto element = std::dynamic_pointer_cast<NITextFieldFormElement>(this->element());
+    if (!element)
+        return;
+    if (m_showsPart) {
+        // The element holds the whole value; editing starts from all of it.
+        if (m_textField->hasFocus())
+            showValue();
+        return;
+    }
+    element->setValue(m_textField->text());
+    if (!m_textField->hasFocus())
+        showValue();
+}
+
+void NITextFieldFormElementCell::showValue()
+{
+    // A value far longer than the field can show is given to the field only
+    // in part while it is not edited: a one-line field lays out all it holds,
+    // and a record of huge values would stall the form.
+    auto element = std::dynamic_pointer_cast<NITextFieldFormElement>(this->element());
+    const QString value = element ? element->value() : QString();
+    const QString shown = m_textField->hasFocus()
+        ? value
+        : platform::TextFitting::shownPrefix(value, platform::Font::systemFont(kMinimumFieldFontSize),
+                                             QSizeF(std::max<qreal>(0, m_textField->width() - 8), 0));
+    m_showsPart = shown.size() < value.size();
+    if (m_textField->text() != shown)
+        m_textField->setText(shown);
+    if (m_showsPart)
+        m_textField->setCursorPosition(0);
 }
 
 void NITextFieldFormElementCell::prepareForReuse()
@@ -94,6 +125,7 @@ void NITextFieldFormElementCell::prepareForReuse()
     platform::FormElementCell::prepareForReuse();
     textLabel()->setText(QString());
     m_textField->setPlaceholderText(QString());
+    m_showsPart = false;
     m_textField->setText(QString());
 }
 
@@ -107,6 +139,7 @@ void NITextFieldFormElementCell::layoutSubviews()
     textLabel()->setFrame(QRectF(label.x(), label.y(), std::max<qreal>(0, field.left() - label.x()), label.height()));
     m_textField->setFrame(field);
     m_textField->raise();
+    showValue();
     fitFieldFont();
 }
 
@@ -118,7 +151,7 @@ void NITextFieldFormElementCell::fitFieldFont()
     // What fits at the smallest size bounds what any size can show.
     const QString shown = platform::TextFitting::shownPrefix(text, platform::Font::systemFont(kMinimumFieldFontSize),
                                                              QSizeF(std::max<qreal>(0, room), 0));
-    qreal size = shown.size() < text.size() ? kMinimumFieldFontSize : kFieldFontSize;
+    qreal size = m_showsPart || shown.size() < text.size() ? kMinimumFieldFontSize : kFieldFontSize;
     while (size > kMinimumFieldFontSize && room > 0
            && QFontMetricsF(platform::Font::systemFont(size)).horizontalAdvance(shown) > room)
         size -= 1;

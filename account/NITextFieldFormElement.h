@@ -46,6 +46,8 @@ public:
     void textFieldDidChangeValue();
 
 private:
+    void showValue();
     void fitFieldFont();
     platform::TextField* m_textField = nullptr;
+    bool m_showsPart = false;
 };

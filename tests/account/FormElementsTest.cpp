@@ -101,6 +101,35 @@ TEST_F(FormElementsTest, TextRowsFollowTheirIdAcrossReuse)
     EXPECT_EQ(reused->textField()->placeholderText(), "未填写");
 }
 
+// A value far too long for its row (a hostile record) is handed to the field
+// only in part until the student edits it; editing works on the whole value
+// and nothing of it is lost when the field is left.
+TEST_F(FormElementsTest, AHugeValueIsShownInPartAndEditedWhole)
+{
+    // Longer than a line edit holds by default, too.
+    const QString huge = QStringLiteral("6222").repeated(10000);
+    auto account = NITextFieldFormElement::textFieldElementWithID(0, "银行账号", "未填写", huge);
+    auto readOnly = NITextFieldFormElement::textFieldElementWithID(1, "姓名", "未知", huge);
+    auto email = NITextFieldFormElement::textFieldElementWithID(0, "电子邮箱", "未填写", "a@b.cn");
+    screen->show({account, readOnly, email});
+    auto* field = screen->cell<NITextFieldFormElementCell>(0)->textField();
+    for (int row : {0, 1}) {
+        const QString shown = screen->cell<NITextFieldFormElementCell>(row)->textField()->text();
+        EXPECT_LT(shown.size(), 2000) << "row " << row;
+        EXPECT_TRUE(huge.startsWith(shown)) << "row " << row;
+    }
+    EXPECT_TRUE(account->value() == huge);
+    EXPECT_TRUE(readOnly->value() == huge);
+
+    ASSERT_TRUE(TestDriver::type(field, "9"));
+    EXPECT_EQ(account->value().size(), huge.size() + 1);
+    EXPECT_TRUE(field->text() == account->value());
+    ASSERT_TRUE(TestDriver::tap(screen->cell<NITextFieldFormElementCell>(2)->textField()));
+    EXPECT_LT(field->text().size(), 2000);
+    EXPECT_EQ(account->value().size(), huge.size() + 1) << "leaving the field keeps the whole value";
+    EXPECT_EQ(email->value(), "a@b.cn");
+}
+
 TEST_F(FormElementsTest, TextRowColoursByTag)
 {
     struct Case { int id; QColor color; bool editable; };
