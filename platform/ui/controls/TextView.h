@@ -3,11 +3,15 @@
 #include "platform/ui/kernel/ViewFrame.h"
 
 #include <QTextBrowser>
+#include <QTimer>
 
 // Multi-line text: editable, or read-only with links and phone numbers
 // detected and reported through linkTapped. A text view that fills the view
 // it is in follows that view's size (a screen's view is laid out between the
-// bars after the text view was made for the whole window).
+// bars after the text view was made for the whole window). A long read-only
+// text shows its beginning at once and the rest over the next turns of the
+// event loop, in paragraphs of a few thousand characters, so that no text is
+// too long to open.
 namespace platform {
 
 class TextView : public QTextBrowser {
@@ -29,6 +33,13 @@ public:
 
     // The HTML shown for plain text with links and numbers marked.
     static QString linkified(const QString& text, int types);
+    // A long read-only text in the paragraphs it is shown in: whole lines
+    // together up to a few thousand characters, a longer line cut where it
+    // may break. Joined with line breaks they give the text, with a break
+    // added at each cut.
+    static QStringList pieces(const QString& text);
+    // Whether all of the text is in the document yet.
+    bool isComplete() const { return m_pending.isEmpty(); }
 
 signals:
     void linkTapped(const QUrl& url);     // "tel:" for phone numbers
@@ -39,7 +50,11 @@ protected:
 
 private:
     void render();
+    void appendPending();
+    QString pieceHtml(const QString& piece) const;
     QString m_text;
+    QStringList m_pending;   // pieces still to be added, in reverse order
+    QTimer m_appendTimer;
     int m_detectors = DetectNone;
     QSize m_parentSize;   // the parent's size when last seen
 };
