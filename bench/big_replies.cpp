@@ -3,8 +3,10 @@
 // whose one entry holds 1.2 M characters; a code list of 20,000 items opened
 // as the personal form's 政治面貌 sheet; a personal record whose texts hold
 // 40,000 characters each; the discovery list and the service directory with
-// a service name of 1.2 M characters; a place list (the 籍贯 picker) whose
-// names hold 40,000 characters. The figure is the main thread's longest
+// a service name of 1.2 M characters, and that service's detail (with a
+// description of 200,000) opened by a tap; a place list (the 籍贯 picker)
+// whose names hold 40,000 characters; a notice text of 1.2 M characters in
+// the conversation's full-text viewer, until all of it is in. The figure is the main thread's longest
 // stretch without waiting for events, from the open (or the tap) until the
 // reply is shown and the window has been drawn again a few times (goal: under
 // 100 ms, a frame a student can still miss). Each step alternates with the
@@ -16,6 +18,7 @@
 #include "bench/support/StandInLogin.h"
 #include "campus/DiscoveryAddAppViewController.h"
 #include "campus/DiscoveryViewController.h"
+#include "core/AppDelegate.h"
 #include "core/KXAPIManager.h"
 #include "core/UserInfoManager.h"
 #include "notices/KXFeedbackViewController.h"
@@ -23,6 +26,7 @@
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/controls/Label.h"
+#include "platform/ui/conversation/TextDisplayViewController.h"
 #include "platform/ui/overlays/ActionSheet.h"
 #include "platform/ui/overlays/ProgressHUD.h"
 #include "platform/ui/scrolling/TableView.h"
@@ -40,6 +44,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -191,7 +196,7 @@ QByteArray servicesBody()
                                     {"app_name", i == 0 ? longText(1200000) : QStringLiteral("服务%1").arg(i)},
                                     {"app_icon", ""},
                                     {"app_url", "http://127.0.0.1:9/app.html"},
-                                    {"introduction", QStringLiteral("第%1项服务。").arg(i)},
+                                    {"introduction", i == 0 ? longText(200000) : QStringLiteral("第%1项服务。").arg(i)},
                                     {"is_added", true}});
     return noticeReply(services);
 }
@@ -343,6 +348,59 @@ void BM_ServiceDirectory(benchmark::State& state)
 }
 BENCHMARK(BM_ServiceDirectory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+void BM_ServiceDetail(benchmark::State& state)
+{
+    // The directory's first service, its name and description both huge, opened by a tap.
+    const QByteArray body = servicesBody();
+    SideBySide times;
+    for (auto _ : state) {
+        g_servers->scriptNextReplies(QStringLiteral("/open/applist"), {{standin::ScriptedReply::Kind::RawBody, 0, {}, body}});
+        auto* directory = new DiscoveryAddAppViewController;
+        g_nav->pushViewController(directory, false);
+        runUntil([directory] { return !directory->tableView()->visibleCells().isEmpty() && noOverlay(directory); });
+        meter().start();
+        TestDriver::tap(directory->tableView()->cellForRowAtIndexPath(platform::IndexPath(0, 0)));
+        runUntil([directory] { return g_nav->topViewController() != directory && !g_nav->isTransitioning(); });
+        const double longest = meter().stop();
+        state.SetIterationTime(longest / 1000);
+        times.app.push_back(longest);
+        popToRoot();
+        times.ref.push_back(referenceStretch(g_servers->noticeBaseUrl(), QStringLiteral("/open/applist"), body));
+    }
+    times.report(state);
+}
+BENCHMARK(BM_ServiceDetail)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_FullTextViewer(benchmark::State& state)
+{
+    // A notice's text of 1.2 M characters in the conversation's full-text viewer.
+    const QString text = longText(1200000);
+    SideBySide times;
+    for (auto _ : state) {
+        meter().start();
+        auto* viewer = new platform::TextDisplayViewController(text);
+        g_nav->pushViewController(viewer, false);
+        runUntil([viewer] { return viewer->textView() && viewer->textView()->isVisible() && viewer->textView()->isComplete(); });
+        const double longest = meter().stop();
+        state.SetIterationTime(longest / 1000);
+        times.app.push_back(longest);
+        popToRoot();
+        // The floor: a plain read-only text edit given the same text.
+        meter().start();
+        {
+            QTextEdit edit;
+            edit.setReadOnly(true);
+            edit.setPlainText(text);
+            edit.resize(375, 603);
+            edit.show();
+            runUntil([] { return true; });
+        }
+        times.ref.push_back(meter().stop());
+    }
+    times.report(state);
+}
+BENCHMARK(BM_FullTextViewer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_PlaceList(benchmark::State& state)
 {
     // The first level of the picker, as the form's 籍贯 row opens it.
@@ -380,6 +438,8 @@ int main(int argc, char** argv)
     if (!loginToStandIns(servers, home.path()))
         return 1;
 
+    // Screens are laid out as the app lays them out: below the bars.
+    AppDelegate::installViewControllerHooks();
     platform::Window window;
     g_window = &window;
     g_nav = new platform::NavigationController(new platform::ViewController);

@@ -17,6 +17,9 @@ constexpr double kTitleWidth = 70;
 constexpr double kTextLeft = 96;
 constexpr double kSideMargins = 42;
 constexpr double kVerticalMargin = 11;
+// A description taller than this (some two hundred lines) ends in "…": a
+// server's text of any length then costs no more to lay out than a long one.
+constexpr double kTallestText = 4000;
 
 RichTextStyle textStyle()
 {
@@ -50,16 +53,21 @@ RichTextView* DiscoveryQvTextViewTableViewCell::textView()
 
 void DiscoveryQvTextViewTableViewCell::setText(const QString& text)
 {
-    textView()->setAttributedText(AttributedText{text, {}, {}});
-    textView()->setAccessibleName(text);
+    m_text = text;
+    m_shownWidth = -1;
     layoutSubviews();
+}
+
+QString DiscoveryQvTextViewTableViewCell::shownText(const QString& text, double width)
+{
+    return textWithinHeight(text, textStyle(), width, kTallestText);
 }
 
 double DiscoveryQvTextViewTableViewCell::heightForTextAtIndexPathTableView(const QString& text, const IndexPath&,
                                                                            TableView* tableView)
 {
     const double width = tableView->width() - kSideMargins - kTitleWidth;
-    const QSizeF size = measureRichText(AttributedText{text, {}, {}}, textStyle(), width);
+    const QSizeF size = measureRichText(AttributedText{shownText(text, width), {}, {}}, textStyle(), width);
     return std::max(tableView->rowHeight(), size.height() + 2 * kVerticalMargin);
 }
 
@@ -69,6 +77,8 @@ void DiscoveryQvTextViewTableViewCell::prepareForReuse()
     // A fresh view: no text survives reuse.
     delete m_textView.data();
     textView();
+    m_text.clear();
+    m_shownWidth = -1;
 }
 
 void DiscoveryQvTextViewTableViewCell::layoutSubviews()
@@ -78,6 +88,12 @@ void DiscoveryQvTextViewTableViewCell::layoutSubviews()
     title->setFrame(QRectF(title->frame().left(), 0, kTitleWidth, 40));
     const QRectF content = QRectF(contentView()->rect());
     const double width = content.width() - kSideMargins - kTitleWidth;
+    if (width != m_shownWidth) {
+        m_shownWidth = width;
+        const QString shown = shownText(m_text, width);
+        textView()->setAttributedText(AttributedText{shown, {}, {}});
+        textView()->setAccessibleName(shown);
+    }
     const QSizeF fitted = measureRichText(textView()->attributedText(), textView()->style(), width);
     // Sized to fit its text, never past the row.
     textView()->setGeometry(QRectF(kTextLeft, kVerticalMargin, width,

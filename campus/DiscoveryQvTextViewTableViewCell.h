@@ -11,7 +11,7 @@ struct IndexPath;
 }
 
 // A row with a title on the left and a longer text beside it (a service's
-// description), as high as the text needs.
+// description), as high as the text needs up to some two hundred lines.
 class DiscoveryQvTextViewTableViewCell : public platform::TableViewCell {
     Q_OBJECT
 public:
@@ -25,6 +25,8 @@ public:
     // least the table's row height.
     static double heightForTextAtIndexPathTableView(const QString& text, const platform::IndexPath& indexPath,
                                                      platform::TableView* tableView);
+    // What of `text` the row shows at a text width of `width`.
+    static QString shownText(const QString& text, double width);
     // Extra points between lines (0 on every system the app supports now).
     static double lineSpace() { return 0; }
 
@@ -33,4 +35,6 @@ public:
 
 private:
     QPointer<platform::RichTextView> m_textView;
+    QString m_text;
+    double m_shownWidth = -1;   // the width `m_textView` was given its text for
 };

@@ -280,3 +280,31 @@ TEST_F(DirectoryTest, TheDescriptionRowFitsItsText)
     EXPECT_TRUE(detail->forAdd());
     EXPECT_EQ(rowNames(detail->tableView()), QStringList({"服务介绍"}));
 }
+
+// A description far longer than anyone reads in a row (a hostile directory)
+// shows its first two hundred lines or so and ends in "…"; the row fits what
+// it shows.
+TEST_F(DirectoryTest, AHugeDescriptionEndsWhereItsRowStops)
+{
+    const QString huge = QStringLiteral("图书馆座位预约须知：每人每天限约两次，迟到十五分钟视为放弃。").repeated(20000);
+    scriptData("/open/applist", QVariantList{QVariantMap{{"id", 9}, {"app_name", "图书馆座位"}, {"app_icon", ""},
+                                                         {"app_url", "http://127.0.0.1:9/a.html"},
+                                                         {"introduction", huge}, {"is_added", false}}});
+    DiscoveryAddAppViewController* directory = openDirectory();
+    ASSERT_TRUE(directory);
+    DiscoveryAppDetailViewController* detail = openDetail(directory, "图书馆座位");
+    ASSERT_TRUE(detail);
+    TableView* table = detail->tableView();
+    table->layoutIfNeeded();
+    auto* row = qobject_cast<DiscoveryQvTextViewTableViewCell*>(table->cellForRowAtIndexPath(IndexPath(0, 0)));
+    ASSERT_TRUE(row);
+    const QString shown = row->textView()->attributedText().text;
+    ASSERT_TRUE(shown.endsWith(QChar(0x2026)));
+    EXPECT_TRUE(huge.startsWith(shown.chopped(1)));
+    EXPECT_GT(shown.size(), 1000);
+    const double height = DiscoveryQvTextViewTableViewCell::heightForTextAtIndexPathTableView(huge, IndexPath(0, 0), table);
+    EXPECT_GT(height, 2000);
+    EXPECT_LT(height, 4100);
+    EXPECT_NEAR(row->height(), height, 1);
+    EXPECT_GE(row->textView()->height() + 22, int(height) - 1) << "the row shows all it holds";
+}
