@@ -17,12 +17,14 @@
 #include "bench/support/SideBySide.h"
 #include "bench/support/StandInLogin.h"
 #include "campus/DiscoveryAddAppViewController.h"
+#include "campus/DiscoveryTip.h"
 #include "campus/DiscoveryViewController.h"
 #include "core/AppDelegate.h"
 #include "core/KXAPIManager.h"
 #include "core/UserInfoManager.h"
 #include "notices/KXFeedbackViewController.h"
 #include "platform/foundation/ApplicationScope.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/controls/Label.h"
@@ -102,12 +104,13 @@ StretchMeter& meter()
 
 // Runs the event loop until `done` holds (or 60 s), then draws the window
 // again a few times over a fraction of a second, as scrolling or an
-// animation would.
-void runUntil(const std::function<bool()>& done)
+// animation would. False when `done` never held.
+bool runUntil(const std::function<bool()>& done)
 {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < 60000)
+    bool held = false;
+    while (!(held = done()) && t.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     for (int frame = 0; frame < 5; ++frame) {
         g_window->update();
@@ -116,6 +119,7 @@ void runUntil(const std::function<bool()>& done)
         while (pause.elapsed() < 60)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     }
+    return held;
 }
 
 bool noOverlay(platform::ViewController* screen)
@@ -247,8 +251,13 @@ void measure(benchmark::State& state, const QString& host, const QString& path, 
         g_servers->scriptNextReplies(path, {{standin::ScriptedReply::Kind::RawBody, 0, {}, body}});
         meter().start();
         QPointer<platform::ViewController> screen = open();
-        runUntil([&] { return requestsTo(path) > before && noOverlay(screen) && (!screen || shown(screen)); });
+        const bool shownInTime =
+            runUntil([&] { return requestsTo(path) > before && noOverlay(screen) && (!screen || shown(screen)); });
         const double longest = meter().stop();
+        if (!shownInTime) {
+            state.SkipWithError("the screen never showed the reply");
+            break;
+        }
         state.SetIterationTime(longest / 1000);
         times.app.push_back(longest);
         popToRoot();
@@ -360,8 +369,13 @@ void BM_ServiceDetail(benchmark::State& state)
         runUntil([directory] { return !directory->tableView()->visibleCells().isEmpty() && noOverlay(directory); });
         meter().start();
         TestDriver::tap(directory->tableView()->cellForRowAtIndexPath(platform::IndexPath(0, 0)));
-        runUntil([directory] { return g_nav->topViewController() != directory && !g_nav->isTransitioning(); });
+        const bool opened =
+            runUntil([directory] { return g_nav->topViewController() != directory && !g_nav->isTransitioning(); });
         const double longest = meter().stop();
+        if (!opened) {
+            state.SkipWithError("the tap opened no detail");
+            break;
+        }
         state.SetIterationTime(longest / 1000);
         times.app.push_back(longest);
         popToRoot();
@@ -380,8 +394,13 @@ void BM_FullTextViewer(benchmark::State& state)
         meter().start();
         auto* viewer = new platform::TextDisplayViewController(text);
         g_nav->pushViewController(viewer, false);
-        runUntil([viewer] { return viewer->textView() && viewer->textView()->isVisible() && viewer->textView()->isComplete(); });
+        const bool complete = runUntil(
+            [viewer] { return viewer->textView() && viewer->textView()->isVisible() && viewer->textView()->isComplete(); });
         const double longest = meter().stop();
+        if (!complete) {
+            state.SkipWithError("the viewer never held the whole text");
+            break;
+        }
         state.SetIterationTime(longest / 1000);
         times.app.push_back(longest);
         popToRoot();
@@ -438,8 +457,11 @@ int main(int argc, char** argv)
     if (!loginToStandIns(servers, home.path()))
         return 1;
 
-    // Screens are laid out as the app lays them out: below the bars.
+    // Screens are laid out as the app lays them out: below the bars. The
+    // discovery list's first-use guide has been seen (it would cover the
+    // window until tapped).
     AppDelegate::installViewControllerHooks();
+    platform::UserDefaults::standardUserDefaults().setObject(DiscoveryTip::firstShowKey(), false);
     platform::Window window;
     g_window = &window;
     g_nav = new platform::NavigationController(new platform::ViewController);
