@@ -1,3 +1,4 @@
+#include "campus/DiscoveryTableViewCell.h"
 #include "core/KXDataCacheManager.h"
 #include "core/GVGlobalConfig.h"
 #include "core/web/KXWebJsbridgeQzWebViewController.h"
@@ -159,4 +160,26 @@ TEST_F(DiscoveryTest, RowsOpenTheirAddressUnchanged)
 
     ASSERT_TRUE(tapRow(table, 0, 2));
     EXPECT_EQ(top(), m_tab);
+}
+
+// A service icon that is not square keeps its proportions inside the row's
+// square picture (a server's icons come in any shape).
+TEST(DiscoveryRow, AWideIconKeepsItsProportions)
+{
+    DiscoveryTableViewCell cell(TableViewCellStyle::Subtitle, QStringLiteral("row"));
+    cell.resize(375, 60);
+    cell.setRecord({{"app_name", "校园地图"}, {"app_icon", ""}});
+    QPixmap wide(600, 300);
+    wide.fill(Qt::red);
+    cell.imageView()->setImage(Image(wide));
+    cell.layoutSubviews();
+    const QImage drawn = cell.imageView()->grab().toImage();
+    QRect red;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (drawn.pixelColor(x, y).red() > 200 && drawn.pixelColor(x, y).green() < 60)
+                red |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(red.isEmpty());
+    EXPECT_EQ(red.width(), cell.imageView()->width());
+    EXPECT_NEAR(double(red.width()) / red.height(), 2.0, 0.15) << red.width() << "x" << red.height();
 }
