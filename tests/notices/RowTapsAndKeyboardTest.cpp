@@ -229,6 +229,39 @@ TEST_F(ConversationTest, APressOnABubbleHoldsAndDragsAsTheRowDoes)
     }
 }
 
+// A menu shown by a held press leaves the keys where they were: Esc then
+// closes the menu and keeps the screen, and a screen that goes (Alt+Left)
+// takes its menu along.
+TEST_F(ConversationTest, AHeldPressMenuClosesOnEscAndGoesWithItsScreen)
+{
+    open(QSize(375, 667), texts(3, base(), 60));
+    auto* conversation = QMMessageTableViewController::create<TestConversation>();
+    conversation->messages() = texts(3, base(), 60);
+    auto* nav = new platform::NavigationController(new platform::ViewController);
+    m_window->setRootViewController(nav);
+    nav->pushViewController(conversation, false);
+    conversation->messageTableView()->reloadData();
+    TestDriver::processEvents();
+    auto* menu = platform::EditMenu::sharedMenu();
+    auto holdOnABubble = [&] {
+        QMMessageTableViewCell* cell = rowAt(conversation->messageTableView(), 0);
+        return cell && TestDriver::longPress(cell->messageBubbleView()->displayTextView()) && menu->isMenuVisible();
+    };
+
+    ASSERT_TRUE(holdOnABubble());
+    ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Escape));
+    EXPECT_FALSE(menu->isMenuVisible());
+    EXPECT_FALSE(TestDriver::findByText(QStringLiteral("收藏"), m_window.get()));
+    EXPECT_EQ(nav->topViewController(), conversation) << "Esc closed the menu, not the screen";
+
+    ASSERT_TRUE(holdOnABubble());
+    ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Left, Qt::AltModifier));
+    ASSERT_TRUE(TestDriver::waitUntil([&] { return !nav->isTransitioning() && nav->viewControllers().size() == 1; }));
+    TestDriver::processEvents();
+    EXPECT_FALSE(menu->isMenuVisible());
+    EXPECT_FALSE(TestDriver::findByText(QStringLiteral("收藏"), m_window.get())) << "the menu stayed over the screen below";
+}
+
 // The rows by keys: Return opens what a double tap (a text) or a tap (a card,
 // a picture) opens; the menu key or Shift+F10 shows the long-press menu,
 // whose item then takes the keys; Page Up or Home at the top asks for older

@@ -2,6 +2,7 @@
 
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/kernel/Font.h"
+#include "platform/ui/kernel/KeyCommands.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -61,6 +62,15 @@ EditMenu* EditMenu::sharedMenu()
     if (!menu) {
         menu = new EditMenu;
         menu->setParent(qApp);
+        // Esc closes a shown menu before it goes back a screen, wherever the
+        // keys are (a long press leaves them where they were).
+        KeyCommands::addHandler(KeyCommands::Overlays, [shown = QPointer<EditMenu>(menu)](QWidget* window, QKeyEvent* event) {
+            if (!shown || !shown->m_menu || shown->m_menu->window() != window || event->key() != Qt::Key_Escape
+                || (event->modifiers() & ~Qt::KeypadModifier))
+                return false;
+            shown->setMenuVisible(false);
+            return true;
+        });
     }
     return menu;
 }
@@ -87,7 +97,8 @@ bool EditMenu::isMenuVisible() const
 
 void EditMenu::setMenuVisible(bool visible, bool)
 {
-    if (visible == isMenuVisible())
+    // Hiding also clears a bar whose target has gone.
+    if (visible ? isMenuVisible() : !m_visible)
         return;
     if (visible) {
         if (!m_targetView || m_items.isEmpty())
@@ -191,6 +202,10 @@ bool EditMenu::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    // The menu goes with its target: a screen that leaves takes it along.
+    if (event->type() == QEvent::Hide && m_visible && watched->isWidgetType()
+        && (!m_targetView || watched == m_targetView || static_cast<QWidget*>(watched)->isAncestorOf(m_targetView)))
+        setMenuVisible(false);
     if (event->type() == QEvent::MouseButtonPress && m_menu) {
         auto* w = qobject_cast<QWidget*>(watched);
         if (w && w != m_menu && !m_menu->isAncestorOf(w))

@@ -13,7 +13,8 @@ class QWidget;
 // of a view (above it when there is room, else below). Choosing an item
 // hides the menu and runs the item's action; a touch anywhere else hides it.
 // Shown while the keyboard is on the target (or a list holding it), its first
-// item takes the keys: Space or Return chooses, Esc closes.
+// item takes the keys: Space or Return chooses. Esc closes it wherever the
+// keys are, and it goes when its target is hidden or deleted.
 namespace platform {
 
 struct EditMenuItem {
