@@ -1,15 +1,21 @@
 // Replies shown on screen, as large as the transport takes: every text of a
-// reply as a feedback bubble, a label, a form row's value and a service's
-// name, and the reply's list as the items of a choice sheet and of a place
-// list. Everything reads and draws without fault; a bubble is never taller
-// than its bound, a sheet of many items makes rows only for what shows, and
-// every item keeps its index.
+// reply as a feedback bubble, a label, a form row's value (as a detail and as
+// the personal form's text field), a service's name and description, and the
+// full-text viewer's text; the reply's list as the items of a choice sheet
+// and of a place list. Everything reads and draws without fault; a bubble is
+// never taller than its bound, a field or a description shows a bounded part
+// of a huge text and keeps the whole, a sheet of many items makes rows only
+// for what shows, and every item keeps its index.
+#include "account/NITextFieldFormElement.h"
 #include "account/PlaceListTableViewController.h"
+#include "campus/DiscoveryQvTextViewTableViewCell.h"
 #include "campus/DiscoveryTableViewCell.h"
 #include "notices/QMMessage.h"
 #include "notices/QMMessageBubbleView.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/controls/Label.h"
+#include "platform/ui/controls/RichTextView.h"
+#include "platform/ui/controls/TextView.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/overlays/ActionSheet.h"
 #include "platform/ui/scrolling/TableView.h"
@@ -92,6 +98,46 @@ void showText(const QString& text)
     service.setRecord({{QStringLiteral("app_name"), text}});
     service.resize(375, 60);
     draw(&service);
+
+    // A value of the personal form: the field holds what it can show, the
+    // element all of it.
+    auto element = NITextFieldFormElement::textFieldElementWithID(0, QStringLiteral("银行账号"),
+                                                                  QStringLiteral("未填写"), text);
+    NITextFieldFormElementCell field;
+    field.resize(375, 44);
+    field.shouldUpdateCellWithObject(element);
+    const QString inField = field.textField()->text();
+    fuzz::check(element->value() == text, "a form row changed its value");
+    fuzz::check(inField == text || (text.startsWith(inField) && inField.size() < 4000),
+                "a form field holds more than it can show", QString::number(inField.size()));
+    draw(&field);
+
+    // A service's description.
+    DiscoveryQvTextViewTableViewCell description;
+    description.resize(375, 4100);
+    description.setText(text);
+    const QString described = description.textView()->attributedText().text;
+    fuzz::check(described == text
+                    || (described.endsWith(QChar(0x2026)) && text.startsWith(described.chopped(1))),
+                "a description shows other than its beginning");
+    fuzz::check(description.textView()->height() <= 4100, "a description outgrew its row");
+    draw(&description);
+
+    // The full-text viewer: its first part at once, the text whole.
+    platform::TextView viewer;
+    viewer.resize(375, 603);
+    viewer.setEditable(false);
+    viewer.setDataDetectorTypes(platform::TextView::DetectAll);
+    viewer.setText(text);
+    fuzz::check(viewer.text() == text, "the viewer changed its text");
+    QString joined;
+    for (const QString& piece : platform::TextView::pieces(text)) {
+        fuzz::check(piece.size() <= 4000, "a paragraph too long to lay out at once");
+        joined += piece;
+    }
+    fuzz::check(joined.remove(QLatin1Char('\n')) == QString(text).remove(QLatin1Char('\n')),
+                "the viewer's paragraphs lost or added text");
+    draw(&viewer);
 }
 
 void showList(const QVariantList& list)
