@@ -262,6 +262,31 @@ TEST_F(ConversationTest, AHeldPressMenuClosesOnEscAndGoesWithItsScreen)
     EXPECT_FALSE(TestDriver::findByText(QStringLiteral("收藏"), m_window.get())) << "the menu stayed over the screen below";
 }
 
+// The keys come back to what is on screen: a list that gets the focus again
+// (a screen pushed over it has gone) after the student scrolled away from
+// its keyboard row stays where it is read, and the row in view takes the keys.
+TEST_F(ConversationTest, FocusComingBackKeepsTheListWhereItIsRead)
+{
+    auto* screen = open(QSize(375, 667), texts(40, base(), 60));
+    auto* table = screen->messageTableView();
+    table->setFocus(Qt::TabFocusReason);
+    TestDriver::processEvents();
+    const platform::IndexPath first = table->keyboardRow();
+    ASSERT_TRUE(first.isValid());
+    const QPoint middle = table->mapTo(table->window(), table->rect().center());
+    for (int turn = 0; turn < 6; ++turn)
+        ASSERT_TRUE(TestDriver::wheel(table->window(), middle, QPoint(0, 360)));
+    TestDriver::processEvents();
+    const double read = table->contentOffset().y();
+    ASSERT_FALSE(table->indexPathsForVisibleRows().contains(first)) << "the wheel did not scroll far enough";
+
+    table->clearFocus();
+    table->setFocus(Qt::TabFocusReason);
+    TestDriver::processEvents();
+    EXPECT_NEAR(table->contentOffset().y(), read, 1) << "the list jumped back to the row it had the keys on";
+    EXPECT_TRUE(table->indexPathsForVisibleRows().contains(table->keyboardRow()));
+}
+
 // The rows by keys: Return opens what a double tap (a text) or a tap (a card,
 // a picture) opens; the menu key or Shift+F10 shows the long-press menu,
 // whose item then takes the keys; Page Up or Home at the top asks for older

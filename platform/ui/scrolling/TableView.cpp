@@ -99,13 +99,27 @@ void TableView::focusInEvent(QFocusEvent* event)
 {
     ScrollView::focusInEvent(event);
     ensureLoaded();
-    if (!m_keyRow.isValid() || m_keyRow.section >= numberOfSections()
-        || m_keyRow.row >= numberOfRowsInSection(m_keyRow.section)) {
+    // The keys start from what is on screen: a row kept from before that is
+    // gone, or out of view since the list was scrolled, gives way to the
+    // chosen row if it shows, else to the first row wholly in view.
+    QList<IndexPath> inView;
+    const double top = contentOffset().y();
+    const double bottom = top + viewport()->height();
+    for (const IndexPath& row : indexPathsForVisibleRows()) {
+        const QRectF r = rectForRowAtIndexPath(row);
+        if (r.top() >= top && r.bottom() <= bottom)
+            inView << row;
+    }
+    if (inView.isEmpty())
+        inView = indexPathsForVisibleRows();
+    const bool kept = m_keyRow.isValid() && m_keyRow.section < numberOfSections()
+        && m_keyRow.row < numberOfRowsInSection(m_keyRow.section);
+    if (!kept || (!inView.isEmpty() && !inView.contains(m_keyRow))) {
         m_keyRow = IndexPath::invalid();
-        if (m_selected.isValid())
+        if (m_selected.isValid() && (inView.isEmpty() || inView.contains(m_selected)))
             m_keyRow = m_selected;
-        else if (const QList<IndexPath> rows = indexPathsForVisibleRows(); !rows.isEmpty())
-            m_keyRow = rows.first();
+        else if (!inView.isEmpty())
+            m_keyRow = inView.first();
         else
             moveKeyboardRow(1);
     }
