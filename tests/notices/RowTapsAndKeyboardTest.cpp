@@ -262,15 +262,24 @@ TEST_F(ConversationTest, AHeldPressMenuClosesOnEscAndGoesWithItsScreen)
     EXPECT_FALSE(TestDriver::findByText(QStringLiteral("收藏"), m_window.get())) << "the menu stayed over the screen below";
 }
 
-// The keys come back to what is on screen: a list that gets the focus again
-// (a screen pushed over it has gone) after the student scrolled away from
-// its keyboard row stays where it is read, and the row in view takes the keys.
+// The keys come back to what is on screen: a list that gets the keys again
+// when a screen pushed over it goes (Esc) stays where the student scrolled it
+// to, and the row in view takes the keys.
 TEST_F(ConversationTest, FocusComingBackKeepsTheListWhereItIsRead)
 {
-    auto* screen = open(QSize(375, 667), texts(40, base(), 60));
-    auto* table = screen->messageTableView();
-    table->setFocus(Qt::TabFocusReason);
+    open(QSize(375, 667), {});
+    auto* conversation = QMMessageTableViewController::create<TestConversation>();
+    conversation->messages() = texts(40, base(), 60);
+    auto* nav = new platform::NavigationController(new platform::ViewController);
+    m_window->setRootViewController(nav);
+    nav->pushViewController(conversation, false);
+    auto* table = conversation->messageTableView();
+    table->reloadData();
+    conversation->scrollToBottomAnimated(false);
     TestDriver::processEvents();
+    for (int i = 0; i < 20 && !table->hasFocus(); ++i)
+        TestDriver::pressKey(Qt::Key_Tab);
+    ASSERT_TRUE(table->hasFocus());
     const platform::IndexPath first = table->keyboardRow();
     ASSERT_TRUE(first.isValid());
     const QPoint middle = table->mapTo(table->window(), table->rect().center());
@@ -280,9 +289,12 @@ TEST_F(ConversationTest, FocusComingBackKeepsTheListWhereItIsRead)
     const double read = table->contentOffset().y();
     ASSERT_FALSE(table->indexPathsForVisibleRows().contains(first)) << "the wheel did not scroll far enough";
 
-    table->clearFocus();
-    table->setFocus(Qt::TabFocusReason);
+    nav->pushViewController(new platform::ViewController, false);
     TestDriver::processEvents();
+    ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Escape));
+    ASSERT_TRUE(TestDriver::waitUntil([&] { return !nav->isTransitioning() && nav->topViewController() == conversation; }));
+    TestDriver::processEvents();
+    ASSERT_TRUE(table->hasFocus()) << "the keys did not come back to the list";
     EXPECT_NEAR(table->contentOffset().y(), read, 1) << "the list jumped back to the row it had the keys on";
     EXPECT_TRUE(table->indexPathsForVisibleRows().contains(table->keyboardRow()));
 }
