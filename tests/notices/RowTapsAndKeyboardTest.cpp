@@ -299,6 +299,30 @@ TEST_F(ConversationTest, FocusComingBackKeepsTheListWhereItIsRead)
     EXPECT_TRUE(table->indexPathsForVisibleRows().contains(table->keyboardRow()));
 }
 
+// Page Up or Home while no list has the keys moves the conversation in the
+// window's middle, and at its top asks for older messages as a pull does,
+// even when its few messages do not scroll.
+TEST_F(ConversationTest, PageUpWithoutTheKeysOnTheListAsksForOlderMessages)
+{
+    struct Case { int messages; Qt::Key key; int asks; };
+    const Case cases[] = {
+        {3, Qt::Key_PageUp, 1},
+        {3, Qt::Key_Home, 1},
+        {40, Qt::Key_PageUp, 0},   // a page up from the newest: not at the top yet
+        {40, Qt::Key_Home, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.messages << " messages, key " << c.key);
+        auto* screen = open(QSize(375, 667), texts(c.messages, base(), 60));
+        ASSERT_FALSE(screen->messageTableView()->hasFocus());
+        const double before = screen->messageTableView()->contentOffset().y();
+        ASSERT_TRUE(TestDriver::pressKey(c.key));
+        EXPECT_EQ(screen->loadRequests, c.asks);
+        if (c.messages > 3)
+            EXPECT_LT(screen->messageTableView()->contentOffset().y(), before) << "the list did not move";
+    }
+}
+
 // The rows by keys: Return opens what a double tap (a text) or a tap (a card,
 // a picture) opens; the menu key or Shift+F10 shows the long-press menu,
 // whose item then takes the keys; Page Up or Home at the top asks for older

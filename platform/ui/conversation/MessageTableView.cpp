@@ -2,10 +2,8 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
-#include "platform/ui/kernel/KeyCommands.h"
 #include "platform/ui/kernel/Keyboard.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 
 namespace platform {
@@ -21,42 +19,10 @@ bool isPageUp(const QKeyEvent* event)
         && !(event->modifiers() & ~Qt::KeypadModifier);
 }
 
-// Page Up and Home where no list or field has the keys scroll the list in
-// the window's middle; over a conversation they also tell it, before the
-// window's own page keys (asked after this) would move it silently.
-bool conversationPageUp(QWidget* window, QKeyEvent* event)
-{
-    if (!isPageUp(event))
-        return false;
-    QWidget* focus = QApplication::focusWidget();
-    if (focus && (focus->inherits("QLineEdit") || focus->inherits("QTextEdit") || focus->inherits("QPlainTextEdit")
-                  || qobject_cast<ScrollView*>(focus)))
-        return false;
-    QWidget* at = window->childAt(window->rect().center());
-    for (QWidget* w = at; w && w != window; w = w->parentWidget()) {
-        if (qobject_cast<ScrollView*>(w) && !qobject_cast<MessageTableView*>(w))
-            return false;
-        if (auto* table = qobject_cast<MessageTableView*>(w)) {
-            if (!table->isScrollEnabled())
-                return false;
-            table->scrollByKey(event->key());
-            if (table->didScrollUpByKey)
-                table->didScrollUpByKey();
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 MessageTableView::MessageTableView(TableViewStyle style, QWidget* parent) : TableView(style, parent)
 {
-    static bool keysInstalled = false;
-    if (!keysInstalled) {
-        keysInstalled = true;
-        KeyCommands::addHandler(KeyCommands::Rank(KeyCommands::Lists - 1), conversationPageUp);
-    }
     m_partTap = new TapGestureRecognizer([this](GestureRecognizer* r) {
         if (r->state() != GestureRecognizerState::Ended)
             return;
@@ -67,6 +33,20 @@ MessageTableView::MessageTableView(TableViewStyle style, QWidget* parent) : Tabl
     });
     m_partTap->setDelegate(this);
     addGestureRecognizer(m_partTap);
+}
+
+// Over a conversation, Page Up and Home also tell it (at its top it asks for
+// older messages), even when its few messages leave nothing to scroll.
+bool MessageTableView::pageKeyWithoutFocus(int key)
+{
+    if (key != Qt::Key_PageUp && key != Qt::Key_Home)
+        return TableView::pageKeyWithoutFocus(key);
+    if (!isScrollEnabled())
+        return false;
+    scrollByKey(key);
+    if (didScrollUpByKey)
+        didScrollUpByKey();
+    return true;
 }
 
 void MessageTableView::keyPressEvent(QKeyEvent* event)

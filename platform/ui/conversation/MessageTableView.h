@@ -51,6 +51,7 @@ public:
     // Page Up or Home moved the rows towards the top (with the keys on the
     // table, or on no list while the table fills the window's middle).
     std::function<void()> didScrollUpByKey;
+    bool pageKeyWithoutFocus(int key) override;
 
 protected:
     bool gestureRecognizerShouldBegin(GestureRecognizer* recognizer) override;

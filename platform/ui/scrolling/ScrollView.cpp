@@ -81,10 +81,17 @@ static bool pageKeys(QWidget* window, QKeyEvent* event)
     QWidget* at = window->childAt(window->rect().center());
     for (QWidget* w = at; w && w != window; w = w->parentWidget()) {
         auto* scroll = qobject_cast<ScrollView*>(w);
-        if (scroll && scroll->isScrollEnabled() && scroll->maximumContentOffset().y() > scroll->minimumContentOffset().y())
-            return scroll->scrollByKey(key);
+        if (scroll && scroll->pageKeyWithoutFocus(key))
+            return true;
     }
     return false;
+}
+
+bool ScrollView::pageKeyWithoutFocus(int key)
+{
+    if (!isScrollEnabled() || maximumContentOffset().y() <= minimumContentOffset().y())
+        return false;
+    return scrollByKey(key);
 }
 
 void ScrollView::setUp()

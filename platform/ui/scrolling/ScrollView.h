@@ -65,6 +65,10 @@ public:
     // Page Up and Down, Home and End: a page (less a line) at a time, or to
     // an end. False for other keys.
     bool scrollByKey(int key);
+    // A page key pressed while no list or field has the keys, over this view
+    // in the window's middle: scrolls when there is room to. False leaves
+    // the key to the views around.
+    virtual bool pageKeyWithoutFocus(int key);
 
     PanGestureRecognizer* panGestureRecognizer() const { return m_pan; }
     void addGestureRecognizer(GestureRecognizer* recognizer);
