@@ -561,13 +561,50 @@ private:
     bool acts() const { return !widget()->testAttribute(Qt::WA_TransparentForMouseEvents); }
 };
 
+// What a one-line field and a multi-line text share for a screen reader:
+// a value set, and every edit, goes through the view as typing does.
+class EditableTextAccessible : public ControlAccessible,
+                               public QAccessibleTextInterface,
+                               public QAccessibleEditableTextInterface {
+public:
+    using ControlAccessible::ControlAccessible;
+
+    void setText(QAccessible::Text t, const QString& text) override
+    {
+        if (t == QAccessible::Value)
+            edit(0, characterCount(), text);
+        else
+            QAccessibleWidget::setText(t, text);
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::EditableTextInterface && editable())
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    QString attributes(int offset, int* start, int* end) const override
+    {
+        *start = *end = offset;
+        return {};
+    }
+    void deleteText(int start, int end) override { edit(start, end, QString()); }
+    void insertText(int offset, const QString& text) override { edit(offset, offset, text); }
+    void replaceText(int start, int end, const QString& text) override { edit(start, end, text); }
+
+protected:
+    // Whether the text offers editing to a screen reader at all.
+    virtual bool editable() const = 0;
+    virtual void edit(int start, int end, const QString& text) = 0;
+};
+
 // A field whose text a screen reader sets or edits: the change is the
 // user's, as typing is (a form enables its button on it).
-class TextFieldAccessible : public ControlAccessible,
-                            public QAccessibleTextInterface,
-                            public QAccessibleEditableTextInterface {
+class TextFieldAccessible : public EditableTextAccessible {
 public:
-    explicit TextFieldAccessible(TextField* field) : ControlAccessible(field, QAccessible::EditableText)
+    explicit TextFieldAccessible(TextField* field) : EditableTextAccessible(field, QAccessible::EditableText)
     {
         addControllingSignal(QLatin1String("textChanged(const QString&)"));
     }
@@ -580,17 +617,10 @@ public:
             return own.isEmpty() ? field()->placeholderText() : own;
         }
         case QAccessible::Value:
-            return field()->echoMode() == QLineEdit::Normal ? field()->text() : field()->displayText();
+            return shown();
         default:
             return QAccessibleWidget::text(t);
         }
-    }
-    void setText(QAccessible::Text t, const QString& text) override
-    {
-        if (t == QAccessible::Value)
-            edit(0, characterCount(), text);
-        else
-            QAccessibleWidget::setText(t, text);
     }
     QAccessible::State state() const override
     {
@@ -600,14 +630,6 @@ public:
         s.passwordEdit = field()->echoMode() != QLineEdit::Normal;
         s.selectableText = true;
         return s;
-    }
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface*>(this);
-        if (type == QAccessible::EditableTextInterface)
-            return static_cast<QAccessibleEditableTextInterface*>(this);
-        return QAccessibleWidget::interface_cast(type);
     }
 
     // Reading.
@@ -620,7 +642,6 @@ public:
         }
     }
     int selectionCount() const override { return field()->hasSelectedText() ? 1 : 0; }
-    void addSelection(int start, int end) override { setSelection(0, start, end); }
     void removeSelection(int) override { field()->deselect(); }
     void setSelection(int, int start, int end) override { field()->setSelection(start, end - start); }
     int cursorPosition() const override { return field()->cursorPosition(); }
@@ -630,21 +651,10 @@ public:
     QRect characterRect(int) const override { return QRect(widget()->mapToGlobal(QPoint()), widget()->size()); }
     int offsetAtPoint(const QPoint&) const override { return field()->cursorPosition(); }
     void scrollToSubstring(int, int) override {}
-    QString attributes(int offset, int* start, int* end) const override
-    {
-        *start = *end = offset;
-        return {};
-    }
 
-    // Editing: every change goes through the field as typing does.
-    void deleteText(int start, int end) override { edit(start, end, QString()); }
-    void insertText(int offset, const QString& text) override { edit(offset, offset, text); }
-    void replaceText(int start, int end, const QString& text) override { edit(start, end, text); }
-
-private:
-    TextField* field() const { return static_cast<TextField*>(widget()); }
-    QString shown() const { return field()->echoMode() == QLineEdit::Normal ? field()->text() : field()->displayText(); }
-    void edit(int start, int end, const QString& text)
+protected:
+    bool editable() const override { return true; }
+    void edit(int start, int end, const QString& text) override
     {
         QLineEdit* f = field();
         if (f->isReadOnly() || !f->isEnabled())
@@ -658,6 +668,10 @@ private:
         else
             f->insert(text);
     }
+
+private:
+    TextField* field() const { return static_cast<TextField*>(widget()); }
+    QString shown() const { return field()->echoMode() == QLineEdit::Normal ? field()->text() : field()->displayText(); }
 };
 
 const char* const kPressable = "platformAccessiblePressable";
@@ -740,11 +754,9 @@ public:
 // A multi-line text: an edit field while it can be edited (its changes go
 // through the view as typing does), else a text to read. Both read and set
 // the caret and the selection through the view's cursor.
-class TextViewAccessible : public ControlAccessible,
-                           public QAccessibleTextInterface,
-                           public QAccessibleEditableTextInterface {
+class TextViewAccessible : public EditableTextAccessible {
 public:
-    explicit TextViewAccessible(TextView* view) : ControlAccessible(view, QAccessible::EditableText) {}
+    explicit TextViewAccessible(TextView* view) : EditableTextAccessible(view, QAccessible::EditableText) {}
 
     QAccessible::Role role() const override
     {
@@ -765,13 +777,6 @@ public:
             return QAccessibleWidget::text(t);
         }
     }
-    void setText(QAccessible::Text t, const QString& text) override
-    {
-        if (t == QAccessible::Value)
-            edit(0, characterCount(), text);
-        else
-            QAccessibleWidget::setText(t, text);
-    }
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
@@ -780,14 +785,6 @@ public:
         s.multiLine = true;
         s.selectableText = true;
         return s;
-    }
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface*>(this);
-        if (type == QAccessible::EditableTextInterface && !view()->isReadOnly())
-            return static_cast<QAccessibleEditableTextInterface*>(this);
-        return QAccessibleWidget::interface_cast(type);
     }
 
     void selection(int index, int* start, int* end) const override
@@ -800,7 +797,6 @@ public:
         }
     }
     int selectionCount() const override { return view()->textCursor().hasSelection() ? 1 : 0; }
-    void addSelection(int start, int end) override { setSelection(0, start, end); }
     void removeSelection(int) override
     {
         QTextCursor c = view()->textCursor();
@@ -829,15 +825,17 @@ public:
         if (r.top() < 0 || r.bottom() > view()->viewport()->height())
             bar->setValue(bar->value() + r.top());
     }
-    QString attributes(int offset, int* start, int* end) const override
-    {
-        *start = *end = offset;
-        return {};
-    }
 
-    void deleteText(int start, int end) override { edit(start, end, QString()); }
-    void insertText(int offset, const QString& text) override { edit(offset, offset, text); }
-    void replaceText(int start, int end, const QString& text) override { edit(start, end, text); }
+protected:
+    bool editable() const override { return !view()->isReadOnly(); }
+    void edit(int start, int end, const QString& text) override
+    {
+        if (view()->isReadOnly() || !view()->isEnabled())
+            return;
+        QTextCursor c = cursorOver(start, end);
+        c.insertText(text);
+        view()->setTextCursor(c);
+    }
 
 private:
     TextView* view() const { return static_cast<TextView*>(widget()); }
@@ -848,14 +846,6 @@ private:
         c.setPosition(qBound(0, start, size));
         c.setPosition(qBound(0, end, size), QTextCursor::KeepAnchor);
         return c;
-    }
-    void edit(int start, int end, const QString& text)
-    {
-        if (view()->isReadOnly() || !view()->isEnabled())
-            return;
-        QTextCursor c = cursorOver(start, end);
-        c.insertText(text);
-        view()->setTextCursor(c);
     }
 };
 
