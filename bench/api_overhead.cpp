@@ -3,6 +3,7 @@
 // QNetworkAccessManager (same path, same form body, no signing per request,
 // no JSON parsing, no reply hook).
 #include "bench/support/StandInLogin.h"
+#include "bench/support/ScratchHome.h"
 #include "core/GVGlobalConfig.h"
 #include "core/KXAPIManager.h"
 #include "core/UserInfoManager.h"
@@ -111,9 +112,7 @@ BENCHMARK(BM_SignedRequests)->Iterations(1)->UseManualTime()->Unit(benchmark::kM
 int main(int argc, char** argv)
 {
     QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-    qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
+    keepAppStateIn(home.path());
     // A GUI application (offscreen): the stand-in servers run here draw their pictures.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -7,6 +7,7 @@
 // Usage: bench_app_start <path to campus-app> [runs] [--x11]; run it through
 // bench/app_start.sh or bench/app_start_x11.sh, which give it a private D-Bus
 // session and keyring so the stored login survives between processes.
+#include "bench/support/ScratchHome.h"
 #include "core/KXAPIManager.h"
 #include "core/UserInfoManager.h"
 #include "platform/foundation/CredentialStore.h"
@@ -199,9 +200,7 @@ double median(QList<double> v)
 int main(int argc, char** argv)
 {
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/campus-bench-XXXXXX"));
-    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
-    qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+    keepAppStateIn(home.path());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // A GUI application: the stand-in servers run here draw their pictures.
     QGuiApplication core(argc, argv);

@@ -16,6 +16,7 @@
 #include "account/PlaceListTableViewController.h"
 #include "bench/support/SideBySide.h"
 #include "bench/support/StandInLogin.h"
+#include "bench/support/ScratchHome.h"
 #include "campus/DiscoveryAddAppViewController.h"
 #include "campus/DiscoveryTip.h"
 #include "campus/DiscoveryViewController.h"
@@ -442,9 +443,7 @@ BENCHMARK(BM_PlaceList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterati
 int main(int argc, char** argv)
 {
     QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-    qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
+    keepAppStateIn(home.path());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     platform::ApplicationScope scope;

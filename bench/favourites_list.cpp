@@ -2,6 +2,7 @@
 // the "collect" file read, the records made, the table reloaded and laid out.
 // Goal: one frame at 60 Hz (16 ms), as median and worst appearance; the file
 // read and the making of the records are reported beside it.
+#include "bench/support/ScratchHome.h"
 #include "bench/support/WidgetBenchmarks.h"
 #include "core/KXDataCacheManager.h"
 #include "core/UserInfoManager.h"
@@ -90,7 +91,6 @@ int main(int argc, char** argv)
 {
     // A private data folder for the favourites file and the login record.
     QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    keepAppStateIn(home.path());
     return runWidgetBenchmarks(argc, argv);
 }

@@ -11,6 +11,7 @@
 // QListView over a QStandardItemModel of the same 1,000 rows, the row moved
 // below the pinned ones, its text set, the view laid out and painted.
 #include "bench/support/SideBySide.h"
+#include "bench/support/ScratchHome.h"
 #include "core/KXDataCacheManager.h"
 #include "core/UserInfoManager.h"
 #include "notices/ChatListCacheWriter.h"
@@ -271,9 +272,7 @@ int main(int argc, char** argv)
 {
     // A private data folder: the cache and the login record go there.
     QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-    qputenv("XDG_CACHE_HOME", home.path().toUtf8());
+    keepAppStateIn(home.path());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Servers that refuse at once: the tab's own fetch fails and changes nothing.
     QFile config(home.filePath("KXAppMainConfig.plist"));

@@ -1,4 +1,5 @@
 // Cost of signing one request: the campus "cli" value and the notice "sign".
+#include "bench/support/ScratchHome.h"
 #include "core/GVGlobalConfig.h"
 #include "core/KXAPIManager.h"
 #include "core/UserInfoManager.h"
@@ -36,9 +37,7 @@ BENCHMARK(BM_NoticeSignature)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-    qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
+    keepAppStateIn(home.path());
     QCoreApplication app(argc, argv);
     platform::ApplicationScope scope;
     QCoreApplication::setApplicationName(QStringLiteral("campus-bench-signing"));
