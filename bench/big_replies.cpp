@@ -240,31 +240,45 @@ void popToRoot()
     runUntil([] { return true; });
 }
 
+// The loop every shape shares: `step` starts the meter when the student's
+// action begins and says whether it came to its end (else the benchmark
+// fails with `failure`); each step alternates with the reference.
+void timeSteps(benchmark::State& state, const char* failure, const std::function<bool()>& step,
+               const std::function<double()>& reference)
+{
+    SideBySide times;
+    for (auto _ : state) {
+        const bool ended = step();
+        const double longest = meter().stop();
+        if (!ended) {
+            state.SkipWithError(failure);
+            break;
+        }
+        state.SetIterationTime(longest / 1000);
+        times.app.push_back(longest);
+        popToRoot();
+        times.ref.push_back(reference());
+    }
+    times.report(state);
+}
+
 // One shape: `open` starts what the student does and gives the screen;
 // `shown` says when its reply is on screen.
 void measure(benchmark::State& state, const QString& host, const QString& path, const QByteArray& body,
              const std::function<platform::ViewController*()>& open,
              const std::function<bool(platform::ViewController*)>& shown)
 {
-    SideBySide times;
-    for (auto _ : state) {
-        const int before = requestsTo(path);
-        g_servers->scriptNextReplies(path, {{standin::ScriptedReply::Kind::RawBody, 0, {}, body}});
-        meter().start();
-        QPointer<platform::ViewController> screen = open();
-        const bool shownInTime =
-            runUntil([&] { return requestsTo(path) > before && noOverlay(screen) && (!screen || shown(screen)); });
-        const double longest = meter().stop();
-        if (!shownInTime) {
-            state.SkipWithError("the screen never showed the reply");
-            break;
-        }
-        state.SetIterationTime(longest / 1000);
-        times.app.push_back(longest);
-        popToRoot();
-        times.ref.push_back(referenceStretch(host, path, body));
-    }
-    times.report(state);
+    timeSteps(
+        state, "the screen never showed the reply",
+        [&] {
+            const int before = requestsTo(path);
+            g_servers->scriptNextReplies(path, {{standin::ScriptedReply::Kind::RawBody, 0, {}, body}});
+            meter().start();
+            QPointer<platform::ViewController> screen = open();
+            return runUntil(
+                [&] { return requestsTo(path) > before && noOverlay(screen) && (!screen || shown(screen)); });
+        },
+        [&] { return referenceStretch(host, path, body); });
     state.counters["reply_MB"] = body.size() / 1e6;
 }
 
@@ -361,28 +375,21 @@ BENCHMARK(BM_ServiceDirectory)->UseManualTime()->Unit(benchmark::kMillisecond)->
 void BM_ServiceDetail(benchmark::State& state)
 {
     // The directory's first service, its name and description both huge, opened by a tap.
+    const QString path = QStringLiteral("/open/applist");
     const QByteArray body = servicesBody();
-    SideBySide times;
-    for (auto _ : state) {
-        g_servers->scriptNextReplies(QStringLiteral("/open/applist"), {{standin::ScriptedReply::Kind::RawBody, 0, {}, body}});
-        auto* directory = new DiscoveryAddAppViewController;
-        g_nav->pushViewController(directory, false);
-        runUntil([directory] { return !directory->tableView()->visibleCells().isEmpty() && noOverlay(directory); });
-        meter().start();
-        TestDriver::tap(directory->tableView()->cellForRowAtIndexPath(platform::IndexPath(0, 0)));
-        const bool opened =
-            runUntil([directory] { return g_nav->topViewController() != directory && !g_nav->isTransitioning(); });
-        const double longest = meter().stop();
-        if (!opened) {
-            state.SkipWithError("the tap opened no detail");
-            break;
-        }
-        state.SetIterationTime(longest / 1000);
-        times.app.push_back(longest);
-        popToRoot();
-        times.ref.push_back(referenceStretch(g_servers->noticeBaseUrl(), QStringLiteral("/open/applist"), body));
-    }
-    times.report(state);
+    timeSteps(
+        state, "the tap opened no detail",
+        [&] {
+            g_servers->scriptNextReplies(path, {{standin::ScriptedReply::Kind::RawBody, 0, {}, body}});
+            auto* directory = new DiscoveryAddAppViewController;
+            g_nav->pushViewController(directory, false);
+            runUntil([directory] { return !directory->tableView()->visibleCells().isEmpty() && noOverlay(directory); });
+            meter().start();
+            TestDriver::tap(directory->tableView()->cellForRowAtIndexPath(platform::IndexPath(0, 0)));
+            return runUntil(
+                [directory] { return g_nav->topViewController() != directory && !g_nav->isTransitioning(); });
+        },
+        [&] { return referenceStretch(g_servers->noticeBaseUrl(), path, body); });
 }
 BENCHMARK(BM_ServiceDetail)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -390,34 +397,29 @@ void BM_FullTextViewer(benchmark::State& state)
 {
     // A notice's text of 1.2 M characters in the conversation's full-text viewer.
     const QString text = longText(1200000);
-    SideBySide times;
-    for (auto _ : state) {
-        meter().start();
-        auto* viewer = new platform::TextDisplayViewController(text);
-        g_nav->pushViewController(viewer, false);
-        const bool complete = runUntil(
-            [viewer] { return viewer->textView() && viewer->textView()->isVisible() && viewer->textView()->isComplete(); });
-        const double longest = meter().stop();
-        if (!complete) {
-            state.SkipWithError("the viewer never held the whole text");
-            break;
-        }
-        state.SetIterationTime(longest / 1000);
-        times.app.push_back(longest);
-        popToRoot();
-        // The floor: a plain read-only text edit given the same text.
-        meter().start();
-        {
-            QTextEdit edit;
-            edit.setReadOnly(true);
-            edit.setPlainText(text);
-            edit.resize(375, 603);
-            edit.show();
-            runUntil([] { return true; });
-        }
-        times.ref.push_back(meter().stop());
-    }
-    times.report(state);
+    timeSteps(
+        state, "the viewer never held the whole text",
+        [&] {
+            meter().start();
+            auto* viewer = new platform::TextDisplayViewController(text);
+            g_nav->pushViewController(viewer, false);
+            return runUntil([viewer] {
+                return viewer->textView() && viewer->textView()->isVisible() && viewer->textView()->isComplete();
+            });
+        },
+        [&] {
+            // The floor: a plain read-only text edit given the same text.
+            meter().start();
+            {
+                QTextEdit edit;
+                edit.setReadOnly(true);
+                edit.setPlainText(text);
+                edit.resize(375, 603);
+                edit.show();
+                runUntil([] { return true; });
+            }
+            return meter().stop();
+        });
 }
 BENCHMARK(BM_FullTextViewer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
