@@ -10,6 +10,7 @@
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 namespace testsupport {
@@ -31,7 +32,21 @@ void say(const char* text)
     (void)ignored;
 }
 
-void onFatalSignal(int signal, siginfo_t* info, void*)
+// The instruction that raised a fault (null where this processor is not known).
+void* faultingInstruction(void* context)
+{
+    const auto* uc = static_cast<const ucontext_t*>(context);
+#if defined(__x86_64__)
+    return reinterpret_cast<void*>(uc->uc_mcontext.gregs[REG_RIP]);
+#elif defined(__aarch64__)
+    return reinterpret_cast<void*>(uc->uc_mcontext.pc);
+#else
+    (void)uc;
+    return nullptr;
+#endif
+}
+
+void onFatalSignal(int signal, siginfo_t* info, void* context)
 {
     say("\n*** test process crashed with signal ");
     say(strsignal(signal));
@@ -39,7 +54,17 @@ void onFatalSignal(int signal, siginfo_t* info, void*)
     prctl(PR_GET_NAME, name);
     say(" in thread \"");
     say(name);
-    say("\"; its stack:\n");
+    say("\"\n");
+    // A fault (not a signal sent by abort() or kill) names the frame it was
+    // raised in on a line of its own: the test run reads from this line
+    // whether a crash happened inside the browser engine itself.
+    if (info->si_code > 0) {
+        if (void* pc = faultingInstruction(context)) {
+            say("*** faulting frame: ");
+            backtrace_symbols_fd(&pc, 1, STDERR_FILENO);
+        }
+    }
+    say("*** its stack:\n");
     void* frames[64];
     backtrace_symbols_fd(frames, backtrace(frames, 64), STDERR_FILENO);
 
