@@ -22,6 +22,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
+#include <cstring>
+#include <dlfcn.h>
 #include <optional>
 
 namespace testsupport {
@@ -239,18 +241,38 @@ bool logInThroughApi(const QString& name, const QString& password)
     return UserInfoManager::sharedInstance().isUserLoginning();
 }
 
-QList<QAccessibleInterface*> accessibleTree(QWidget* window)
+namespace {
+
+// Whether an accessible interface is one of the browser engine's (a web
+// page's nodes). Where the object's virtual table lies names the library of
+// its class; reading the table's address calls nothing.
+bool isBrowserEngineNode(const QAccessibleInterface* iface)
+{
+    const void* table = nullptr;
+    std::memcpy(&table, static_cast<const void*>(iface), sizeof table);
+    Dl_info where;
+    return dladdr(table, &where) && where.dli_fname && std::strstr(where.dli_fname, "libQt6WebEngineCore");
+}
+
+} // namespace
+
+QList<QAccessibleInterface*> accessibleTree(QAccessibleInterface* root)
 {
     QList<QAccessibleInterface*> out;
     std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* iface) {
-        if (!iface || !iface->isValid())
+        if (!iface || isBrowserEngineNode(iface) || !iface->isValid())
             return;
         out << iface;
         for (int i = 0; i < iface->childCount(); ++i)
             walk(iface->child(i));
     };
-    walk(QAccessible::queryAccessibleInterface(window));
+    walk(root);
     return out;
+}
+
+QList<QAccessibleInterface*> accessibleTree(QWidget* window)
+{
+    return accessibleTree(QAccessible::queryAccessibleInterface(window));
 }
 
 void activateScreenReader()

@@ -70,9 +70,12 @@ QString screensDir();
 // a test's first failure, so the picture shows the screen as it failed.
 QString saveFailureScreenshot(const QString& name);
 
-// What a screen reader walks: the window's accessible interface and every
-// one below it, hidden ones included.
+// What a screen reader walks of ours: the window's accessible interface and
+// every one below it, hidden ones included. A web page's nodes are left out:
+// they are the browser engine's, built without RTTI, which the sanitizer
+// build's type check would call invalid on every call into them.
 QList<QAccessibleInterface*> accessibleTree(QWidget* window);
+QList<QAccessibleInterface*> accessibleTree(QAccessibleInterface* root);
 
 // Turns accessibility on as the platform does when a screen reader is
 // running (the AT-SPI bridge on Linux): Qt then sends its events to the

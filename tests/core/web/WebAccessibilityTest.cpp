@@ -7,16 +7,28 @@
 
 namespace {
 
-// Every text a screen reader can read in the window: names, values and the
-// text interfaces' contents.
+// Every text a screen reader can read in the window, the page's included:
+// names, values and the text interfaces' contents. This is the one walk that
+// calls into the browser engine's nodes, which are built without RTTI: the
+// sanitizer build's type check lets this function by name through
+// (tests/sanitizer/ubsan.supp) and checks every other walk. It calls the
+// interfaces' own virtual functions only, no inline helper of Qt's header,
+// so that every call it makes is its own.
+void readTextsIntoTheEnginesNodes(QAccessibleInterface* iface, QStringList& texts)
+{
+    if (!iface || !iface->isValid())
+        return;
+    texts << iface->text(QAccessible::Name) << iface->text(QAccessible::Value);
+    if (auto* text = static_cast<QAccessibleTextInterface*>(iface->interface_cast(QAccessible::TextInterface)))
+        texts << text->text(0, text->characterCount());
+    for (int i = 0; i < iface->childCount(); ++i)
+        readTextsIntoTheEnginesNodes(iface->child(i), texts);
+}
+
 QString readableTexts(QWidget* window)
 {
     QStringList all;
-    for (QAccessibleInterface* i : testsupport::accessibleTree(window)) {
-        all << i->text(QAccessible::Name) << i->text(QAccessible::Value);
-        if (QAccessibleTextInterface* text = i->textInterface())
-            all << text->text(0, text->characterCount());
-    }
+    readTextsIntoTheEnginesNodes(QAccessible::queryAccessibleInterface(window), all);
     all.removeAll(QString());
     return all.join(QLatin1Char('\n'));
 }
@@ -56,4 +68,37 @@ TEST_F(WebTest, PagesCarryAFocusRingTheirStyleCannotRemove)
                                    "  });"
                                    "})");
     EXPECT_TRUE(ring.toBool());
+}
+
+namespace {
+
+// Polymorphic but not an accessible interface: whichever virtual slot a caller
+// reaches for answers null, so that a walk over it runs on quietly and only
+// the sanitizer's type check can tell the fault.
+struct NotAnInterface {
+    virtual ~NotAnInterface() = default;
+#define CAMPUS_NULL_SLOTS(n) virtual void* slot##n##a() { return nullptr; } virtual void* slot##n##b() { return nullptr; }
+    CAMPUS_NULL_SLOTS(1) CAMPUS_NULL_SLOTS(2) CAMPUS_NULL_SLOTS(3) CAMPUS_NULL_SLOTS(4)
+    CAMPUS_NULL_SLOTS(5) CAMPUS_NULL_SLOTS(6) CAMPUS_NULL_SLOTS(7) CAMPUS_NULL_SLOTS(8)
+    CAMPUS_NULL_SLOTS(9) CAMPUS_NULL_SLOTS(10) CAMPUS_NULL_SLOTS(11) CAMPUS_NULL_SLOTS(12)
+#undef CAMPUS_NULL_SLOTS
+};
+
+} // namespace
+
+// Only the engine's nodes pass the type check unseen, and only in the walk
+// above: an object of ours of the wrong type is still reported where the
+// tests walk the tree and where Qt's inline code takes it, as in the focus
+// event the accessibility layer sends.
+TEST(TreeWalkTypeCheck, AWrongTypeOfOursIsReported)
+{
+#ifndef CAMPUS_SANITIZE
+    GTEST_SKIP() << "only the sanitizer build checks types";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    NotAnInterface object;
+    auto* wrong = reinterpret_cast<QAccessibleInterface*>(&object);
+    const char* const reported = "does not point to an object of type 'QAccessibleInterface'";
+    EXPECT_DEATH(testsupport::accessibleTree(wrong), reported);
+    EXPECT_DEATH({ QAccessibleEvent focus(wrong, QAccessible::Focus); }, reported);
 }
