@@ -1,17 +1,27 @@
 // Replies as big as the transport takes (under its 4 MB), each on its own
-// screen, offscreen, through the stand-in servers on loopback: a feedback list
-// whose one entry holds 1.2 M characters; a code list of 20,000 items opened
-// as the personal form's 政治面貌 sheet; a personal record whose texts hold
-// 40,000 characters each; the discovery list and the service directory with
-// a service name of 1.2 M characters, and that service's detail (with a
-// description of 200,000) opened by a tap; a place list (the 籍贯 picker)
-// whose names hold 40,000 characters; a notice text of 1.2 M characters in
-// the conversation's full-text viewer, until all of it is in. The figure is the main thread's longest
-// stretch without waiting for events, from the open (or the tap) until the
-// reply is shown and the window has been drawn again a few times (goal: under
-// 100 ms, a frame a student can still miss). Each step alternates with the
-// reference: the same reply received through a bare QNetworkAccessManager
-// and parsed by QJsonDocument, the floor of any screen that shows it.
+// screen, through the stand-in servers on loopback: a feedback list whose one
+// entry holds 1.2 M characters; a picture sent as feedback whose upload token
+// reply is 3.6 MB and whose upload reply's key holds 1.2 M characters; a code
+// list of 20,000 items opened as the personal form's 政治面貌 sheet; a
+// personal record whose texts hold 40,000 characters each; the discovery list
+// and the service directory with a service name of 1.2 M characters, and that
+// service's detail (with a description of 200,000) opened by a tap; a
+// directory of 20,000 services; a place list (the 籍贯 picker) whose names
+// hold 40,000 characters, one of 20,000 places, and a tap on a place whose
+// code holds 1.2 M characters; a notice text of 1.2 M characters in the
+// conversation's full-text viewer, until all of it is in. The figure is the
+// main thread's longest stretch without waiting for events, from the open (or
+// the tap) until the reply is shown and the window has been drawn again a few
+// times (goal: under 100 ms, a frame a student can still miss). Each step
+// alternates with the reference: the same reply received through a bare
+// QNetworkAccessManager and parsed by QJsonDocument, the floor of any screen
+// that shows it. The stand-in servers run on the same thread, so the figures
+// include their reading of the request and writing of the reply.
+//
+// Offscreen with no accessibility by default; with --bridge the window is a
+// real one (DISPLAY) with Qt's AT-SPI bridge on, as a screen reader's student
+// runs it (big_replies.sh starts the bus and a listening reader). The load
+// average is printed before and after the run.
 #include "account/PersonalInfoViewController.h"
 #include "account/PlaceListTableViewController.h"
 #include "bench/support/SideBySide.h"
@@ -31,16 +41,21 @@
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/conversation/TextDisplayViewController.h"
 #include "platform/ui/overlays/ActionSheet.h"
+#include "platform/ui/overlays/AlertView.h"
 #include "platform/ui/overlays/ProgressHUD.h"
 #include "platform/ui/scrolling/TableView.h"
 #include "platform/ui/scrolling/TableViewCell.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "server/StandInServers.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QDateTime>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -52,6 +67,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
+#include <cstdio>
+#include <string>
 #include <functional>
 #include <vector>
 
@@ -65,7 +83,10 @@ platform::NavigationController* g_nav = nullptr;
 
 // The longest time the main thread went without coming back to its event
 // loop, while it is measuring: the widest gap between turns of a timer that
-// fires on every pass of the loop.
+// fires on every pass of the loop. Beside it, the most processor time the
+// thread spent in one such gap: on a loaded machine the gap also holds the
+// time the thread waited for a processor, which the thread's own time leaves
+// out.
 class StretchMeter {
 public:
     StretchMeter()
@@ -76,7 +97,9 @@ public:
     void start()
     {
         m_longest = 0;
+        m_longestCpu = 0;
         m_since.start();
+        m_cpuSince = threadCpuMs();
         m_tick.start();
     }
     double stop()
@@ -85,16 +108,28 @@ public:
         m_tick.stop();
         return m_longest;
     }
+    double longestCpu() const { return m_longestCpu; }
 
 private:
+    static double threadCpuMs()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    }
     void close()
     {
         m_longest = std::max(m_longest, m_since.nsecsElapsed() / 1e6);
         m_since.start();
+        const double cpu = threadCpuMs();
+        m_longestCpu = std::max(m_longestCpu, cpu - m_cpuSince);
+        m_cpuSince = cpu;
     }
     QTimer m_tick;
     QElapsedTimer m_since;
+    double m_cpuSince = 0;
     double m_longest = 0;
+    double m_longestCpu = 0;
 };
 
 StretchMeter& meter()
@@ -193,16 +228,32 @@ QByteArray recordBody()
     return campusReply(record);
 }
 
-QByteArray servicesBody()
+// Twenty services, the first one named with 1.2 M characters (or
+// ordinarily) and described with `description` characters.
+QByteArray servicesBody(int description = 200000, bool hugeName = true)
 {
     QJsonArray services;
     for (int i = 0; i < 20; ++i)
         services.append(QJsonObject{{"id", i + 1},
-                                    {"app_name", i == 0 ? longText(1200000) : QStringLiteral("服务%1").arg(i)},
+                                    {"app_name", i == 0 && hugeName ? longText(1200000) : QStringLiteral("服务%1").arg(i)},
                                     {"app_icon", ""},
                                     {"app_url", "http://127.0.0.1:9/app.html"},
-                                    {"introduction", i == 0 ? longText(200000) : QStringLiteral("第%1项服务。").arg(i)},
+                                    {"introduction", i == 0 ? longText(description) : QStringLiteral("第%1项服务。").arg(i)},
                                     {"is_added", true}});
+    return noticeReply(services);
+}
+
+// A directory of 20,000 ordinary services, every other one added.
+QByteArray manyServicesBody()
+{
+    QJsonArray services;
+    for (int i = 0; i < 20000; ++i)
+        services.append(QJsonObject{{"id", i + 1},
+                                    {"app_name", QStringLiteral("服务%1").arg(i)},
+                                    {"app_icon", ""},
+                                    {"app_url", "http://127.0.0.1:9/app.html"},
+                                    {"introduction", QStringLiteral("第%1项服务。").arg(i)},
+                                    {"is_added", i % 2 == 0}});
     return noticeReply(services);
 }
 
@@ -213,6 +264,75 @@ QByteArray placesBody()
         places.append(QJsonObject{{"Code", QString::number(110000 + i)}, {"Level", 1},
                                   {"Name", QString::number(i) + longText(40000)}});
     return campusReply(places);
+}
+
+QByteArray manyPlacesBody()
+{
+    QJsonArray places;
+    for (int i = 0; i < 20000; ++i)
+        places.append(QJsonObject{{"Code", QString::number(100000 + i)}, {"Level", 1},
+                                  {"Name", QStringLiteral("地区%1").arg(i)}});
+    return campusReply(places);
+}
+
+// A first level whose first place has a code of 1.2 M characters; the next
+// level, as any answer to it, is ordinary.
+QByteArray hugeCodePlacesBody()
+{
+    QJsonArray places;
+    for (int i = 0; i < 30; ++i)
+        places.append(QJsonObject{{"Code", i == 0 ? longText(1200000) : QString::number(110000 + i)}, {"Level", 1},
+                                  {"Name", QStringLiteral("地区%1").arg(i)}});
+    return campusReply(places);
+}
+
+QByteArray nextLevelBody()
+{
+    QJsonArray places;
+    for (int i = 0; i < 10; ++i)
+        places.append(QJsonObject{{"Code", QString::number(110100 + i)}, {"Level", 2},
+                                  {"Name", QStringLiteral("市区%1").arg(i)}});
+    return campusReply(places);
+}
+
+// The upload token reply of 3.6 MB, and the store's answer naming a key of
+// 1.2 M characters.
+QByteArray hugeTokenBody()
+{
+    return noticeReply(QJsonObject{{"uptoken", QString(3600000, QLatin1Char('t'))},
+                                   {"domain", "http://127.0.0.1:9/files"}});
+}
+
+QString hugeKey()
+{
+    return longText(1200000);
+}
+
+QByteArray hugeKeyUploadBody()
+{
+    return json({{"key", hugeKey()}, {"hash", "Fh8xVqod2MQ1mocfI4S4KpRL6D98"}});
+}
+
+// The feedback list after the picture went in: an ordinary text entry and
+// the picture's entry under its huge address.
+QByteArray feedbackWithPictureBody()
+{
+    return noticeReply(QJsonObject{
+        {"list", QJsonArray{QJsonObject{{"id", 2}, {"createtime", 1765000100000LL}, {"is_answer", false},
+                                        {"c_type", 2}, {"c_data", "http://127.0.0.1:9/files/" + hugeKey()}},
+                            QJsonObject{{"id", 1}, {"createtime", 1765000000000LL}, {"is_answer", true},
+                                        {"c_type", 1}, {"c_data", QStringLiteral("图书馆周末开放到晚上十点。")}}}},
+        {"paging", QJsonObject{{"each_num", 20}, {"page", 1}}},
+        {"admin", QJsonObject{{"icon", ""}}}});
+}
+
+QByteArray shortFeedbackBody()
+{
+    return noticeReply(QJsonObject{
+        {"list", QJsonArray{QJsonObject{{"id", 1}, {"createtime", 1765000000000LL}, {"is_answer", true},
+                                        {"c_type", 1}, {"c_data", QStringLiteral("图书馆周末开放到晚上十点。")}}}},
+        {"paging", QJsonObject{{"each_num", 20}, {"page", 1}}},
+        {"admin", QJsonObject{{"icon", ""}}}});
 }
 
 // The reference: the same reply through a bare manager, parsed.
@@ -232,11 +352,21 @@ double referenceStretch(const QString& url, const QString& path, const QByteArra
     return meter().stop();
 }
 
+platform::AlertView* shownAlert()
+{
+    for (auto* alert : g_window->findChildren<platform::AlertView*>())
+        if (alert->isVisible())
+            return alert;
+    return nullptr;
+}
+
 void popToRoot()
 {
     g_nav->popToRootViewControllerAnimated(false);
     for (auto* sheet : g_window->findChildren<platform::ActionSheet*>())
         sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex());
+    while (platform::AlertView* alert = shownAlert())
+        alert->dismissWithClickedButtonIndex(std::max(0, alert->cancelButtonIndex()));
     runUntil([] { return true; });
 }
 
@@ -247,6 +377,7 @@ void timeSteps(benchmark::State& state, const char* failure, const std::function
                const std::function<double()>& reference)
 {
     SideBySide times;
+    std::vector<double> cpu;
     for (auto _ : state) {
         const bool ended = step();
         const double longest = meter().stop();
@@ -256,10 +387,13 @@ void timeSteps(benchmark::State& state, const char* failure, const std::function
         }
         state.SetIterationTime(longest / 1000);
         times.app.push_back(longest);
+        cpu.push_back(meter().longestCpu());
         popToRoot();
         times.ref.push_back(reference());
     }
     times.report(state);
+    state.counters["cpu_median_ms"] = SideBySide::at(cpu, 0.5);
+    state.counters["cpu_worst_ms"] = SideBySide::at(cpu, 1);
 }
 
 // One shape: `open` starts what the student does and gives the screen;
@@ -295,6 +429,16 @@ bool tapRow(PersonalInfoViewController* form, int section, int row)
 {
     platform::TableViewCell* cell = form->tableView()->cellForRowAtIndexPath(platform::IndexPath(section, row));
     return cell && TestDriver::tap(cell->textLabel());
+}
+
+// The first level of the place picker, as the form's 籍贯 row opens it.
+PlaceListTableViewController* pushPlaceList()
+{
+    auto* places = new PlaceListTableViewController(
+        QVariantMap{{QStringLiteral("Code"), QStringLiteral("0")}, {QStringLiteral("Level"), 1}}, nullptr, nullptr,
+        g_nav->topViewController());
+    g_nav->pushViewController(places, false);
+    return places;
 }
 
 void BM_FeedbackList(benchmark::State& state)
@@ -374,9 +518,13 @@ BENCHMARK(BM_ServiceDirectory)->UseManualTime()->Unit(benchmark::kMillisecond)->
 
 void BM_ServiceDetail(benchmark::State& state)
 {
-    // The directory's first service, its name and description both huge, opened by a tap.
+    // The directory's first service opened by a tap: its name and
+    // description both huge (200,000 characters), or an ordinary name and a
+    // description of the given length, to show what laying out a long one
+    // costs.
     const QString path = QStringLiteral("/open/applist");
-    const QByteArray body = servicesBody();
+    const int description = int(state.range(0));
+    const QByteArray body = servicesBody(description, description == 200000);
     timeSteps(
         state, "the tap opened no detail",
         [&] {
@@ -391,7 +539,7 @@ void BM_ServiceDetail(benchmark::State& state)
         },
         [&] { return referenceStretch(g_servers->noticeBaseUrl(), path, body); });
 }
-BENCHMARK(BM_ServiceDetail)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ServiceDetail)->Arg(200000)->Arg(3000)->Arg(20000)->Arg(60000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_FullTextViewer(benchmark::State& state)
 {
@@ -425,28 +573,130 @@ BENCHMARK(BM_FullTextViewer)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 
 void BM_PlaceList(benchmark::State& state)
 {
-    // The first level of the picker, as the form's 籍贯 row opens it.
     measure(state, g_servers->campusBaseUrl(), QStringLiteral("/ajax/AjaxSystem/GetPlaceList"), placesBody(),
-            [] {
-                auto* places = new PlaceListTableViewController(
-                    QVariantMap{{QStringLiteral("Code"), QStringLiteral("0")}, {QStringLiteral("Level"), 1}}, nullptr,
-                    nullptr, g_nav->topViewController());
-                g_nav->pushViewController(places, false);
-                return places;
-            },
+            [] { return pushPlaceList(); },
             [](platform::ViewController* screen) {
                 return !static_cast<PlaceListTableViewController*>(screen)->tableView()->visibleCells().isEmpty();
             });
 }
 BENCHMARK(BM_PlaceList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+void BM_FeedbackPictureUpload(benchmark::State& state)
+{
+    // A picture picked for feedback (the picker is the desktop's file dialog,
+    // so the benchmark hands the picture over as the pick does): the token
+    // reply, the upload, the entry sent with the key, the list again.
+    const QByteArray token = hugeTokenBody();
+    const QByteArray upload = hugeKeyUploadBody();
+    const QByteArray list = feedbackWithPictureBody();
+    QImage photo(64, 64, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    timeSteps(
+        state, "the entry never went in",
+        [&] {
+            g_servers->scriptNextReplies(QStringLiteral("/feedback/list"),
+                                         {{standin::ScriptedReply::Kind::RawBody, 0, {}, shortFeedbackBody()}});
+            auto* feedback = QMMessageTableViewController::create<KXFeedbackViewController>();
+            g_nav->pushViewController(feedback, false);
+            runUntil([feedback] { return !feedback->messageTableView()->visibleCells().isEmpty() && noOverlay(feedback); });
+            const int entries = requestsTo(QStringLiteral("/feedback/new"));
+            const int lists = requestsTo(QStringLiteral("/feedback/list"));
+            g_servers->scriptNextReplies(QStringLiteral("/feedback/qiniu_token"),
+                                         {{standin::ScriptedReply::Kind::RawBody, 0, {}, token}});
+            g_servers->scriptNextReplies(QStringLiteral("/upload"),
+                                         {{standin::ScriptedReply::Kind::RawBody, 0, {}, upload}});
+            g_servers->scriptNextReplies(QStringLiteral("/feedback/list"),
+                                         {{standin::ScriptedReply::Kind::RawBody, 0, {}, list}});
+            meter().start();
+            feedback->didSendPhoto(photo, QString(), QDateTime::currentDateTime());
+            return runUntil([&] {
+                return requestsTo(QStringLiteral("/feedback/new")) > entries
+                    && requestsTo(QStringLiteral("/feedback/list")) > lists && noOverlay(feedback);
+            });
+        },
+        [&] { return referenceStretch(g_servers->noticeBaseUrl(), QStringLiteral("/feedback/qiniu_token"), token); });
+}
+BENCHMARK(BM_FeedbackPictureUpload)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ServiceDirectory20000(benchmark::State& state)
+{
+    measure(state, g_servers->noticeBaseUrl(), QStringLiteral("/open/applist"), manyServicesBody(),
+            [] {
+                auto* directory = new DiscoveryAddAppViewController;
+                g_nav->pushViewController(directory, false);
+                return directory;
+            },
+            [](platform::ViewController* screen) {
+                return !static_cast<DiscoveryAddAppViewController*>(screen)->tableView()->visibleCells().isEmpty();
+            });
+}
+BENCHMARK(BM_ServiceDirectory20000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_PlaceList20000(benchmark::State& state)
+{
+    measure(state, g_servers->campusBaseUrl(), QStringLiteral("/ajax/AjaxSystem/GetPlaceList"), manyPlacesBody(),
+            [] { return pushPlaceList(); },
+            [](platform::ViewController* screen) {
+                return !static_cast<PlaceListTableViewController*>(screen)->tableView()->visibleCells().isEmpty();
+            });
+}
+BENCHMARK(BM_PlaceList20000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_PlaceHugeCodeTap(benchmark::State& state)
+{
+    // The tap on the place whose code holds 1.2 M characters, until the next
+    // level is on screen.
+    const QString path = QStringLiteral("/ajax/AjaxSystem/GetPlaceList");
+    const QByteArray first = hugeCodePlacesBody();
+    const QByteArray next = nextLevelBody();
+    timeSteps(
+        state, "the tap opened no next level",
+        [&] {
+            g_servers->scriptNextReplies(path, {{standin::ScriptedReply::Kind::RawBody, 0, {}, first}});
+            PlaceListTableViewController* places = pushPlaceList();
+            runUntil([places] { return !places->tableView()->visibleCells().isEmpty() && noOverlay(places); });
+            g_servers->scriptNextReplies(path, {{standin::ScriptedReply::Kind::RawBody, 0, {}, next}});
+            meter().start();
+            TestDriver::tap(places->tableView()->cellForRowAtIndexPath(platform::IndexPath(0, 0)));
+            // Its outcome: the next level, or an alert that the server
+            // could not answer it.
+            return runUntil([places] {
+                return (g_nav->topViewController() != places || shownAlert())
+                    && !g_nav->isTransitioning() && noOverlay(nullptr);
+            });
+        },
+        [&] { return referenceStretch(g_servers->campusBaseUrl(), path, first); });
+}
+BENCHMARK(BM_PlaceHugeCodeTap)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
 } // namespace
+
+// The three load averages of /proc/loadavg.
+std::string loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return "unknown";
+    return file.readAll().split(' ').mid(0, 3).join(' ').toStdString();
+}
 
 int main(int argc, char** argv)
 {
     QTemporaryDir home;
     keepAppStateIn(home.path());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // --bridge: a real window with the AT-SPI bridge on, else offscreen.
+    bool bridge = false;
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--bridge") == 0) {
+            bridge = true;
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            break;
+        }
+    if (bridge)
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    else
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     platform::ApplicationScope scope;
     QCoreApplication::setApplicationName(QStringLiteral("campus-bench-big-replies"));
@@ -470,8 +720,17 @@ int main(int argc, char** argv)
     window.makeKeyAndVisible();
     QCoreApplication::processEvents();
 
+    if (bridge && !QAccessible::isActive()) {
+        std::fprintf(stderr, "bench_big_replies: --bridge, but no accessibility bridge came up (no AT-SPI bus?)\n");
+        return 1;
+    }
+    benchmark::AddCustomContext("accessibility",
+                                bridge ? QGuiApplication::platformName().toStdString() + ", AT-SPI bridge on"
+                                       : "offscreen, no bridge");
+    benchmark::AddCustomContext("load average at start", loadAverage());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::printf("load average at end: %s\n", loadAverage().c_str());
     return 0;
 }

@@ -17,9 +17,11 @@ constexpr double kTitleWidth = 70;
 constexpr double kTextLeft = 96;
 constexpr double kSideMargins = 42;
 constexpr double kVerticalMargin = 11;
-// A description taller than this (some two hundred lines) ends in "…": a
-// server's text of any length then costs no more to lay out than a long one.
-constexpr double kTallestText = 4000;
+// A description taller than this (some 900 lines, 15,000 characters of
+// running text) ends in "…". Real descriptions, even long lists of rules,
+// stay far below it; laying out and drawing one of this height already holds
+// the window some 50 ms, and a server's text of any length costs no more.
+constexpr double kTallestText = 20000;
 
 RichTextStyle textStyle()
 {

@@ -11,7 +11,8 @@ struct IndexPath;
 }
 
 // A row with a title on the left and a longer text beside it (a service's
-// description), as high as the text needs up to some two hundred lines.
+// description), as high as the text needs, up to a guard far beyond any
+// real description.
 class DiscoveryQvTextViewTableViewCell : public platform::TableViewCell {
     Q_OBJECT
 public:

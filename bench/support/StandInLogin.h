@@ -22,6 +22,7 @@ inline bool loginToStandIns(const standin::StandInServers& servers, const QStrin
                               "<key>KX_App_Main_Host</key><dict><key>KX_App_Main_Host_Test</key><dict>"
                               "<key>KX_App_Main_Host_1</key><string>%1</string>"
                               "<key>KX_App_Main_Host_2</key><string>%2</string>"
+                              "<key>KX_Upload_Endpoint</key><string>%2/upload</string>"
                               "</dict></dict></dict></plist>")
                    .arg(servers.campusBaseUrl(), servers.noticeBaseUrl())
                    .toUtf8());

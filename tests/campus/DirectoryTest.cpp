@@ -281,30 +281,57 @@ TEST_F(DirectoryTest, TheDescriptionRowFitsItsText)
     EXPECT_EQ(rowNames(detail->tableView()), QStringList({"服务介绍"}));
 }
 
-// A description far longer than anyone reads in a row (a hostile directory)
-// shows its first two hundred lines or so and ends in "…"; the row fits what
-// it shows.
+// A real description, even a long list of rules, shows whole in a row as
+// tall as its text; only a text far beyond any real one (a hostile
+// directory) is cut, after well over ten thousand characters, and ends in "…".
+// Either way the row fits what it shows.
 TEST_F(DirectoryTest, AHugeDescriptionEndsWhereItsRowStops)
 {
+    QString rules;
+    for (int i = 1; rules.size() < 3000; ++i)
+        rules += QStringLiteral("第%1条：每人每天限约两次。\n").arg(i);
+    rules.truncate(3000);
     const QString huge = QStringLiteral("图书馆座位预约须知：每人每天限约两次，迟到十五分钟视为放弃。").repeated(20000);
-    scriptData("/open/applist", QVariantList{QVariantMap{{"id", 9}, {"app_name", "图书馆座位"}, {"app_icon", ""},
-                                                         {"app_url", "http://127.0.0.1:9/a.html"},
-                                                         {"introduction", huge}, {"is_added", false}}});
+    scriptData("/open/applist",
+               QVariantList{QVariantMap{{"id", 8}, {"app_name", "自习室"}, {"app_icon", ""},
+                                        {"app_url", "http://127.0.0.1:9/b.html"}, {"introduction", rules},
+                                        {"is_added", false}},
+                            QVariantMap{{"id", 9}, {"app_name", "图书馆座位"}, {"app_icon", ""},
+                                        {"app_url", "http://127.0.0.1:9/a.html"}, {"introduction", huge},
+                                        {"is_added", false}}});
     DiscoveryAddAppViewController* directory = openDirectory();
     ASSERT_TRUE(directory);
-    DiscoveryAppDetailViewController* detail = openDetail(directory, "图书馆座位");
-    ASSERT_TRUE(detail);
-    TableView* table = detail->tableView();
-    table->layoutIfNeeded();
-    auto* row = qobject_cast<DiscoveryQvTextViewTableViewCell*>(table->cellForRowAtIndexPath(IndexPath(0, 0)));
-    ASSERT_TRUE(row);
-    const QString shown = row->textView()->attributedText().text;
-    ASSERT_TRUE(shown.endsWith(QChar(0x2026)));
-    EXPECT_TRUE(huge.startsWith(shown.chopped(1)));
-    EXPECT_GT(shown.size(), 1000);
-    const double height = DiscoveryQvTextViewTableViewCell::heightForTextAtIndexPathTableView(huge, IndexPath(0, 0), table);
-    EXPECT_GT(height, 2000);
-    EXPECT_LT(height, 4100);
-    EXPECT_NEAR(row->height(), height, 1);
-    EXPECT_GE(row->textView()->height() + 22, int(height) - 1) << "the row shows all it holds";
+    struct Case {
+        QString name;
+        QString description;
+        bool whole;
+    } cases[] = {{"自习室", rules, true}, {"图书馆座位", huge, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        DiscoveryAppDetailViewController* detail = openDetail(directory, c.name);
+        ASSERT_TRUE(detail);
+        TableView* table = detail->tableView();
+        table->layoutIfNeeded();
+        auto* row = qobject_cast<DiscoveryQvTextViewTableViewCell*>(table->cellForRowAtIndexPath(IndexPath(0, 0)));
+        ASSERT_TRUE(row);
+        const QString shown = row->textView()->attributedText().text;
+        const double height =
+            DiscoveryQvTextViewTableViewCell::heightForTextAtIndexPathTableView(c.description, IndexPath(0, 0), table);
+        if (c.whole) {
+            EXPECT_TRUE(shown == c.description) << shown.size() << " of " << c.description.size() << " characters";
+            const double textHeight =
+                measureRichText(AttributedText{c.description, {}, {}}, row->textView()->style(), row->textView()->width())
+                    .height();
+            EXPECT_NEAR(height, textHeight + 22, 1);
+            ASSERT_GT(height, 4100) << "a description taller than a short cap";
+        } else {
+            ASSERT_TRUE(shown.endsWith(QChar(0x2026)));
+            EXPECT_TRUE(c.description.startsWith(shown.chopped(1)));
+            EXPECT_GT(shown.size(), 10000);
+            EXPECT_LT(shown.size(), c.description.size() / 4);
+        }
+        EXPECT_NEAR(row->height(), height, 1);
+        EXPECT_GE(row->textView()->height() + 22, int(height) - 1) << "the row shows all it holds";
+        back();
+    }
 }

@@ -29,6 +29,10 @@ QList<ImageLoader*>& loaders()
 // Memory cost is counted in kilobytes.
 constexpr int kMemoryBudgetKB = 64 * 1024;
 constexpr int kTransferTimeoutMs = 30000;
+// Servers refuse request lines of a few kilobytes; an address far longer
+// (a hostile reply's) names no picture, and hashing, caching and sending it
+// would only hold the window.
+constexpr qsizetype kLongestAddress = 64 * 1024;
 
 // The kind of picture its first bytes name, "" for another.
 QByteArray kindOf(const QByteArray& bytes)
@@ -145,11 +149,15 @@ quint64 ImageLoader::loadImage(const QUrl& url, QObject* context, Completion com
         return 0;
     }
     const QString key = keyFor(url);
+    if (key.size() > kLongestAddress) {
+        deliver(Image(), Source::None, false);
+        return 0;
+    }
     if (const QPixmap* p = m_memory.object(key)) {
         deliver(Image(*p), Source::Memory, true);
         return 0;
     }
-    const QString path = diskCachePath(url);
+    const QString path = m_diskDir + QLatin1Char('/') + md5Hex(key);
     if (QFile::exists(path)) {
         QFile f(path);
         QPixmap p;

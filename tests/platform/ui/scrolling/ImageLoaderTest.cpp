@@ -102,8 +102,11 @@ TEST_F(LoaderFixture, FailuresLeaveThePlaceholderAndCacheNothing)
         EXPECT_FALSE(QFile::exists(dir + "/" + md5Hex(server.url(path))));
         EXPECT_TRUE(loader.memoryCachedImage(QUrl(server.url(path))).isNull());
     }
-    // Addresses that are no web address fail at once, placeholder shown.
-    for (const QString& bad : {QString(), QString("ftp://127.0.0.1/a.png"), QString("not an address")}) {
+    // Addresses that are no web address fail at once, placeholder shown; so
+    // does one far longer than any server takes (a hostile reply's), which
+    // is neither hashed for the disk cache nor sent.
+    const QString huge = server.url("/a.png?k=" + QString(1200000, QChar(0x56FE)));
+    for (const QString& bad : {QString(), QString("ftp://127.0.0.1/a.png"), QString("not an address"), huge}) {
         ImageView view;
         bool called = false;
         loader.setImageWithURL(&view, QUrl(bad), placeholderImage(),
@@ -111,7 +114,7 @@ TEST_F(LoaderFixture, FailuresLeaveThePlaceholderAndCacheNothing)
                                    called = true;
                                    EXPECT_FALSE(ok);
                                });
-        EXPECT_TRUE(called) << bad.toStdString();
+        EXPECT_TRUE(called) << bad.left(80).toStdString();
         EXPECT_EQ(colourOf(&view), QColor(Qt::green));
     }
 }
