@@ -3,6 +3,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
+#include "platform/ui/kernel/FocusChain.h"
 #include "platform/ui/kernel/KeyCommands.h"
 #include "platform/ui/kernel/View.h"
 #include "platform/ui/scrolling/TableView.h"
@@ -97,6 +98,8 @@ platform::TableView* KXPopoverViewController::tableView()
 void KXPopoverViewController::viewDidLoad()
 {
     view()->setBackgroundColor(Qt::transparent);
+    // Laid over the timetable: Tab goes round the weeks, not behind them.
+    platform::FocusChain::setKeepsKeyboard(view());
     initialSubViews();
     tableView()->reloadData();
 }

@@ -8,13 +8,17 @@
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/controls/TextField.h"
 #include "platform/ui/navigation/TabBar.h"
+#include "platform/ui/overlays/AlertView.h"
+#include "platform/ui/overlays/ProgressHUD.h"
 #include "platform/ui/navigation/TabBarItem.h"
 #include "platform/ui/scrolling/CollectionView.h"
 #include "platform/ui/scrolling/CollectionViewCell.h"
 #include "platform/ui/scrolling/TableView.h"
 #include "platform/ui/scrolling/TableViewCell.h"
 
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QGuiApplication>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -849,8 +853,80 @@ private:
     }
 };
 
+// An alert is read as one: its title as the name, its message as the
+// description, so that it is heard whole when it comes.
+class AlertAccessible : public QAccessibleWidget {
+public:
+    explicit AlertAccessible(AlertView* alert) : QAccessibleWidget(alert, QAccessible::AlertMessage) {}
+    QString text(QAccessible::Text t) const override
+    {
+        auto* alert = static_cast<AlertView*>(widget());
+        const QString title = alert->title().trimmed();
+        const QString message = alert->message().trimmed();
+        switch (t) {
+        case QAccessible::Name:
+            return title.isEmpty() ? message : title;
+        case QAccessible::Description:
+            return title.isEmpty() ? QString() : message;
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+};
+
+// A toast or a busy overlay tells and goes: a notification whose name is
+// its text.
+class HUDAccessible : public QAccessibleWidget {
+public:
+    explicit HUDAccessible(ProgressHUD* hud) : QAccessibleWidget(hud, QAccessible::Notification) {}
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name)
+            return QAccessibleWidget::text(t);
+        auto* hud = static_cast<ProgressHUD*>(widget());
+        QStringList parts;
+        for (const QString& part : {hud->labelText(), hud->detailsLabelText()})
+            if (!part.trimmed().isEmpty())
+                parts << part.trimmed();
+        return parts.join(QStringLiteral(", "));
+    }
+};
+
+// The application's windows as a screen reader lists them: only those
+// shown. The web engine keeps a hidden window of its own for drawing, which
+// is nothing a student can reach.
+class ApplicationAccessible : public QAccessibleApplication {
+public:
+    int childCount() const override { return int(shownWindows().size()); }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child ? int(shownWindows().indexOf(child->object())) : -1;
+    }
+    QAccessibleInterface* child(int index) const override
+    {
+        const QObjectList windows = shownWindows();
+        return index >= 0 && index < windows.size() ? QAccessible::queryAccessibleInterface(windows[index])
+                                                    : nullptr;
+    }
+
+private:
+    static QObjectList shownWindows()
+    {
+        QObjectList out;
+        for (QWindow* w : QGuiApplication::topLevelWindows()) {
+            if (!w->isVisible() || w->type() == Qt::Popup || w->type() == Qt::Desktop)
+                continue;
+            if (QAccessibleInterface* root = w->accessibleRoot(); root && root->object())
+                out << root->object();
+        }
+        return out;
+    }
+};
+
 QAccessibleInterface* factory(const QString& className, QObject* object)
 {
+    if (object && object == QCoreApplication::instance())
+        return new ApplicationAccessible;
     // Qt's clear button inside one of the layer's fields.
     if (object && className == QLatin1String("QLineEditIconButton") && object->parent()
         && object->parent()->inherits("platform::TextField"))
@@ -884,6 +960,10 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
         return new TextViewAccessible(static_cast<TextView*>(object));
     if (className == QLatin1String("platform::RichTextView"))
         return new RichTextAccessible(static_cast<RichTextView*>(object));
+    if (className == QLatin1String("platform::AlertView"))
+        return new AlertAccessible(static_cast<AlertView*>(object));
+    if (className == QLatin1String("platform::ProgressHUD"))
+        return new HUDAccessible(static_cast<ProgressHUD*>(object));
     return nullptr;
 }
 
@@ -896,6 +976,13 @@ void Accessibility::install()
         return;
     installed = true;
     QAccessible::installFactory(factory);
+    // A screen reader that asked before gets the application's list of
+    // windows from here on.
+    if (QCoreApplication::instance()) {
+        QAccessibleInterface* app = QAccessible::queryAccessibleInterface(QCoreApplication::instance());
+        if (app && !dynamic_cast<ApplicationAccessible*>(app))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(app));
+    }
 }
 
 void Accessibility::makePressable(QWidget* view, const QString& name, std::function<void()> press)
@@ -916,6 +1003,14 @@ void Accessibility::makePressable(QWidget* view, const QString& name, std::funct
 } // namespace platform
 
 namespace platform {
+
+void Accessibility::announce(QWidget* view)
+{
+    if (!view || !QAccessible::isActive())
+        return;
+    QAccessibleEvent event(view, QAccessible::Alert);
+    QAccessible::updateAccessibility(&event);
+}
 
 void Accessibility::reportFocus(QWidget* view, std::function<QAccessibleInterface*()> item)
 {

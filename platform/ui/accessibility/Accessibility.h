@@ -10,7 +10,8 @@ class QWidget;
 // (QAccessible): the tab bar's items as page tabs, switches, page controls,
 // sliders, table cells and views made pressable, each with its role, name,
 // state and the actions a tap or drag would do; text views as edit fields
-// or read-only text, both with their text to read. Qt's own interfaces
+// or read-only text, both with their text to read; alerts and toasts as
+// an alert and a notification with their texts. Qt's own interfaces
 // cover the rest (buttons by their title, fields by their name, labels by
 // their text).
 namespace platform {
@@ -31,6 +32,10 @@ public:
     // item, after the view's own focus report. `item` is asked when the
     // report goes out; nothing is sent once the view has lost the focus.
     static void reportFocus(QWidget* view, std::function<QAccessibleInterface*()> item);
+
+    // A view that tells something as it comes (an alert, a toast): it is
+    // spoken at once, wherever the focus is.
+    static void announce(QWidget* view);
 };
 
 } // namespace platform

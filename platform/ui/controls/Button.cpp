@@ -1,5 +1,6 @@
 #include "platform/ui/controls/Button.h"
 
+#include "platform/ui/controls/FocusRing.h"
 #include "platform/ui/kernel/Font.h"
 #include "platform/ui/kernel/Layer.h"
 #include "platform/ui/kernel/ViewFrame.h"
@@ -255,6 +256,8 @@ void Button::paintEvent(QPaintEvent*)
 
 void Button::paintFocusRing(QPainter& p, const QWidget* widget)
 {
+    if (!FocusRing::keyboardInUse())
+        return;
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(Qt::NoBrush);

@@ -53,7 +53,8 @@ public:
 
     QSize sizeHint() const override;
 
-    // The ring a control reached by Tab shows.
+    // The ring a control reached by Tab shows; none while the mouse was
+    // used last (see FocusRing).
     static void paintFocusRing(QPainter& painter, const QWidget* widget);
 
 signals:

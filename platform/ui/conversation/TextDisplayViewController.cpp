@@ -7,6 +7,7 @@
 #include "platform/ui/kernel/OpenUrl.h"
 #include "platform/ui/kernel/View.h"
 
+#include <QApplication>
 #include <QRegularExpression>
 
 namespace platform {
@@ -51,6 +52,15 @@ void TextDisplayViewController::viewDidLoad()
     textView->setText(m_text);
     textView->show();
     m_textView = textView;
+}
+
+void TextDisplayViewController::viewDidAppear(bool animated)
+{
+    ViewController::viewDidAppear(animated);
+    // The screen is its text: the keys and a screen reader start there.
+    QWidget* focus = QApplication::focusWidget();
+    if (m_textView && !(focus && focus->isVisible()))
+        m_textView->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace platform

@@ -13,6 +13,35 @@ namespace platform {
 namespace {
 
 const char* const kLeads = "platformLeadsChildFocus";
+const char* const kKeeps = "platformKeepsKeyboard";
+
+bool keepsKeys(QWidget* view)
+{
+    if (auto* overlay = qobject_cast<OverlayView*>(view))
+        return overlay->holdsKeyboard();
+    return FocusChain::keepsKeyboard(view);
+}
+
+// The topmost shown view under `view` that keeps the keys, looking from the
+// top of the stacking order down: a sheet a screen put into its own view
+// counts as much as one on the window. A presented screen is in front
+// unless something inside it is.
+QWidget* topmostKeeper(QWidget* view, QWidget* presented)
+{
+    const QObjectList children = view->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        auto* child = qobject_cast<QWidget*>(*it);
+        if (!child || child->isWindow() || child->isHidden())
+            continue;
+        if (keepsKeys(child))
+            return child;
+        if (QWidget* inner = topmostKeeper(child, presented))
+            return inner;
+        if (child == presented)
+            return presented;
+    }
+    return nullptr;
+}
 
 QWidget* deepestProxy(QWidget* w)
 {
@@ -57,17 +86,7 @@ QWidget* FocusChain::front(QWidget* window)
         if (top && top != root && top->isViewLoaded())
             presented = top->view();
     }
-    const QObjectList children = window->children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        auto* child = qobject_cast<QWidget*>(*it);
-        if (!child || child->isHidden())
-            continue;
-        if (auto* overlay = qobject_cast<OverlayView*>(child); overlay && overlay->holdsKeyboard())
-            return overlay;
-        if (child == presented)
-            return presented;
-    }
-    return nullptr;
+    return topmostKeeper(window, presented);
 }
 
 QWidget* FocusChain::next(QWidget* from, bool forward)
@@ -104,6 +123,21 @@ bool FocusChain::move(QWidget* from, bool forward)
     return from && front(from->window()) != nullptr;
 }
 
+QWidget* FocusChain::firstList(QWidget* view)
+{
+    if (!view)
+        return nullptr;
+    QWidget* window = view->window();
+    for (QWidget* test = view->nextInFocusChain(); test && test != view; test = test->nextInFocusChain()) {
+        if (!view->isAncestorOf(test) || !test->inherits("platform::TableView"))
+            continue;
+        if ((test->focusPolicy() & Qt::TabFocus) && test->isVisibleTo(window) && test->isEnabled()
+            && !ledByAnother(test, window))
+            return test;
+    }
+    return nullptr;
+}
+
 void FocusChain::setLeadsChildren(QWidget* view)
 {
     if (view)
@@ -113,6 +147,17 @@ void FocusChain::setLeadsChildren(QWidget* view)
 bool FocusChain::leadsChildren(const QWidget* view)
 {
     return view && view->property(kLeads).toBool();
+}
+
+void FocusChain::setKeepsKeyboard(QWidget* view)
+{
+    if (view)
+        view->setProperty(kKeeps, true);
+}
+
+bool FocusChain::keepsKeyboard(const QWidget* view)
+{
+    return view && view->property(kKeeps).toBool();
 }
 
 } // namespace platform

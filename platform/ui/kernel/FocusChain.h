@@ -12,9 +12,9 @@ namespace platform {
 
 class FocusChain {
 public:
-    // What keeps the keyboard in the window now: its topmost shown overlay
-    // that holds the keys, else the topmost presented screen; none when the
-    // root screen is in front.
+    // What keeps the keyboard in the window now: the topmost shown overlay
+    // that holds the keys (on the window or inside a screen's view), else
+    // the topmost presented screen; none when the root screen is in front.
     static QWidget* front(QWidget* window);
 
     // The control Tab (or Shift-Tab) reaches from `from`, passing over
@@ -24,8 +24,18 @@ public:
     // is in front, and none inside it either.
     static bool move(QWidget* from, bool forward);
 
+    // The first list (a table) in `view` that Tab reaches, shown and enabled;
+    // none when it has none.
+    static QWidget* firstList(QWidget* view);
+
     static void setLeadsChildren(QWidget* view);
     static bool leadsChildren(const QWidget* view);
+
+    // A view laid over a screen that is no overlay of the layer (a list that
+    // drops down, the edit menu) keeps the keyboard as an overlay does while
+    // it is shown.
+    static void setKeepsKeyboard(QWidget* view);
+    static bool keepsKeyboard(const QWidget* view);
 };
 
 } // namespace platform

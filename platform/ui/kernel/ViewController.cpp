@@ -300,8 +300,11 @@ void ViewController::presentViewController(ViewController* vc, bool animated,
                            if (hostPtr->m_view)
                                hostPtr->m_view->hide();
                        }
-                       if (vcPtr)
+                       if (vcPtr) {
                            vcPtr->endAppearanceTransition();
+                           if (Window* w = vcPtr->m_view ? Window::forView(vcPtr->m_view) : nullptr)
+                               w->screenDidAppear();
+                       }
                        if (completion)
                            completion();
                    });
@@ -360,6 +363,8 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
                        if (pPtr) {
                            pPtr->m_presented = nullptr;
                            pPtr->endAppearanceTransition();
+                           if (Window* w = pPtr->m_view ? Window::forView(pPtr->m_view) : nullptr)
+                               w->screenDidAppear();
                        }
                        if (completion)
                            completion();

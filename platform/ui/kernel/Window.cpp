@@ -3,12 +3,14 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/accessibility/Accessibility.h"
+#include "platform/ui/controls/FocusRing.h"
 #include "platform/ui/controls/StatusBarView.h"
 #include "platform/ui/kernel/Application.h"
 #include "platform/ui/kernel/FocusChain.h"
 #include "platform/ui/kernel/Localization.h"
 #include "platform/ui/kernel/ViewController.h"
 #include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/navigation/NavigationItem.h"
 #include "platform/ui/navigation/TabBarController.h"
 
 #include <QApplication>
@@ -19,6 +21,7 @@
 namespace platform {
 
 namespace {
+const char* const kTitledByScreen = "platformTitledByScreen";
 QSize g_defaultSize(375, 667);
 QPointer<Window> g_keyWindow;
 }
@@ -36,6 +39,7 @@ void Window::setDefaultSize(const QSize& size)
 Window::Window(const QSize& size) : QWidget(nullptr), m_phoneSize(size)
 {
     Accessibility::install();
+    FocusRing::trackInput();
     Localization::installQtTranslations();
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -141,6 +145,7 @@ void Window::setRootViewController(ViewController* vc)
             w->raise();
     raiseOverlays();
     updateStatusBarStyle();
+    screenDidAppear(true);
     // Discard the old stack: presented screens the presenters adopted go
     // with them; a root the window adopted goes now.
     for (auto& p : leaving) {
@@ -173,7 +178,7 @@ void Window::raiseOverlays()
         m_statusBar->raise();
 }
 
-void Window::updateStatusBarStyle()
+ViewController* Window::visibleScreen() const
 {
     ViewController* vc = m_root ? m_root->topmostPresented() : nullptr;
     // Containers defer to their visible child.
@@ -190,9 +195,50 @@ void Window::updateStatusBarStyle()
             break;
         }
     }
+    return vc;
+}
+
+void Window::updateStatusBarStyle()
+{
+    ViewController* vc = visibleScreen();
     if (vc && m_statusBar)
         m_statusBar->setLightContent(vc->preferredStatusBarStyle()
                                      == ViewController::StatusBarStyleLightContent);
+}
+
+void Window::screenDidAppear(bool newRoot)
+{
+    ViewController* vc = visibleScreen();
+    if (!vc || !vc->isViewLoaded())
+        return;
+    // A screen reader hears the new screen's title: it names the window (a
+    // name change it reports) and the screen's view around the focus.
+    const QString title = vc->navigationItem()->title().trimmed();
+    const QString name = title.isEmpty() ? windowTitle() : title;
+    if (accessibleName() != name)
+        setAccessibleName(name);
+    View* view = vc->view();
+    if (view->accessibleName().isEmpty() || view->property(kTitledByScreen).toBool()) {
+        view->setAccessibleName(title);
+        view->setProperty(kTitledByScreen, true);
+    }
+    // The keys start in the new screen when they are nowhere else: a new
+    // root at its first control, another screen in its list (the arrows
+    // and Return work at once).
+    if (QWidget* focus = focusWidget(); focus && focus->isVisible())
+        return;
+    QWidget* inFront = FocusChain::front(this);
+    if (inFront && inFront != view && !inFront->isAncestorOf(view))
+        return;
+    const Qt::FocusReason reason = FocusRing::keyboardInUse() ? Qt::TabFocusReason : Qt::OtherFocusReason;
+    if (newRoot) {
+        QWidget* rootView = m_root->view();
+        if (QWidget* first = FocusChain::next(this, true); first && rootView->isAncestorOf(first))
+            first->setFocus(reason);
+        return;
+    }
+    if (QWidget* list = FocusChain::firstList(view))
+        list->setFocus(reason);
 }
 
 bool Window::event(QEvent* e)

@@ -47,6 +47,10 @@ public:
     static void markAsWindowOverlay(QWidget* view);
     static bool isWindowOverlay(const QWidget* view);
     void updateStatusBarStyle();
+    // A screen has come to the front (pushed, popped back to, presented,
+    // a new root): its title names the window, and the keys go into it
+    // when they are nowhere else.
+    void screenDidAppear(bool newRoot = false);
 
 protected:
     bool event(QEvent* e) override;
@@ -57,6 +61,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    ViewController* visibleScreen() const;
     QPointer<ViewController> m_root;
     QColor m_background{Qt::white};
     QColor m_tint;

@@ -317,6 +317,8 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
                 fromPtr->endAppearanceTransition();
             if (toPtr)
                 toPtr->endAppearanceTransition();
+            if (Window* w = Window::forView(view()))
+                w->screenDidAppear();
         }
         for (const auto& g : gone) {
             if (!g)

@@ -1,6 +1,7 @@
 #include "platform/ui/navigation/TabBar.h"
 
 #include "platform/ui/accessibility/Accessibility.h"
+#include "platform/ui/controls/FocusRing.h"
 #include "platform/ui/kernel/Appearance.h"
 #include "platform/ui/kernel/Font.h"
 #include "platform/ui/navigation/TabBarItem.h"
@@ -174,7 +175,7 @@ void TabBar::paintEvent(QPaintEvent*)
             p.setFont(bf);
             p.drawText(badge, Qt::AlignCenter, item->badgeValue());
         }
-        if (hasFocus() && i == m_focused) {
+        if (hasFocus() && i == m_focused && FocusRing::keyboardInUse()) {
             p.setBrush(Qt::NoBrush);
             p.setPen(QPen(QColor(0, 122, 255, 200), 2));
             p.drawRoundedRect(QRectF(slot).adjusted(3, 2, -3, -2), 4, 4);

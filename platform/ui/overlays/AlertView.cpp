@@ -1,5 +1,6 @@
 #include "platform/ui/overlays/AlertView.h"
 
+#include "platform/ui/accessibility/Accessibility.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/controls/TextField.h"
@@ -105,6 +106,7 @@ void AlertView::show()
     present();
     if (m_field)
         m_field->becomeFirstResponder();
+    Accessibility::announce(this);
 }
 
 void AlertView::layoutCard()

@@ -1,6 +1,7 @@
 #include "platform/ui/overlays/EditMenu.h"
 
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/kernel/FocusChain.h"
 #include "platform/ui/kernel/Font.h"
 #include "platform/ui/kernel/KeyCommands.h"
 
@@ -109,14 +110,14 @@ void EditMenu::setMenuVisible(bool visible, bool)
         qApp->installEventFilter(this);
         // Shown from the keyboard (the focus is on the target or a list
         // around it): the first item takes the keys, and gives them back.
+        // Shown by a held press, Tab still goes into it (it keeps the keys
+        // while shown), and the keys come back from it all the same.
         QWidget* focus = QApplication::focusWidget();
-        m_returnFocus = nullptr;
+        m_returnFocus = focus;
         if (focus && m_menu && (focus == m_targetView || focus->isAncestorOf(m_targetView)
                                 || m_targetView->isAncestorOf(focus))) {
-            if (auto* first = m_menu->findChild<Button*>()) {
-                m_returnFocus = focus;
+            if (auto* first = m_menu->findChild<Button*>())
                 first->setFocus(Qt::TabFocusReason);
-            }
         }
         emit didShowMenu();
     } else {
@@ -161,6 +162,7 @@ void EditMenu::build()
     const int y = above ? target.top() - height : target.bottom() + 1;
     const int arrowX = qBound(12, target.center().x() - x, qMax(12, total - 12));
     auto* bar = new MenuBar(window, above, arrowX);
+    FocusChain::setKeepsKeyboard(bar);
     bar->setGeometry(x, y, total, height);
     int ix = 0;
     for (int i = 0; i < m_items.size(); ++i) {

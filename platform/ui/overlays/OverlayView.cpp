@@ -14,15 +14,29 @@ namespace platform {
 
 namespace {
 
+// The shown overlays under `view`, topmost first: those on the window and
+// those a screen put into its own view.
+void shownOverlays(QWidget* view, QList<OverlayView*>& out)
+{
+    const QObjectList children = view->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        auto* child = qobject_cast<QWidget*>(*it);
+        if (!child || child->isWindow() || child->isHidden())
+            continue;
+        shownOverlays(child, out);
+        if (auto* overlay = qobject_cast<OverlayView*>(child))
+            out << overlay;
+    }
+}
+
 // Keys go to the topmost shown overlay of the window that takes them.
 bool overlayKeys(QWidget* window, QKeyEvent* event)
 {
-    const QObjectList children = window->children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        auto* overlay = qobject_cast<OverlayView*>(*it);
-        if (overlay && overlay->isVisible() && overlay->keyCommand(event))
+    QList<OverlayView*> overlays;
+    shownOverlays(window, overlays);
+    for (OverlayView* overlay : std::as_const(overlays))
+        if (overlay->keyCommand(event))
             return true;
-    }
     return false;
 }
 
@@ -56,8 +70,11 @@ void OverlayView::present()
     // The control behind must not keep the keys (Space would press it);
     // Return and Esc still reach this overlay's own commands.
     QWidget* focus = QApplication::focusWidget();
-    if (holdsKeyboard() && !(focus && (focus == this || isAncestorOf(focus))))
+    if (holdsKeyboard() && !(focus && (focus == this || isAncestorOf(focus)))) {
+        // ...and gets the keys back when this goes.
+        m_returnFocus = focus;
         setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void OverlayView::removeFromHost()
@@ -65,12 +82,36 @@ void OverlayView::removeFromHost()
     if (m_removed)
         return;
     m_removed = true;
-    // Its focus goes with it, not on to the next control of the screen below.
-    if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
-        focus->clearFocus();
     hide();
+    if (!QApplication::focusWidget())
+        giveKeysBack();
     emit removed();
     deleteLater();
+}
+
+void OverlayView::giveKeysBack()
+{
+    QWidget* back = m_returnFocus.data();
+    m_returnFocus = nullptr;
+    QWidget* focus = QApplication::focusWidget();
+    if (back && back->isVisible() && back->isEnabled() && back->focusPolicy() != Qt::NoFocus
+        && !isAncestorOf(back)) {
+        back->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (focus && (focus == this || isAncestorOf(focus)))
+        focus->clearFocus();
+}
+
+bool OverlayView::focusNextPrevChild(bool next)
+{
+    // Qt moves the keys of a view being hidden on to the next control, which
+    // would be one of the screen behind: they go back where they were instead.
+    if (isHidden()) {
+        giveKeysBack();
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 bool OverlayView::eventFilter(QObject* watched, QEvent* event)

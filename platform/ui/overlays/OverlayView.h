@@ -40,6 +40,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(class QMouseEvent* e) override;
     void mouseReleaseEvent(class QMouseEvent* e) override;
@@ -50,9 +51,13 @@ protected:
     static bool buttonKeys(QKeyEvent* event, const QList<class Button*>& buttons, int preferred, int cancel);
 
 private:
+    // The keys go back to where they were before this came, if that is
+    // still shown; else they leave this.
+    void giveKeysBack();
     QColor m_dim{Qt::transparent};
     qreal m_opacity = 1.0;
     bool m_removed = false;
+    QPointer<QWidget> m_returnFocus;   // had the keys before this took them
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/ui/overlays/ProgressHUD.h"
 
 #include "platform/foundation/Timer.h"
+#include "platform/ui/accessibility/Accessibility.h"
 #include "platform/ui/controls/ActivityIndicator.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/kernel/Animation.h"
@@ -202,6 +203,9 @@ void ProgressHUD::show(bool animated)
     m_shown = true;
     present();
     layoutBox();
+    // A busy overlay without words has nothing to say.
+    if (!labelText().trimmed().isEmpty() || !detailsLabelText().trimmed().isEmpty())
+        Accessibility::announce(this);
     QPointer<ProgressHUD> self = this;
     Animation::run(this, animated ? kFadeSeconds : 0, [self](double p) {
         if (self) {

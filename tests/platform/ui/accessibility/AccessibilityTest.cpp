@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/RegisterScreens.h"
+#include "core/MBProgressHUDAdd.h"
 #include "core/MainViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
@@ -18,6 +19,8 @@
 #include "platform/ui/navigation/NavigationItem.h"
 #include "platform/ui/navigation/TabBar.h"
 #include "platform/ui/navigation/TabBarItem.h"
+#include "platform/ui/overlays/AlertView.h"
+#include "platform/ui/overlays/ProgressHUD.h"
 #include "platform/ui/scrolling/TableView.h"
 #include "platform/ui/scrolling/TableViewCell.h"
 #include "platform/ui/scrolling/TableViewDelegate.h"
@@ -463,4 +466,130 @@ TEST_F(AccessibilityTest, TextViewsAreEditFieldsOrTextToRead)
     EXPECT_EQ(read->textInterface()->textAtOffset(2, QAccessible::LineBoundary, &lineStart, &lineEnd).trimmed(),
               QStringLiteral("本学期课表已更新，请查看。"));
     EXPECT_EQ(unnamedControls(window), QStringList());
+}
+
+namespace {
+
+// Everything a screen reader is told, as "event role name[ / description]".
+struct Heard {
+    static inline QStringList events;
+    static void handler(QAccessibleEvent* event)
+    {
+        const char* kind = event->type() == QAccessible::Alert         ? "alert"
+                         : event->type() == QAccessible::NameChanged   ? "name"
+                         : event->type() == QAccessible::ObjectShow    ? "show"
+                                                                       : nullptr;
+        QAccessibleInterface* iface = event->accessibleInterface();
+        if (!kind || !iface)
+            return;
+        // The window itself is told apart by what it is, whatever its role.
+        auto* widget = qobject_cast<QWidget*>(iface->object());
+        const QString who = widget && widget->isWindow() ? QStringLiteral("window") : QString::number(int(iface->role()));
+        QString line = QStringLiteral("%1 %2 %3").arg(QLatin1String(kind), who, iface->text(QAccessible::Name));
+        if (!iface->text(QAccessible::Description).isEmpty())
+            line += QStringLiteral(" / ") + iface->text(QAccessible::Description);
+        events << line;
+    }
+    Heard()
+    {
+        events.clear();
+        testsupport::activateScreenReader();
+        QAccessible::installUpdateHandler(&Heard::handler);
+    }
+    ~Heard() { QAccessible::installUpdateHandler(nullptr); }
+    static QString line(const char* kind, QAccessible::Role role, const QString& name, const QString& description = {})
+    {
+        QString l = QStringLiteral("%1 %2 %3").arg(QLatin1String(kind)).arg(int(role)).arg(name);
+        return description.isEmpty() ? l : l + QStringLiteral(" / ") + description;
+    }
+    static QString window(const QString& name)
+    {
+        const QString l = QStringLiteral("name window %1").arg(name);
+        return l;
+    }
+};
+
+} // namespace
+
+// An alert is heard as an alert when it comes, its title as its name and
+// its message as its description; a toast as a notification with its text.
+// Both are in the tree with those roles while they show.
+TEST_F(AccessibilityTest, AlertsAndToastsAreHeardWhenTheyCome)
+{
+    Heard heard;
+    showScreen(new ViewController);
+    const struct {
+        const char* what;
+        std::function<void()> show;
+        QAccessible::Role role;
+        QString name;
+        QString description;
+    } cases[] = {
+        {"a question", [] { AlertView::showWithTitle("确定退出?", "", "取消", {"退出"}); }, QAccessible::AlertMessage,
+         QStringLiteral("确定退出?"), QString()},
+        {"a title and a message", [] { AlertView::showWithTitle("提示", "您确定要停用该服务？", "取消", {"确定"}); },
+         QAccessible::AlertMessage, QStringLiteral("提示"), QStringLiteral("您确定要停用该服务？")},
+        {"a toast", [] { ProgressHUD::showToast(QStringLiteral("这台电脑上没有找到相机")); }, QAccessible::Notification,
+         QStringLiteral("这台电脑上没有找到相机"), QString()},
+        {"a success overlay", [] { MBProgressHUDAdd::showSuccess(QStringLiteral("收藏成功")); }, QAccessible::Notification,
+         QStringLiteral("收藏成功"), QString()},
+    };
+    for (const auto& c : cases) {
+        Heard::events.clear();
+        c.show();
+        TestDriver::processEvents();
+        EXPECT_TRUE(Heard::events.contains(Heard::line("alert", c.role, c.name, c.description)))
+            << c.what << ": " << Heard::events.join(QStringLiteral(" | ")).toStdString();
+        QAccessibleInterface* shown = findShown(window, c.role, c.name);
+        ASSERT_TRUE(shown) << c.what;
+        EXPECT_EQ(shown->text(QAccessible::Description), c.description) << c.what;
+    }
+}
+
+// A screen that opens says its title: it names the window (a name change a
+// screen reader reports) and the screen's view, which holds the focus.
+TEST_F(AccessibilityTest, AScreenThatOpensSaysItsTitle)
+{
+    Heard heard;
+    auto* home = new ViewController;
+    home->setTitle(QStringLiteral("我"));
+    showScreen(home);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(window)->text(QAccessible::Name), QStringLiteral("我"));
+
+    Heard::events.clear();
+    auto* info = new ViewController;
+    info->setTitle(QStringLiteral("个人信息"));
+    home->navigationController()->pushViewController(info, false);
+    TestDriver::processEvents();
+    EXPECT_TRUE(Heard::events.contains(Heard::window(QStringLiteral("个人信息"))))
+        << Heard::events.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(info->view())->text(QAccessible::Name), QStringLiteral("个人信息"));
+
+    Heard::events.clear();
+    ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Escape, Qt::NoModifier, window));
+    TestDriver::processEvents();
+    EXPECT_TRUE(Heard::events.contains(Heard::window(QStringLiteral("我"))))
+        << Heard::events.join(QStringLiteral(" | ")).toStdString();
+}
+
+// The application lists the windows a student sees; a hidden window of the
+// program's own (the web engine draws in one it calls "Offscreen") is not
+// among them.
+TEST_F(AccessibilityTest, HiddenWindowsAreNotInTheTree)
+{
+    showScreen(new ViewController);
+    QWidget offscreen;
+    offscreen.setWindowTitle(QStringLiteral("Offscreen"));
+    offscreen.winId();
+    ASSERT_FALSE(offscreen.isVisible());
+    QAccessibleInterface* app = QAccessible::queryAccessibleInterface(qApp);
+    ASSERT_TRUE(app);
+    QStringList windows;
+    for (int i = 0; i < app->childCount(); ++i)
+        if (QAccessibleInterface* child = app->child(i))
+            windows << child->text(QAccessible::Name);
+    EXPECT_FALSE(windows.contains(QStringLiteral("Offscreen"))) << windows.join(QStringLiteral(", ")).toStdString();
+    const QAccessibleInterface* ours = QAccessible::queryAccessibleInterface(window);
+    EXPECT_GE(app->indexOfChild(ours), 0);
+    EXPECT_EQ(app->indexOfChild(QAccessible::queryAccessibleInterface(&offscreen)), -1);
 }

@@ -6,6 +6,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QPainter>
+#include <functional>
 
 using namespace platform;
 
@@ -71,4 +72,58 @@ TEST(ButtonDrawing, ADisabledImageButtonLooksDisabled)
     button->setBackgroundImage(Image(grey), Button::Disabled);
     const QImage own = drawn(button);
     EXPECT_EQ(own.pixelColor(middle * own.devicePixelRatio()), QColor(128, 128, 128));
+}
+
+namespace {
+
+// The ring's blue along the button's left edge, over a white button.
+bool showsRing(Button* button)
+{
+    const QImage shot = drawn(button);
+    const QColor edge = shot.pixelColor(QPoint(1, button->height() / 2) * shot.devicePixelRatio());
+    return edge.blue() > 200 && edge.red() < 150;
+}
+
+}
+
+// As a browser's :focus-visible: a control focused by a click or a double
+// click shows no ring; once a key is pressed the rings come back, and the
+// next click takes them away again.
+TEST(ButtonDrawing, TheFocusRingShowsOnlyAfterTheKeyboardWasUsed)
+{
+    Window window;
+    window.makeKeyAndVisible();
+    window.setBackgroundColor(Qt::white);
+    auto* star = new Button(Button::Custom, &window);
+    auto* back = new Button(Button::Custom, &window);
+    for (Button* b : {star, back}) {
+        b->setBackgroundColor(Qt::white);
+        b->setTitle(b == star ? QStringLiteral("收藏") : QStringLiteral("返回"));
+        b->setTitleColor(Qt::black);
+        b->setFocusPolicy(Qt::StrongFocus);
+        b->show();
+    }
+    star->setFrame(QRectF(20, 100, 120, 44));
+    back->setFrame(QRectF(20, 200, 120, 44));
+    TestDriver::processEvents();
+
+    const struct {
+        const char* input;
+        std::function<void()> act;
+        Button* focused;
+        bool ring;
+    } steps[] = {
+        {"a click", [&] { TestDriver::tap(star); }, star, false},
+        {"Tab", [&] { TestDriver::pressKey(Qt::Key_Tab, Qt::NoModifier, &window); }, back, true},
+        {"a double click", [&] { TestDriver::doubleClick(star); }, star, false},
+        {"Shift alone", [&] { TestDriver::pressKey(Qt::Key_Shift, Qt::ShiftModifier, &window); }, star, false},
+        {"a letter", [&] { TestDriver::pressKey(Qt::Key_X, Qt::NoModifier, &window); }, star, true},
+        {"a click again", [&] { TestDriver::tap(back); }, back, false},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        TestDriver::processEvents();
+        ASSERT_TRUE(step.focused->hasFocus()) << step.input;
+        EXPECT_EQ(showsRing(step.focused), step.ring) << step.input;
+    }
 }

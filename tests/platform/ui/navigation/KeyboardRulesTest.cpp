@@ -5,6 +5,8 @@
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/controls/TextField.h"
 #include "platform/ui/kernel/Animation.h"
+#include "platform/ui/kernel/FocusChain.h"
+#include "platform/ui/kernel/View.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/navigation/BarButtonItem.h"
 #include "platform/ui/navigation/NavigationController.h"
@@ -12,6 +14,7 @@
 #include "platform/ui/overlays/ActionSheet.h"
 #include "platform/ui/overlays/ActionSheetPicker.h"
 #include "platform/ui/overlays/AlertView.h"
+#include "platform/ui/overlays/EditMenu.h"
 #include "platform/ui/overlays/PopupPresenter.h"
 #include "platform/ui/scrolling/TableView.h"
 #include "platform/ui/testing/TestDriver.h"
@@ -139,7 +142,8 @@ TEST_F(KeyboardRules, TheDesktopKeysDoWhatTheirRuleSays)
          [&] { for (int i = 0; i < 3; ++i) key(Qt::Key_Tab); key(Qt::Key_Down); key(Qt::Key_Down); key(Qt::Key_Return); },
          logged, "row 2"},
         {"Page Down and End scroll a list, Home goes back",
-         [&] {},
+         // The keys on a button, off the field the screen starts in.
+         [&] { key(Qt::Key_Tab); key(Qt::Key_Tab); },
          [&] { key(Qt::Key_PageDown); log << QString::number(form->list->contentOffset().y() > 0);
                key(Qt::Key_End); log << QString::number(form->list->contentOffset().y() == form->list->maximumContentOffset().y());
                key(Qt::Key_Home); log << QString::number(form->list->contentOffset().y()); },
@@ -188,6 +192,13 @@ TEST_F(KeyboardRules, TheDesktopKeysDoWhatTheirRuleSays)
         {"an action sheet: Esc cancels",
          [&] { ActionSheet::showWithTitle("", "取消", "", {"拍照", "从相册获取"}, [&](ActionSheet*, int i) { chosen = i; }); },
          [&] { key(Qt::Key_Escape); }, choice, "2"},
+        {"Esc closes a sheet a pushed screen put into its own view, and stays on the screen",
+         [&] {
+             ViewController* next = pushed();
+             (new ActionSheet("政治面貌", "取消", "", {"群众", "共青团员"}, [&](ActionSheet*, int i) { chosen = i; },
+                              next->view()))->show();
+         },
+         [&] { key(Qt::Key_Escape); }, [&] { return depth() + QLatin1Char('/') + choice(); }, "2/2"},
     };
     bool first = true;
     for (const Case& c : cases) {
@@ -236,10 +247,52 @@ TEST_F(KeyboardRules, WhatIsInFrontKeepsTheKeyboard)
     struct Case {
         const char* what;
         std::function<QWidget*()> show;
+        // Shown by a held press or laid over by the screen, it leaves the
+        // focus where it was until Tab.
+        bool takesKeysAtOnce = true;
     };
+    QStringList codes;
+    for (int i = 0; i < 40; ++i)
+        codes << QStringLiteral("代码%1").arg(i);
     const Case cases[] = {
         {"an alert",
          [] { return AlertView::showWithTitle("提示", "确定退出?", "取消", {"退出"}, {}); }},
+        {"an action sheet in the screen's own view",
+         [this] {
+             auto* sheet = new ActionSheet("政治面貌", "取消", "", {"群众", "共青团员", "中共党员"}, {}, form->view());
+             sheet->show();
+             return sheet;
+         }},
+        {"a long list of codes in the screen's own view",
+         [this, &codes] {
+             auto* sheet = new ActionSheet("银行类型", "取消", "", codes, {}, form->view());
+             sheet->show();
+             return sheet;
+         }},
+        {"the edit menu shown by a held press",
+         [this] {
+             EditMenu* menu = EditMenu::sharedMenu();
+             menu->setMenuItems({{QStringLiteral("收藏"), [this] { log << QStringLiteral("collect"); }}});
+             menu->setTargetRect(QRectF(0, 0, 375, 44), form->list);
+             menu->setMenuVisible(true);
+             return menu->menuView();
+         },
+         false},
+        {"a list laid over the screen",
+         [this] {
+             auto* over = new View(nav->view());
+             over->setGeometry(nav->view()->rect());
+             FocusChain::setKeepsKeyboard(over);
+             auto* weeks = new TableView(TableViewStyle::Plain, over);
+             weeks->setDataSource(form);
+             weeks->setFrame(QRectF(80, 80, 200, 250));
+             auto* close = new Button(Button::Custom, over);
+             close->setTitle(QStringLiteral("关闭"));
+             close->setFrame(QRectF(0, 400, 375, 100));
+             over->show();
+             return over;
+         },
+         false},
         {"an action sheet",
          [] { return ActionSheet::showWithTitle("", "取消", "", {"拍照", "从相册获取"}, {}); }},
         {"a picker",
@@ -278,7 +331,8 @@ TEST_F(KeyboardRules, WhatIsInFrontKeepsTheKeyboard)
             QWidget* focus = QApplication::focusWidget();
             return focus && (focus == front || front->isAncestorOf(focus));
         };
-        EXPECT_TRUE(inFront()) << c.what << ": it takes the keyboard when it comes";
+        if (c.takesKeysAtOnce)
+            EXPECT_TRUE(inFront()) << c.what << ": it takes the keyboard when it comes";
         for (Qt::KeyboardModifiers m : {Qt::NoModifier, Qt::ShiftModifier}) {
             for (int i = 0; i < 6; ++i) {
                 key(Qt::Key_Tab, m);
@@ -291,4 +345,79 @@ TEST_F(KeyboardRules, WhatIsInFrontKeepsTheKeyboard)
         TestDriver::processEvents();
         EXPECT_FALSE(log.contains(QStringLiteral("other"))) << c.what;
     }
+}
+
+// What was in front gives the keys back to the control they were on when it
+// came: closing the reminder picker leaves them on the row that opened it.
+TEST_F(KeyboardRules, AClosedOverlayGivesTheKeysBack)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> show;
+        Qt::Key close;
+    };
+    const Case cases[] = {
+        {"an alert closed with Esc", [] { AlertView::showWithTitle("确定退出?", "", "取消", {"退出"}, {}); }, Qt::Key_Escape},
+        {"an alert closed with Return", [] { AlertView::showWithTitle("提示", "未检测到摄像头", "确定", {}, {}); }, Qt::Key_Return},
+        {"a sheet in the screen's view, an item chosen",
+         [this] { (new ActionSheet("政治面貌", "取消", "", {"群众", "共青团员"}, {}, form->view()))->show(); },
+         Qt::Key_Return},
+        {"a picker",
+         [] {
+             auto* picker = new ActionSheetPicker(QStringLiteral("提醒时间"));
+             picker->setColumns({{"前一天", "当天"}, {"01 时", "02 时"}});
+             picker->show();
+         },
+         Qt::Key_Escape},
+        {"a pop-up", [] { PopupPresenter::present(new QWidget, PopupPresenter::StyleAlert, false); }, Qt::Key_Escape},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        if (!first) {
+            TearDown();
+            log.clear();
+            SetUp();
+        }
+        first = false;
+        TestDriver::type(form->field, QStringLiteral("x"));
+        key(Qt::Key_Tab);
+        key(Qt::Key_Tab);
+        ASSERT_TRUE(form->other->hasFocus()) << c.what;
+        c.show();
+        TestDriver::processEvents();
+        ASSERT_FALSE(form->other->hasFocus()) << c.what;
+        key(c.close);
+        TestDriver::processEvents();
+        EXPECT_TRUE(form->other->hasFocus()) << c.what << ": "
+                                             << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                                                             : "nothing");
+        EXPECT_FALSE(log.contains(QStringLiteral("other"))) << c.what;
+    }
+}
+
+// A screen that comes takes the keys where they are nowhere else: a new root
+// at its first control, a pushed list on a row in view, so that the arrows
+// and Return work at once; Esc brings them back to where they were.
+TEST_F(KeyboardRules, AScreenThatComesTakesTheKeys)
+{
+    EXPECT_EQ(QApplication::focusWidget(), form->field) << "a new root starts at its first control";
+
+    QStringList listLog;
+    auto* list = new FormScreen(&listLog);
+    form->other->addTarget([this, list] { nav->pushViewController(list, false); });
+    TestDriver::type(form->field, QStringLiteral("x"));
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    key(Qt::Key_Space);
+    TestDriver::processEvents();
+    ASSERT_EQ(nav->topViewController(), list);
+    // The pushed screen's field comes first, but its list takes the keys.
+    EXPECT_EQ(QApplication::focusWidget(), list->list);
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    EXPECT_EQ(listLog, QStringList{QStringLiteral("row 1")});
+    key(Qt::Key_Escape);
+    TestDriver::processEvents();
+    EXPECT_EQ(nav->viewControllers().size(), 1);
+    EXPECT_TRUE(form->other->hasFocus());
 }
