@@ -206,6 +206,15 @@ bool KXMessageTableViewCell::accessibilityActivate()
     return true;
 }
 
+QList<platform::TableViewCell::AccessibilityAction> KXMessageTableViewCell::accessibilityCustomActions() const
+{
+    QPointer<KXMessageTableViewCell> self(const_cast<KXMessageTableViewCell*>(this));
+    return {{QStringLiteral("收藏"), [self] {
+                 if (self)
+                     self->favourite();
+             }}};
+}
+
 std::function<void()> KXMessageTableViewCell::tapActionFor(const QWidget* hit)
 {
     if (!hit || !m_card->isVisible() || !(hit == m_card || m_card->isAncestorOf(hit)))

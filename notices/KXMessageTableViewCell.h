@@ -56,6 +56,7 @@ public:
     void prepareForReuse() override;
     void layoutSubviews() override;
     bool accessibilityActivate() override;
+    QList<AccessibilityAction> accessibilityCustomActions() const override;
     // What a tap that lands on `hit` does: the card's click, or nothing off the card.
     std::function<void()> tapActionFor(const QWidget* hit);
     void setHighlighted(bool highlighted, bool animated = false) override;
