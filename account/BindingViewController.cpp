@@ -79,6 +79,9 @@ void BindingViewController::viewDidLoad()
     m_nameCell->textLabel()->setText(QStringLiteral("账号:"));
     m_passwordCell->textLabel()->setText(QStringLiteral("密码:"));
     m_passwordCell->textField()->setSecureTextEntry(true);
+    // Both fields show the same placeholder: a screen reader needs their titles.
+    m_nameCell->textField()->setAccessibleName(QStringLiteral("账号"));
+    m_passwordCell->textField()->setAccessibleName(QStringLiteral("密码"));
     setFormRows({m_nameCell, m_passwordCell}, {m_nameCell->textField(), m_passwordCell->textField()});
 }
 

@@ -83,7 +83,23 @@ bool NITextFieldFormElementCell::shouldUpdateCellWithObject(const platform::RowO
         break;
     }
     layoutSubviews();
+    updateReading();
     return true;
+}
+
+// A value the student cannot change is read with its title, as the row shows
+// them; an editable one is read by its field.
+void NITextFieldFormElementCell::updateReading()
+{
+    if (m_textField->isUserInteractionEnabled()) {
+        setAccessibleName(QString());
+        return;
+    }
+    auto element = std::dynamic_pointer_cast<NITextFieldFormElement>(this->element());
+    const QString value = element && !element->value().isEmpty() ? element->value() : m_textField->placeholderText();
+    QStringList parts{textLabel()->text().trimmed(), value.trimmed()};
+    parts.removeAll(QString());
+    setAccessibleName(parts.join(QStringLiteral(", ")));
 }
 
 void NITextFieldFormElementCell::textFieldDidChangeValue()
@@ -118,6 +134,7 @@ void NITextFieldFormElementCell::showValue()
         m_textField->setText(shown);
     if (m_showsPart)
         m_textField->setCursorPosition(0);
+    updateReading();
 }
 
 void NITextFieldFormElementCell::prepareForReuse()

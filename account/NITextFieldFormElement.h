@@ -48,6 +48,7 @@ public:
 private:
     void showValue();
     void fitFieldFont();
+    void updateReading();
     platform::TextField* m_textField = nullptr;
     bool m_showsPart = false;
 };

@@ -226,4 +226,14 @@ void ChatListCell::layoutSubviews()
     m_lineView->raise();
 
     setBackgroundColor(m_isTop ? platform::SystemColors::groupTableViewBackgroundColor() : QColor(Qt::white));
+
+    // Read as the row shows itself: the grey of a pinned office and the red
+    // badge say nothing to a screen reader on their own.
+    QStringList reading{m_name, m_isTop ? QStringLiteral("已置顶") : QString(), m_time, m_detailMsg,
+                        m_unreadCount > 0 ? QStringLiteral("%1条未读").arg(m_unreadCount) : QString()};
+    for (QString& part : reading)
+        part = part.trimmed();
+    reading.removeAll(QString());
+    setAccessibleName(reading.join(QStringLiteral(", ")));
+    setAccessibleDescription(m_isTop ? QStringLiteral("已置顶") : QString());
 }

@@ -7,12 +7,12 @@
 #include "platform/ui/controls/ImageLoader.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
-#include "platform/ui/gestures/LongPressGestureRecognizer.h"
 #include "platform/ui/kernel/Font.h"
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/overlays/EditMenu.h"
 
 #include <QKeyEvent>
+#include <QPointer>
 #include <algorithm>
 
 namespace {
@@ -73,14 +73,9 @@ KXMessageTableViewCell::KXMessageTableViewCell(platform::TableViewCellStyle, con
 
     m_card = new platform::Button(platform::Button::Custom, content);
     setCardBackground(m_card);
-    // The card is a button, which takes its own touches: it carries the long
-    // press, leaving the click to the button.
-    auto* press = new platform::LongPressGestureRecognizer([this](platform::GestureRecognizer* r) {
-        if (r->state() == platform::GestureRecognizerState::Began)
-            longPressGestureRecognizerHandle();
-    });
-    press->setMinimumPressDuration(0.4);
-    platform::GestureRecognizer::addToView(m_card, press);
+    // The card leaves the pointer to the table (see eventFilter), as a
+    // bubble does: a drag that starts on it scrolls the conversation, and the
+    // table's row tap and long press open it and show its menu.
     m_card->addTarget([this] {
         platform::EditMenu::sharedMenu()->setMenuVisible(false, true);
         if (m_delegate)
@@ -111,6 +106,19 @@ KXMessageTableViewCell::KXMessageTableViewCell(platform::TableViewCellStyle, con
 // Shift+F10 shows its long-press menu.
 bool KXMessageTableViewCell::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_card) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+            // Unhandled, so it goes on up to the table.
+            event->ignore();
+            return true;
+        default:
+            break;
+        }
+    }
     if (watched == m_card && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
@@ -198,6 +206,39 @@ bool KXMessageTableViewCell::accessibilityActivate()
     return true;
 }
 
+QList<platform::TableViewCell::AccessibilityAction> KXMessageTableViewCell::accessibilityCustomActions() const
+{
+    QPointer<KXMessageTableViewCell> self(const_cast<KXMessageTableViewCell*>(this));
+    return {{QStringLiteral("收藏"), [self] {
+                 if (self)
+                     self->favourite();
+             }}};
+}
+
+std::function<void()> KXMessageTableViewCell::tapActionFor(const QWidget* hit)
+{
+    if (!hit || !m_card->isVisible() || !(hit == m_card || m_card->isAncestorOf(hit)))
+        return {};
+    QPointer<platform::Button> card(m_card);
+    return [card] {
+        if (card && card->isEnabled())
+            card->click();
+    };
+}
+
+// The table holds the pointer: the card shows its pressed look with the row.
+void KXMessageTableViewCell::setHighlighted(bool highlighted, bool animated)
+{
+    TableViewCell::setHighlighted(highlighted, animated);
+    m_card->setDown(highlighted);
+}
+
+void KXMessageTableViewCell::favourite()
+{
+    if (m_delegate)
+        m_delegate->listCellFavoritesTouchedAtIndexPath(this, m_indexPath);
+}
+
 void KXMessageTableViewCell::prepareForReuse()
 {
     TableViewCell::prepareForReuse();
@@ -210,10 +251,7 @@ void KXMessageTableViewCell::prepareForReuse()
 void KXMessageTableViewCell::longPressGestureRecognizerHandle()
 {
     auto* menu = platform::EditMenu::sharedMenu();
-    menu->setMenuItems({{QStringLiteral("收藏"), [this] {
-                             if (m_delegate)
-                                 m_delegate->listCellFavoritesTouchedAtIndexPath(this, m_indexPath);
-                         }}});
+    menu->setMenuItems({{QStringLiteral("收藏"), [this] { favourite(); }}});
     menu->setTargetRect(m_card->frame().translated(contentView()->pos()).adjusted(0, 4, 0, -4), this);
     menu->setMenuVisible(true, true);
 }

@@ -5,6 +5,7 @@
 #include "platform/ui/scrolling/TableViewCell.h"
 
 #include <QFont>
+#include <functional>
 
 namespace platform {
 class Button;
@@ -55,12 +56,17 @@ public:
     void prepareForReuse() override;
     void layoutSubviews() override;
     bool accessibilityActivate() override;
+    QList<AccessibilityAction> accessibilityCustomActions() const override;
+    // What a tap that lands on `hit` does: the card's click, or nothing off the card.
+    std::function<void()> tapActionFor(const QWidget* hit);
+    void setHighlighted(bool highlighted, bool animated = false) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void longPressGestureRecognizerHandle();
+    void favourite();
 
     platform::Button* m_card = nullptr;
     platform::Label* m_timestamp = nullptr;

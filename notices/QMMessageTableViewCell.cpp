@@ -29,6 +29,13 @@ QString halfDayTime(const QDateTime& t)
            QStringLiteral("%1").arg(t.time().minute(), 2, 10, QLatin1Char('0'));
 }
 
+// The long-press menu's items by place: which of them stores the message.
+bool menuItemStores(int index)
+{
+    static const char* const actions[] = {"favorites", "transpond", "favorites", "more"};
+    return index < 4 && QLatin1String(actions[index]) == QLatin1String("favorites");
+}
+
 bool isReceiving(const QMMessage& m)
 {
     return m.bubbleMessageType == QMBubbleMessageTypeReceiving;
@@ -221,6 +228,27 @@ bool QMMessageTableViewCell::accessibilityActivate()
     return true;
 }
 
+// The long-press menu's storing items, for a screen reader on the row.
+QList<platform::TableViewCell::AccessibilityAction> QMMessageTableViewCell::accessibilityCustomActions() const
+{
+    QList<AccessibilityAction> actions;
+    if (m_cantLongTouch || !m_bubble->message())
+        return actions;
+    const QStringList titles = QMConfigurationHelper::appearance().popMenuTitles();
+    QStringList named;
+    for (int i = 0; i < titles.size() && i < 4; ++i) {
+        if (!menuItemStores(i) || titles.at(i).isEmpty() || named.contains(titles.at(i)))
+            continue;
+        named << titles.at(i);
+        QPointer<QMMessageTableViewCell> self(const_cast<QMMessageTableViewCell*>(this));
+        actions.append({titles.at(i), [self] {
+                            if (self)
+                                self->favorites();
+                        }});
+    }
+    return actions;
+}
+
 std::function<void()> QMMessageTableViewCell::tapActionFor(const QWidget* hit)
 {
     if (!hit || !m_tapTarget || !(hit == m_tapTarget || m_tapTarget->isAncestorOf(hit)))
@@ -315,14 +343,11 @@ void QMMessageTableViewCell::longPressGestureRecognizerHandle()
 {
     if (m_cantLongTouch)
         return;
-    static const char* const actions[] = {"favorites", "transpond", "favorites", "more"};
     QList<platform::EditMenuItem> items;
     const QStringList titles = QMConfigurationHelper::appearance().popMenuTitles();
-    for (int i = 0; i < titles.size() && i < 4; ++i) {
-        const bool favourite = QLatin1String(actions[i]) == QLatin1String("favorites");
-        items.append({titles.at(i), favourite ? std::function<void()>([this] { favorites(); })
-                                              : std::function<void()>([] {})});
-    }
+    for (int i = 0; i < titles.size() && i < 4; ++i)
+        items.append({titles.at(i), menuItemStores(i) ? std::function<void()>([this] { favorites(); })
+                                                      : std::function<void()>([] {})});
     auto* menu = platform::EditMenu::sharedMenu();
     menu->setMenuItems(items);
     const QRectF bubble = m_bubble->bubbleFrame().translated(m_bubble->pos()).translated(contentView()->pos());

@@ -57,6 +57,7 @@ public:
     void prepareForReuse() override;
     void layoutSubviews() override;
     bool accessibilityActivate() override;
+    QList<AccessibilityAction> accessibilityCustomActions() const override;
 
     // What a tap on `hit`, a view of this row, does: the bubble's own tap
     // (the table delivers it), or nothing where it is a plain row tap.

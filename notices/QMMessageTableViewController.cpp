@@ -104,13 +104,16 @@ void QMMessageTableViewController::viewDidLoad()
         // been put back under the pointer by a page that came in).
         loadOlderWhereHeaderShows();
     });
-    // A bubble's tap goes to its row; the rest of a press is the table's.
+    // A bubble's or a card's tap goes to its row; the rest of a press is the table's.
     table->rowPartTapAt = [table](const QPointF& global) -> std::function<void()> {
         QWidget* port = table->viewport();
         QWidget* hit = port->childAt(port->mapFromGlobal(global.toPoint()));
-        for (QWidget* w = hit; w && w != port; w = w->parentWidget())
+        for (QWidget* w = hit; w && w != port; w = w->parentWidget()) {
             if (auto* cell = qobject_cast<QMMessageTableViewCell*>(w))
                 return cell->tapActionFor(hit);
+            if (auto* card = qobject_cast<KXMessageTableViewCell*>(w))
+                return card->tapActionFor(hit);
+        }
         return {};
     };
     table->keyOnRow = [table](const platform::IndexPath& row, QKeyEvent* event) {
@@ -850,8 +853,8 @@ void QMMessageTableViewController::insertOldMessages(const MessageList& older, s
                 timer.start();
                 const bool animations = platform::Animation::enabled();
                 platform::Animation::setEnabled(false);
-                if (m_table)
-                    m_table->setEnabled(false);
+                // The rows change in this one step, so no touch can come
+                // between; disabling the table would only push the keys off it.
                 m_messages = std::move(p.list);
                 if (m_table && n > 0) {
                     QList<platform::IndexPath> rows;
@@ -863,10 +866,8 @@ void QMMessageTableViewController::insertOldMessages(const MessageList& older, s
                         m_table->reloadRowsAtIndexPaths({platform::IndexPath(0, n)});
                 }
                 platform::Animation::setEnabled(animations);
-                if (m_table) {
+                if (m_table)
                     m_table->setContentOffset(QPointF(offset.x(), offset.y() + p.heights), false);
-                    m_table->setEnabled(true);
-                }
                 m_lastApplyNs = timer.nsecsElapsed();
                 if (completion)
                     completion();

@@ -23,6 +23,7 @@
 #include "platform/ui/overlays/ProgressHUD.h"
 #include "platform/ui/testing/TestDriver.h"
 
+#include <QAccessible>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -623,4 +624,58 @@ TEST_F(PersonalInfoTest, StandInRefusesASaveWithoutStudentId)
     ASSERT_TRUE(fetched(form));
     EXPECT_EQ(textAt(form, 1, 2), "xiaoming@example.edu");
     EXPECT_EQ(textAt(form, 2, 0), "浙江省杭州市西湖区");
+}
+
+// A screen reader walking the form hears a fixed value as text with its
+// title, never as an edit field; the values the student may change stay
+// edit fields.
+TEST_F(PersonalInfoTest, FixedValuesAreReadAsTextNotAsFields)
+{
+    PersonalInfoViewController* form = openForm();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(fetched(form));
+    const QList<QAccessibleInterface*> tree = testsupport::accessibleTree(window());
+    auto fieldsNamed = [&](const QString& name) {
+        QList<QAccessibleInterface*> found;
+        for (QAccessibleInterface* i : tree)
+            if (i->text(QAccessible::Name) == name && !i->state().invisible
+                && (i->role() == QAccessible::EditableText || i->state().editable))
+                found << i;
+        return found;
+    };
+    auto rowNamed = [&](const QString& name) -> QAccessibleInterface* {
+        for (QAccessibleInterface* i : tree)
+            if (i->role() == QAccessible::ListItem && i->text(QAccessible::Name) == name)
+                return i;
+        return nullptr;
+    };
+    struct Row {
+        const char* label;
+        const char* value;
+        bool editable;
+    };
+    const Row rows[] = {{"学号", "20260001", false}, {"姓名", "张晓明", false},
+                        {"身份证号", "330106200801011234", false}, {"联系电话", "13800138000", true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.label);
+        const QList<QAccessibleInterface*> fields = fieldsNamed(QString::fromUtf8(r.label));
+        if (!r.editable) {
+            EXPECT_TRUE(fields.isEmpty()) << "announced as an edit field";
+            EXPECT_TRUE(rowNamed(QStringLiteral("%1, %2").arg(QString::fromUtf8(r.label), QString::fromUtf8(r.value))));
+            continue;
+        }
+        ASSERT_EQ(fields.size(), 1);
+        EXPECT_TRUE(fields[0]->state().editable);
+        EXPECT_FALSE(fields[0]->state().readOnly);
+        EXPECT_EQ(fields[0]->text(QAccessible::Value), QString::fromUtf8(r.value));
+        EXPECT_TRUE(fields[0]->editableTextInterface());
+    }
+    // The field itself, should anything reach it, is read-only text.
+    auto* number = fieldAt(form, 0, 0);
+    ASSERT_TRUE(number);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(number);
+    EXPECT_EQ(iface->role(), QAccessible::StaticText);
+    EXPECT_FALSE(iface->state().editable);
+    EXPECT_TRUE(iface->state().readOnly);
+    EXPECT_FALSE(iface->editableTextInterface());
 }

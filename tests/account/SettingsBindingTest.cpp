@@ -11,6 +11,9 @@
 #include "platform/ui/scrolling/TableView.h"
 #include "platform/ui/testing/TestDriver.h"
 
+#include <QAccessible>
+#include <utility>
+
 using platform::TestDriver;
 
 namespace {
@@ -121,6 +124,13 @@ TEST_F(SettingsBindingTest, BindingFromTheList)
     platform::TextField* name = form->nameCell()->textField();
     platform::TextField* password = form->passwordCell()->textField();
     EXPECT_TRUE(password->isSecureTextEntry());
+    // A screen reader tells the two fields apart by their titles, not by the
+    // placeholder they share.
+    for (const auto& [field, title] : {std::pair{name, QStringLiteral("账号")}, std::pair{password, QStringLiteral("密码")}}) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(field);
+        ASSERT_TRUE(iface);
+        EXPECT_EQ(iface->text(QAccessible::Name), title);
+    }
     EXPECT_FALSE(form->subBtn()->isEnabled());
     TestDriver::type(name, " ");
     EXPECT_FALSE(form->subBtn()->isEnabled());

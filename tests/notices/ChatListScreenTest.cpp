@@ -22,6 +22,7 @@
 #include "platform/ui/scrolling/TableView.h"
 #include "platform/ui/testing/TestDriver.h"
 
+#include <QAccessible>
 #include <QDateTime>
 #include <QFile>
 
@@ -360,6 +361,35 @@ TEST_F(ChatListScreen, RowsShowTheFixtureGroups)
     // The pictures arrive from the notice server.
     EXPECT_TRUE(testsupport::waitUntil(
         [&] { return !cellNamed("教务处")->avatarButton()->backgroundImage().isNull(); }));
+}
+
+// A screen reader hears what the grey and the red badge show: a pinned
+// office says so, and its count is read as unread notices, not a bare number.
+TEST_F(ChatListScreen, RowsReadTheirPinAndUnreadCount)
+{
+    ASSERT_TRUE(loginDemoStudent());
+    openListAndWait();
+    struct Row {
+        QString name;
+        bool pinned;
+        QString unread;   // "" none
+    };
+    const Row rows[] = {{"教务处", true, "5条未读"}, {"学生会", false, "120条未读"}, {"系统消息", false, ""}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name.toStdString());
+        ChatListCell* cell = cellNamed(r.name);
+        ASSERT_TRUE(cell);
+        ASSERT_EQ(cell->isTop(), r.pinned) << "the fixture changed";
+        QAccessibleInterface* row = QAccessible::queryAccessibleInterface(cell);
+        ASSERT_TRUE(row);
+        const QStringList parts = row->text(QAccessible::Name).split(QStringLiteral(", "));
+        EXPECT_EQ(parts.value(0), r.name);
+        EXPECT_EQ(parts.contains(QStringLiteral("已置顶")), r.pinned);
+        EXPECT_EQ(row->text(QAccessible::Description), r.pinned ? QStringLiteral("已置顶") : QString());
+        EXPECT_EQ(parts.contains(r.unread), !r.unread.isEmpty());
+        EXPECT_FALSE(parts.contains(cell->unreadLabel()->text())) << "a bare count";
+        EXPECT_TRUE(parts.contains(cell->detailLabel()->text()));
+    }
 }
 
 // The search opens over the tab in its own navigation controller and reads

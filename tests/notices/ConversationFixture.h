@@ -19,6 +19,12 @@ public:
     static inline bool withInputBar = false;
     QStringList sentTexts;
     void didSendText(const QString& text, const QString&, const QDateTime&) override { sentTexts << text; }
+    // The share panel's items chosen, as "title index".
+    QStringList sharedItems;
+    void didSelecteShareMenuItem(const platform::ShareMenuItem& item, int index) override
+    {
+        sharedItems << QStringLiteral("%1 %2").arg(item.title).arg(index);
+    }
     int loadRequests = 0;
     bool startLoadingOnRequest = true;
     QList<platform::IndexPath> favourites;

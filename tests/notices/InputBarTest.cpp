@@ -8,6 +8,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/kernel/Animation.h"
 #include "platform/ui/kernel/Keyboard.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/conversation/ShareMenuView.h"
 #include "platform/ui/testing/TestDriver.h"
 
 using platform::TestDriver;
@@ -137,6 +139,44 @@ TEST_F(InputBar, TheSharePanelHoldsTheBarWhateverTheKeyboardSays)
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(barFrame(screen), QRectF(0, H - 45, 375, 45));
     EXPECT_DOUBLE_EQ(bottomInset(screen), 45);
+}
+
+// The caption under an item's icon is part of the item: a click on it
+// chooses the item as a click on the icon does; a press that leaves the
+// caption before it is let go chooses nothing.
+TEST_F(InputBar, ACaptionChoosesItsItemAsItsIconDoes)
+{
+    TestConversation* screen = open(QSize(375, 667), texts(6, base(), 60));
+    const QList<platform::ShareMenuItem> items{{platform::Image::named(QStringLiteral("sharemore_pic")), "照片"},
+                                               {platform::Image::named(QStringLiteral("sharemore_video")), "拍摄"}};
+    // The items a screen names when its view loads.
+    screen->setShareMenuItems(items);
+    platform::ShareMenuView* panel = screen->shareMenuView();
+    panel->setShareMenuItems(items);
+    panel->reloadData();
+    ASSERT_TRUE(TestDriver::tap(screen->messageInputView()->multiMediaSendButton()));
+    ASSERT_TRUE(panel->isVisible());
+    auto captionOf = [&](const QString& title) -> QWidget* {
+        for (auto* label : panel->findChildren<platform::Label*>())
+            if (label->text() == title)
+                return label;
+        return nullptr;
+    };
+    for (int i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(items[i].title.toStdString());
+        QWidget* caption = captionOf(items[i].title);
+        ASSERT_TRUE(caption && caption->isVisible());
+        screen->sharedItems.clear();
+        ASSERT_TRUE(TestDriver::tap(caption));
+        EXPECT_EQ(screen->sharedItems, QStringList{QStringLiteral("%1 %2").arg(items[i].title).arg(i)});
+
+        screen->sharedItems.clear();
+        const QPoint on = caption->mapTo(m_window.get(), caption->rect().center());
+        TestDriver::mousePress(m_window.get(), on);
+        TestDriver::mouseMove(m_window.get(), on + QPoint(0, 60));
+        TestDriver::mouseRelease(m_window.get(), on + QPoint(0, 60));
+        EXPECT_TRUE(screen->sharedItems.isEmpty()) << "let go away from the caption";
+    }
 }
 
 TEST_F(InputBar, KeepsToTheBottomOfASmallWindow)

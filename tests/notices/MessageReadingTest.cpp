@@ -105,3 +105,34 @@ TEST_F(ConversationTest, EveryRowReadsWhatItShowsAndPressesAsItsTap)
         EXPECT_EQ(screen->events, QStringList{b.pressed});
     }
 }
+
+// What a held press offers on a row ("收藏") is an action of the row itself,
+// beside Press, for the rows whose menu offers it.
+TEST_F(ConversationTest, StoringIsAnActionOfTheRowsThatOfferIt)
+{
+    TestConversation* screen = open(QSize(375, 2400), TestConversation::everyKind(base()));
+    waitForListChanges();
+    const QList<QAccessibleInterface*> rows = shownRows(m_window.get());
+    ASSERT_EQ(rows.size(), 10);
+    const QString store = QStringLiteral("收藏");
+    // 3: withdrawn; 4: the student's own text, which has no menu.
+    const QList<int> offering{0, 1, 2, 5, 6, 7, 8, 9};
+    for (int i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(rows[i]->actionInterface());
+        const QStringList names = rows[i]->actionInterface()->actionNames();
+        EXPECT_TRUE(names.contains(QAccessibleActionInterface::pressAction()));
+        EXPECT_EQ(names.contains(store), offering.contains(i)) << names.join(", ").toStdString();
+        screen->favourites.clear();
+        screen->events.clear();
+        rows[i]->actionInterface()->doAction(store);
+        TestDriver::processEvents();
+        if (offering.contains(i)) {
+            ASSERT_EQ(screen->favourites.size(), 1);
+            EXPECT_EQ(screen->favourites.first().row, i);
+        } else {
+            EXPECT_TRUE(screen->favourites.isEmpty());
+        }
+        EXPECT_TRUE(screen->events.isEmpty()) << "storing opened the row";
+    }
+}

@@ -229,6 +229,42 @@ TEST_F(ConversationTest, APressOnABubbleHoldsAndDragsAsTheRowDoes)
     }
 }
 
+// An article card leaves the pointer to the table as a bubble does: a drag
+// that starts on it scrolls the conversation and opens nothing; a click on it
+// still opens it, and the card shows pressed while it is held.
+TEST_F(ConversationTest, ADragFromAnArticleCardScrollsTheConversation)
+{
+    MessageList rows = TestConversation::everyKind(base());
+    rows += texts(20, base().addSecs(2000), 60);
+    auto* screen = open(QSize(375, 667), rows);
+    auto* table = screen->messageTableView();
+    auto cardAt = [&] {
+        table->scrollToRowAtIndexPath(platform::IndexPath(0, 2), platform::TableViewScrollPosition::Middle, false);
+        TestDriver::processEvents();
+        auto* cell = qobject_cast<KXMessageTableViewCell*>(table->cellForRowAtIndexPath(platform::IndexPath(0, 2)));
+        return cell ? cell->bgBtn() : nullptr;
+    };
+    for (const int dy : {-120, 80}) {
+        SCOPED_TRACE(dy);
+        QWidget* card = cardAt();
+        ASSERT_TRUE(card);
+        screen->events.clear();
+        const QPoint start = card->mapTo(m_window.get(), card->rect().center());
+        const double before = table->contentOffset().y();
+        ASSERT_TRUE(TestDriver::swipe(m_window.get(), start, start + QPoint(0, dy)));
+        EXPECT_NEAR(table->contentOffset().y(), before - dy, 3);
+        EXPECT_EQ(joined(screen->events), "") << "a drag is no tap on the card";
+    }
+    auto* card = static_cast<platform::Button*>(cardAt());
+    screen->events.clear();
+    const QPoint centre = card->mapTo(m_window.get(), card->rect().center());
+    TestDriver::mousePress(m_window.get(), centre);
+    EXPECT_TRUE(card->isDown());
+    TestDriver::mouseRelease(m_window.get(), centre);
+    EXPECT_FALSE(card->isDown());
+    EXPECT_EQ(joined(screen->events), "card 2");
+}
+
 // A menu shown by a held press leaves the keys where they were: Esc then
 // closes the menu and keeps the screen, and a screen that goes (Alt+Left)
 // takes its menu along.
@@ -393,5 +429,36 @@ TEST_F(ConversationTest, RowsByKeys)
         ASSERT_TRUE(TestDriver::pressKey(key));
         EXPECT_EQ(screen->loadRequests, before + 1);
         screen->setLoadingMoreMessage(false);
+    }
+}
+
+// Home or Page Up at the top loads older messages with the keys still on the
+// row the student was on: its message keeps the ring, and the arrows go on
+// from it into the older rows.
+TEST_F(ConversationTest, OlderMessagesByKeyKeepTheKeysOnTheRow)
+{
+    auto* screen = open(QSize(375, 667), texts(12, base(), 60));
+    auto* table = screen->messageTableView();
+    for (int i = 0; i < 20 && !table->hasFocus(); ++i)
+        TestDriver::pressKey(Qt::Key_Tab);
+    ASSERT_TRUE(table->hasFocus());
+    for (const Qt::Key key : {Qt::Key_Home, Qt::Key_PageUp}) {
+        SCOPED_TRACE(key);
+        for (int i = 0; i < 40 && table->keyboardRow().row > 0; ++i)
+            TestDriver::pressKey(Qt::Key_Up);
+        ASSERT_EQ(table->keyboardRow().row, 0);
+        const ConversationRecordPtr onRow = screen->messages().first();
+        const int asked = screen->loadRequests;
+        ASSERT_TRUE(TestDriver::pressKey(key));
+        ASSERT_EQ(screen->loadRequests, asked + 1);
+        // The older page, as the screen's reply brings it.
+        screen->insertOldMessages(texts(5, onRow->timestamp().addSecs(-3000), 60),
+                                  [screen] { screen->setLoadingMoreMessage(false); });
+        waitForListChanges();
+        EXPECT_TRUE(table->hasFocus()) << "the keys left the conversation";
+        EXPECT_EQ(table->keyboardRow().row, 5);
+        EXPECT_TRUE(screen->messages().value(table->keyboardRow().row) == onRow) << "the ring moved to another message";
+        ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Up));
+        EXPECT_EQ(table->keyboardRow().row, 4) << "the arrows stopped";
     }
 }

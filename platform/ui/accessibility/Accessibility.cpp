@@ -467,14 +467,29 @@ public:
     QString readable() const override { return text(QAccessible::Name); }
     QRect area() const override { return rect(); }
 
-    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+    QStringList actionNames() const override
+    {
+        QStringList names{pressAction()};
+        if (auto* row = qobject_cast<TableViewCell*>(widget()))
+            for (const TableViewCell::AccessibilityAction& a : row->accessibilityCustomActions())
+                names << a.name;
+        return names + QAccessibleWidget::actionNames();
+    }
     void doAction(const QString& name) override
     {
+        auto* row = qobject_cast<TableViewCell*>(widget());
+        if (row && name != pressAction()) {
+            for (const TableViewCell::AccessibilityAction& a : row->accessibilityCustomActions())
+                if (a.name == name && a.perform) {
+                    a.perform();
+                    return;
+                }
+        }
         if (name != pressAction()) {
             QAccessibleWidget::doAction(name);
             return;
         }
-        if (auto* row = qobject_cast<TableViewCell*>(widget())) {
+        if (row) {
             if (row->accessibilityActivate())
                 return;
             TableView* table = listOf<TableView>(row);
@@ -626,11 +641,14 @@ public:
             return QAccessibleWidget::text(t);
         }
     }
+    // A field the student cannot click into or type in (a record's fixed
+    // values) is text to read, not an edit field.
+    QAccessible::Role role() const override { return editable() ? QAccessible::EditableText : QAccessible::StaticText; }
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
-        s.editable = !field()->isReadOnly();
-        s.readOnly = field()->isReadOnly();
+        s.editable = editable();
+        s.readOnly = !editable();
         s.passwordEdit = field()->echoMode() != QLineEdit::Normal;
         s.selectableText = true;
         return s;
@@ -657,11 +675,11 @@ public:
     void scrollToSubstring(int, int) override {}
 
 protected:
-    bool editable() const override { return true; }
+    bool editable() const override { return !field()->isReadOnly() && field()->isUserInteractionEnabled(); }
     void edit(int start, int end, const QString& text) override
     {
         QLineEdit* f = field();
-        if (f->isReadOnly() || !f->isEnabled())
+        if (!editable() || !f->isEnabled())
             return;
         const int size = int(f->text().size());
         start = qBound(0, start, size);

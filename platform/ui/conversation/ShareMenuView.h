@@ -3,12 +3,16 @@
 #include "platform/ui/kernel/Image.h"
 #include "platform/ui/kernel/View.h"
 
+#include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 // The conversation kit's share panel: a grid of items (picture and title),
 // four to a row; a chosen item is reported with its index.
 namespace platform {
+
+class Button;
 
 struct ShareMenuItem {
     Image normalIconImage;
@@ -32,10 +36,20 @@ public:
     // Builds the item buttons anew from the items.
     void reloadData();
 
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
 private:
+    Button* buttonOfCaptionAt(const QPoint& pos) const;
+
     ShareMenuViewDelegate* m_delegate = nullptr;
     QList<ShareMenuItem> m_items;
     QList<QWidget*> m_buttons;
+    // Each caption and the icon button it names.
+    QHash<QWidget*, QPointer<Button>> m_captionButtons;
+    QPointer<Button> m_pressedCaptionButton;
 };
 
 // The kit's emoticon panel: the groups its data source gives, one page each.

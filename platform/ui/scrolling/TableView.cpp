@@ -363,6 +363,9 @@ void TableView::remapLiveCells(const std::function<IndexPath(const IndexPath&)>&
     m_live.swap(next);
     if (m_selected.isValid())
         m_selected = map(m_selected);
+    // The keys stay on the row they were on, wherever it moved.
+    if (m_keyRow.isValid())
+        m_keyRow = map(m_keyRow);
 }
 
 void TableView::insertRowsAtIndexPaths(const QList<IndexPath>& indexPaths, TableViewRowAnimation)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 // One row of a table. Standard parts (image, text, detail) are made on first
 // use and laid out by the cell style (a hidden or deleted part is left
@@ -61,6 +63,13 @@ public:
     // own rather than through its table's selection (a message row opens its
     // message); false leaves it to the table, as a tap.
     virtual bool accessibilityActivate() { return false; }
+    // Further named actions the row offers besides Press (what its long-press
+    // menu holds), so that a screen reader reaches them without the menu.
+    struct AccessibilityAction {
+        QString name;
+        std::function<void()> perform;
+    };
+    virtual QList<AccessibilityAction> accessibilityCustomActions() const { return {}; }
 
     virtual void prepareForReuse();
     virtual void layoutSubviews();
