@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/LocaleInfo.h"
+#include "platform/foundation/Values.h"
 
 namespace {
 
@@ -35,8 +36,18 @@ qint64 floorDiv(qint64 a, qint64 b)
 
 QString NoticeTimeText::textForNoticeTime(qint64 value)
 {
+    return textForDate(dateForNoticeTime(value));
+}
+
+QDateTime NoticeTimeText::dateForNoticeTime(qint64 value)
+{
+    const QTimeZone zone = platform::Clock::timeZone();
+    // Whole seconds, as the server counts; checked before scaling so that
+    // no huge value overflows on the way.
     const qint64 seconds = value > kMillisecondsAbove ? value / 1000 : value;
-    return textForDate(QDateTime::fromSecsSinceEpoch(seconds, platform::Clock::timeZone()));
+    if (seconds < 0 || !platform::dateFromMilliseconds(seconds * 1000))
+        return QDateTime::fromSecsSinceEpoch(0, zone);
+    return QDateTime::fromSecsSinceEpoch(seconds, zone);
 }
 
 qint64 NoticeTimeText::hoursFromStartOfToday(const QDateTime& date)

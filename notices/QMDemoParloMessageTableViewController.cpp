@@ -10,9 +10,9 @@
 #include "core/ZiZavidadureAppConfigManager.h"
 #include "notices/KXMessage.h"
 #include "notices/NoticeTexts.h"
+#include "notices/NoticeTimeText.h"
 #include "notices/QMDemoParloMessageTableViewControllerDelegate.h"
 #include "notices/QMMessage.h"
-#include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Timer.h"
 #include "platform/foundation/Values.h"
@@ -325,10 +325,7 @@ void QMDemoParloMessageTableViewController::networkDidReceiveMessage(const QVari
 
 QDateTime QMDemoParloMessageTableViewController::noticeTime(const QVariant& createtime)
 {
-    qint64 value = integerValue(createtime);
-    if (value > qint64(1.4e11))
-        value /= 1000;
-    return QDateTime::fromSecsSinceEpoch(value, platform::Clock::timeZone());
+    return NoticeTimeText::dateForNoticeTime(integerValue(createtime));
 }
 
 MessageList QMDemoParloMessageTableViewController::dataEntry2MessageEntry(const QVariantList& list)
