@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -73,6 +74,9 @@ QString saveFailureScreenshot(const QString& name);
 // What a screen reader walks: the window's accessible interface and every
 // one below it, hidden ones included.
 QList<QAccessibleInterface*> accessibleTree(QWidget* window);
+// What a screen reader reads aloud there: the name of every shown
+// interface, and its value where it has one ("name: value").
+QStringList readAloud(QWidget* window);
 
 // Turns accessibility on as the platform does when a screen reader is
 // running (the AT-SPI bridge on Linux): Qt then sends its events to the
