@@ -28,8 +28,11 @@ BWCycleScrollView::BWCycleScrollView(const QRectF& frame, QWidget* parent) : Vie
     connect(m_scrollView, &ScrollView::didScroll, this, [this] { scrollViewDidScroll(); });
     connect(m_scrollView, &ScrollView::didEndDecelerating, this, [this] { recentre(); });
     // One tap recogniser beside the scroll view's pan serves all three pages:
-    // a recogniser on a page would keep the press from the pan.
-    m_scrollView->addGestureRecognizer(new TapGestureRecognizer([this](GestureRecognizer*) { handleTap(); }));
+    // a recogniser on a page would keep the press from the pan. While the
+    // pages slide, the picture under the pointer is the one tapped.
+    m_scrollView->addGestureRecognizer(new TapGestureRecognizer([this](GestureRecognizer* tap) {
+        handleTap(pageAt(tap->locationInView(m_scrollView->contentView())));
+    }));
 
     m_pageControl = new PageControl(this);
     m_pageControl->setGeometry(QRectF((width - 100) / 2, height - 20, 100, 20).toRect());
@@ -39,6 +42,10 @@ BWCycleScrollView::BWCycleScrollView(const QRectF& frame, QWidget* parent) : Vie
     m_focusRing = new FocusRing(this);   // over the pages while the banner has the keyboard
     m_focusRing->setGeometry(rect());
     m_curPage = 0;
+    // A screen reader may read the banner before its pictures arrive: it is
+    // the one pressable picture from the start, so its interface never has
+    // to change kind under the reader.
+    Accessibility::makePressable(this, pictureName(), [this] { handleTap(m_curPage); });
 }
 
 void BWCycleScrollView::setDataource(BWCycleScrollViewDatasource* datasource)
@@ -93,18 +100,31 @@ void BWCycleScrollView::loadData()
     offerCurrentPage();
 }
 
+QString BWCycleScrollView::pictureName() const
+{
+    const QString own = m_curViews.value(1) ? m_curViews.value(1)->accessibleName().trimmed() : QString();
+    return own.isEmpty() ? QStringLiteral("横幅 %1").arg(m_curPage + 1) : own;
+}
+
 void BWCycleScrollView::offerCurrentPage()
 {
     // The banner itself takes the keyboard, so that it keeps it (and a covered
     // screen gets it back) while the page views come and go; it reads as the
     // picture on show.
-    const QString own = m_curViews.value(1) ? m_curViews.value(1)->accessibleName().trimmed() : QString();
-    const QString name = own.isEmpty() ? QStringLiteral("横幅 %1").arg(m_curPage + 1) : own;
-    if (focusPolicy() == Qt::NoFocus) {
-        Accessibility::makePressable(this, name, [this] { handleTap(); });
+    if (focusPolicy() == Qt::NoFocus)
         setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(pictureName());
+}
+
+int BWCycleScrollView::pageAt(const QPointF& contentPoint) const
+{
+    // The three views stand for the previous, current and next page.
+    for (int i = 0; i < m_curViews.size(); ++i) {
+        const QWidget* view = m_curViews.at(i);
+        if (view && view->geometry().contains(contentPoint.toPoint()))
+            return i == 0 ? validPageValue(m_curPage - 1) : i == 1 ? m_curPage : validPageValue(m_curPage + 1);
     }
-    setAccessibleName(name);
+    return m_curPage;
 }
 
 int BWCycleScrollView::validPageValue(int value) const
@@ -145,10 +165,10 @@ void BWCycleScrollView::goNextPage()
     m_scrollView->setContentOffset(QPointF(float(offset.x()) + width(), offset.y()), true);
 }
 
-void BWCycleScrollView::handleTap()
+void BWCycleScrollView::handleTap(int page)
 {
     if (m_delegate && m_totalPages > 0)
-        m_delegate->didClickPageAtIndex(this, m_curPage);
+        m_delegate->didClickPageAtIndex(this, page);
 }
 
 void BWCycleScrollView::resizeEvent(QResizeEvent* event)
@@ -185,7 +205,7 @@ void BWCycleScrollView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        handleTap();
+        handleTap(m_curPage);
         return;
     // The arrows turn the pages as a swipe does.
     case Qt::Key_Left:

@@ -63,7 +63,9 @@ private:
     void loadData();
     void scrollViewDidScroll();
     void recentre();
-    void handleTap();
+    void handleTap(int page);
+    int pageAt(const QPointF& contentPoint) const;
+    QString pictureName() const;
     void offerCurrentPage();
 
     platform::ScrollView* m_scrollView = nullptr;

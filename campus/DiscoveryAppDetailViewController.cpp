@@ -60,6 +60,7 @@ AppHeaderView* DiscoveryAppDetailViewController::appHeaderView()
                                                QUrl(availableStringValue(m_appInfo.value(discovery::kAppIcon))),
                                                Image::named(discovery::kPlaceholderImage));
         header->statusIcon()->setImageNamed(stateImageName());
+        header->statusIcon()->setAccessibleName(stateText());
         m_appHeaderView = header;
     }
     return m_appHeaderView;
@@ -132,6 +133,12 @@ QString DiscoveryAppDetailViewController::stateImageName() const
     return m_forAdd ? QStringLiteral("weitianjia") : QStringLiteral("yitianjia_2");
 }
 
+// The words the state mark's picture shows.
+QString DiscoveryAppDetailViewController::stateText() const
+{
+    return m_forAdd ? QStringLiteral("未添加") : QStringLiteral("已添加");
+}
+
 QString DiscoveryAppDetailViewController::introduction() const
 {
     return availableStringValue(m_appInfo.value(discovery::kIntroduction));
@@ -142,6 +149,7 @@ void DiscoveryAppDetailViewController::refreshSubViewsStatus()
     deleteBtn()->setVisible(!m_forAdd);
     addBtn()->setVisible(m_forAdd);
     appHeaderView()->statusIcon()->setImageNamed(stateImageName());
+    appHeaderView()->statusIcon()->setAccessibleName(stateText());
     tableView()->reloadData();
 }
 
@@ -228,6 +236,8 @@ TableViewCell* DiscoveryAppDetailViewController::cellForRowAtIndexPath(TableView
         cell->setAccessoryType(TableViewCellAccessory::None);
         cell->textLabel()->setText(QStringLiteral("服务介绍"));
         cell->setText(introduction());
+        // The introduction is drawn text, which the row's labels do not carry.
+        cell->setAccessibleName(QStringLiteral("服务介绍, %1").arg(introduction()));
         return cell;
     }
     TableViewCell* cell = tableView->dequeueReusableCell(kEnterCell);

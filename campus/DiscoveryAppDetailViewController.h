@@ -56,6 +56,7 @@ private:
     void tellDelegate();
     QString introduction() const;
     QString stateImageName() const;
+    QString stateText() const;
 
     QVariantMap m_appInfo;
     bool m_forAdd = false;

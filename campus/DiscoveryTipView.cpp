@@ -64,9 +64,15 @@ void DiscoveryTipView::setupView()
     const double pageWidth = pager->frame().width();
     pager->setContentSize(QSizeF(pageWidth * m_imageArray.size(), 0));
 
+    // What each picture says, for a screen reader.
+    const QStringList said = {QStringLiteral("发现服务：学校的网上服务都在这里"),
+                              QStringLiteral("点右上角的 +：打开服务目录，挑选需要的服务"),
+                              QStringLiteral("添加与停用：在服务详情里添加，不用时停用"),
+                              QStringLiteral("我的服务：添加的服务显示在发现页，点开即用")};
     const double side = width() - 40;
     for (int i = 0; i < m_imageArray.size(); ++i) {
         auto* picture = new ImageView(Image::named(m_imageArray[i]), pager->contentView());
+        picture->setAccessibleName(said.value(i));
         picture->setFrame(QRectF(0, 0, side, side * kPictureAspect));
         ViewFrame::setCenter(picture, QPointF(pageWidth / 2 + pageWidth * i, height() / 2.0));
         m_imageViewArray << picture;

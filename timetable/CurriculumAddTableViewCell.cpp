@@ -108,7 +108,11 @@ void CurriculumAddTableViewCell::configureCellWithInfo(const QVariantMap& info)
                                        platform::boolValue(info.value(QStringLiteral("IsEvenWeek")))));
     m_rows[3]->label()->setText(QStringLiteral("周数：%1").arg(weeks));
     setActionBtnForAdd(true);
-    setAccessibleName(name);
+    // The card reads as it shows: the course, then its four lines.
+    QStringList lines{name};
+    for (CurriculumAddTableViewCellRowView* row : std::as_const(m_rows))
+        lines << row->label()->text();
+    setAccessibleName(lines.join(QStringLiteral(", ")));
     // Which course the button adds, for a screen reader.
     actionBtn()->setAccessibleName(QStringLiteral("加入课程"));
     actionBtn()->setAccessibleDescription(name);

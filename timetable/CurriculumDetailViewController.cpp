@@ -161,6 +161,8 @@ platform::TableViewCell* CurriculumDetailViewController::cellForRowAtIndexPath(p
         cell->textLabel()->setText(QStringLiteral("课程名称"));
         cell->setText(courseName());
         cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
+        // The name is drawn text, which the row's labels do not carry.
+        cell->setAccessibleName(QStringLiteral("课程名称, %1").arg(courseName()));
         return cell;
     }
     platform::TableViewCell* cell = tableView->dequeueReusableCell(kRowIdentifier);
@@ -200,7 +202,9 @@ platform::TableViewCell* CurriculumDetailViewController::cellForRowAtIndexPath(p
     }
     cell->textLabel()->setText(title);
     cell->detailTextLabel()->setText(value);
-    cell->setAccessibleName(title);
+    // Read as its labels, the title and then the value (which the remark's
+    // editor changes in place).
+    cell->setAccessibleName(QString());
     return cell;
 }
 

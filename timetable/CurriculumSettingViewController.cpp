@@ -206,7 +206,8 @@ platform::TableViewCell* CurriculumSettingViewController::cellForRowAtIndexPath(
     cell->textLabel()->setText(QStringLiteral("提醒时间"));
     cell->textLabel()->setTextColor(Qt::black);
     cell->detailTextLabel()->setText(userPickedTimeString());
-    cell->setAccessibleName(QStringLiteral("提醒时间"));
+    // Read as its labels: the title and the time picked, kept as it changes.
+    cell->setAccessibleName(QString());
     return cell;
 }
 

@@ -556,7 +556,8 @@ void CurriculumViewController::addCurriculumItemButtonWithCurriculumItemDataInfo
     CurriculumItemButton* button = item.button;
     button->setDataInfo(dataInfo);
     button->setTitle(title);
-    button->setAccessibleName(title);
+    // Heard without the grid around it: the day and sections go with it.
+    button->setAccessibleName(QStringLiteral("%1, %2 第%3-%4节").arg(title, intergerdate2StringWeek(d)).arg(b).arg(e));
 
     // Without an "Id" the course takes its colour by its name.
     const QVariant id = dataInfo.value(QStringLiteral("Id"));

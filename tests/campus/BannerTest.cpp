@@ -281,3 +281,57 @@ TEST_F(BannerTest, TheKeyboardComesBackAfterACoveringScreenWhilePagesTurned)
     TestDriver::pressKey(Qt::Key_Space, Qt::NoModifier, m_window.get());
     EXPECT_EQ(m_pages.clicks, QList<int>{1});
 }
+
+// A click lands on the picture under the pointer: while the timer slides the
+// next one in, the part of each picture still on show opens that picture,
+// and once the turn is over the new one.
+TEST_F(BannerTest, AClickWhileThePagesTurnOpensThePictureUnderThePointer)
+{
+    Animation::setEnabled(true);
+    m_banner->reloadDataAdDataRefreshed(QVariantList{"一", "二", "三"});
+    tick();
+    const double width = carousel()->width();
+    // Most of the way through the slide, with a strip of the old picture left.
+    for (int i = 0; i < 30 && carousel()->scrollView()->contentOffset().x() < width * 1.8; ++i)
+        tick(0.01);
+    const double offset = carousel()->scrollView()->contentOffset().x();
+    ASSERT_GT(offset, width * 1.5);
+    ASSERT_LT(offset, width * 2 - 12);
+    ASSERT_EQ(page(), 0);
+    const int strip = int(width * 2 - offset) / 2;   // the middle of what is left of the first
+    const QPoint first = m_banner->view()->mapTo(m_window.get(), QPoint(strip, 50));
+    const QPoint second = m_banner->view()->mapTo(m_window.get(), QPoint(int(width) - 20, 50));
+
+    ASSERT_TRUE(TestDriver::tapAt(m_window.get(), second));
+    ASSERT_TRUE(TestDriver::tapAt(m_window.get(), first));
+    EXPECT_EQ(m_pages.clicks, (QList<int>{1, 0}));
+    // Just after the turn.
+    tick(0.5);
+    ASSERT_EQ(page(), 1);
+    ASSERT_TRUE(TestDriver::tapAt(m_window.get(), first));
+    EXPECT_EQ(m_pages.clicks, (QList<int>{1, 0, 1}));
+}
+
+// A screen reader that reads the tree before the pictures arrive finds the
+// banner a named button already, and the same one presses the picture on
+// show once they are in.
+TEST_F(BannerTest, TheBannerIsANamedButtonBeforeItsPicturesArrive)
+{
+    QAccessibleInterface* early = QAccessible::queryAccessibleInterface(carousel());
+    ASSERT_NE(early, nullptr);
+    const QAccessible::Id id = QAccessible::uniqueId(early);
+    EXPECT_EQ(early->role(), QAccessible::Button);
+    EXPECT_EQ(early->text(QAccessible::Name), "横幅 1");
+    ASSERT_NE(early->actionInterface(), nullptr);
+    EXPECT_TRUE(early->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+
+    m_banner->reloadDataAdDataRefreshed(QVariantList{"一", "二"});
+    TestDriver::processEvents();
+    ASSERT_EQ(QAccessible::accessibleInterface(id), early) << "the reader's interface went away";
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(carousel()), early);
+    EXPECT_EQ(early->text(QAccessible::Name), "横幅 1");
+    early->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(m_pages.clicks, QList<int>{0});
+    tick();
+    EXPECT_EQ(early->text(QAccessible::Name), "横幅 2");
+}

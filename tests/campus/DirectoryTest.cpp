@@ -8,6 +8,7 @@
 #include "platform/ui/scrolling/TableView.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "tests/campus/DiscoveryFixture.h"
+#include "tests/support/TestSupport.h"
 
 using namespace platform;
 
@@ -152,6 +153,30 @@ TEST_F(DirectoryTest, AddingFlipsTheDetailAndEntersTheReturnedAddress)
     EXPECT_EQ(rowNames(m_tab->tableView()), QStringList({"校园地图", "失物招领"}));
 }
 
+// A screen reader reads the detail as it shows: the introduction with its
+// title, and the state mark's words, which follow the state.
+TEST_F(DirectoryTest, AScreenReaderReadsTheIntroductionAndTheStateMark)
+{
+    DiscoveryAddAppViewController* directory = openDirectory();
+    ASSERT_TRUE(directory);
+    DiscoveryAppDetailViewController* detail = openDetail(directory, "心理咨询");
+    ASSERT_TRUE(detail);
+    auto* intro = static_cast<DiscoveryQvTextViewTableViewCell*>(detail->tableView()->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(intro);
+    const QString text = intro->textView()->attributedText().text;
+    ASSERT_FALSE(text.isEmpty());
+    QStringList read = testsupport::readAloud(m_window.get());
+    EXPECT_TRUE(read.contains("服务介绍, " + text)) << read.join(" | ").toStdString();
+    EXPECT_TRUE(read.contains("未添加")) << read.join(" | ").toStdString();
+
+    ASSERT_TRUE(TestDriver::tap(detail->addBtn()));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !detail->forAdd(); }, 8000));
+    TestDriver::processEvents();
+    read = testsupport::readAloud(m_window.get());
+    EXPECT_TRUE(read.contains("已添加")) << read.join(" | ").toStdString();
+    EXPECT_FALSE(read.contains("未添加"));
+}
+
 // Against the stand-in itself: an added service moves to "已添加" in the
 // directory and joins the tab's rows; a stopped one goes back.
 TEST_F(DirectoryTest, TheListsFollowAddAndStop)
@@ -193,6 +218,11 @@ TEST_F(DirectoryTest, StoppingAsksFirst)
     AlertView* alert = shownAlert();
     ASSERT_TRUE(alert);
     EXPECT_TRUE(TestDriver::findByText("您确定要停用该服务？", alert));
+    // The layer's alert, which a screen reader hears with its title and message.
+    EXPECT_EQ(alert->title(), "提示");
+    EXPECT_EQ(alert->message(), "您确定要停用该服务？");
+    const QStringList read = testsupport::readAloud(m_window.get());
+    EXPECT_TRUE(read.contains("提示") && read.contains("您确定要停用该服务？")) << read.join(" | ").toStdString();
     ASSERT_TRUE(TestDriver::tapText("取消", alert));
     TestDriver::processEvents();
     testsupport::processEventsFor(100);

@@ -7,6 +7,7 @@
 #include "platform/ui/scrolling/ScrollView.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "tests/campus/DiscoveryFixture.h"
+#include "tests/support/TestSupport.h"
 
 using namespace platform;
 
@@ -106,4 +107,21 @@ TEST_F(DiscoveryTipTest, OnlyTheLowerStripOfTheLastPageCloses)
     ASSERT_TRUE(TestDriver::tap(strip));
     TestDriver::processEvents();
     EXPECT_FALSE(shownTip());
+}
+
+// A screen reader reads each of the four pages as the picture says it, the
+// page on show and the ones the arrows bring.
+TEST_F(DiscoveryTipTest, AScreenReaderReadsTheFourPages)
+{
+    setGuideSeen(false);
+    openDiscovery();
+    DiscoveryTipView* tip = shownTip();
+    ASSERT_TRUE(tip);
+    const QStringList pages = {"发现服务：学校的网上服务都在这里", "点右上角的 +：打开服务目录，挑选需要的服务",
+                               "添加与停用：在服务详情里添加，不用时停用", "我的服务：添加的服务显示在发现页，点开即用"};
+    for (int page = 0; page < 4; ++page) {
+        turnTo(tip, page);
+        const QStringList read = testsupport::readAloud(m_window.get());
+        EXPECT_TRUE(read.contains(pages[page])) << read.join(" | ").toStdString();
+    }
 }

@@ -1,12 +1,15 @@
 #include "campus/BWCycleScrollView.h"
+#include "campus/KXCustomizeMenuCollectionViewController.h"
 #include "campus/KXSecondScreenCollectionViewController.h"
 #include "core/ZiZavidadureAppConfigManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/navigation/NavigationController.h"
+#include "platform/ui/scrolling/CollectionViewCell.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "tests/campus/HomeFixture.h"
 #include "tests/support/TestSupport.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <functional>
 
@@ -29,6 +32,28 @@ QString keyStop(CollectionView* grid, BWCycleScrollView* banner, const Deck& dec
     const QVariantMap item = deck(grid->keyboardItem());
     return (item.contains("Name") ? item.value("Name") : item.value("name")).toString();
 }
+
+// The focus reports a screen reader hears, as "role name".
+struct FocusReports {
+    static inline QStringList heard;
+    static QString describe(QAccessibleInterface* iface)
+    {
+        return iface ? QStringLiteral("%1 %2").arg(int(iface->role())).arg(iface->text(QAccessible::Name))
+                     : QStringLiteral("none");
+    }
+    static void handler(QAccessibleEvent* event)
+    {
+        if (event->type() == QAccessible::Focus)
+            heard << describe(event->accessibleInterface());
+    }
+    FocusReports()
+    {
+        heard.clear();
+        testsupport::activateScreenReader();
+        QAccessible::installUpdateHandler(&FocusReports::handler);
+    }
+    ~FocusReports() { QAccessible::installUpdateHandler(nullptr); }
+};
 
 }
 
@@ -146,4 +171,65 @@ TEST_F(HomeKeyboardTest, CtrlArrowsMoveAShortcutAndTheOrderIsStored)
     openHome();
     ASSERT_TRUE(waitForDeck());
     EXPECT_EQ(namesIn(2), (QStringList{"成绩查询", "课表查询", "校园卡", "更多"}));
+}
+
+// Where the keys are is heard: the item the keyboard moves to in a grid
+// reports the focus and is the one focused item of the grid, on the home
+// and in 自定义菜单.
+TEST_F(HomeKeyboardTest, AScreenReaderHearsTheItemTheKeysAreOn)
+{
+    FocusReports reports;
+    openHome();
+    ASSERT_TRUE(waitForDeck());
+    auto focusedItems = [](CollectionView* in) {
+        QStringList out;
+        for (CollectionViewCell* cell : in->visibleCells()) {
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(cell);
+            if (iface->state().focused)
+                out << FocusReports::describe(iface);
+        }
+        return out;
+    };
+    auto item = [](const QString& name) { return QStringLiteral("%1 %2").arg(int(QAccessible::ListItem)).arg(name); };
+    const QStringList menus = namesIn(0);
+    ASSERT_GE(menus.size(), 2);
+
+    struct Step {
+        Qt::Key key;
+        QString heard;
+    };
+    const Step home[] = {{Qt::Key_Tab, item(menus[1])}, {Qt::Key_Left, item(menus[0])},
+                         {Qt::Key_Right, item(menus[1])}};
+    ASSERT_TRUE(tabTo(menus[0]));
+    for (const Step& step : home) {
+        FocusReports::heard.clear();
+        key(step.key);
+        TestDriver::processEvents();
+        ASSERT_FALSE(FocusReports::heard.isEmpty()) << step.heard.toStdString();
+        EXPECT_EQ(FocusReports::heard.last(), step.heard);
+        EXPECT_EQ(focusedItems(grid()), QStringList{step.heard});
+    }
+
+    // 自定义菜单 from "更多": the keys go from item to item there too.
+    ASSERT_TRUE(tabTo(QStringLiteral("更多")));
+    key(Qt::Key_Return);
+    TestDriver::processEvents();
+    auto* customise = qobject_cast<KXCustomizeMenuCollectionViewController*>(m_nav->topViewController());
+    ASSERT_TRUE(customise);
+    TestDriver::processEvents();
+    const QVariantList categories = customise->deck();
+    const Deck leaves = [categories](const IndexPath& ip) {
+        return categories.value(ip.section).toMap().value("ChildMenuList").toList().value(ip.row).toMap();
+    };
+    const QString first = leaves(IndexPath(0, 0)).value("Name").toString();
+    const QString next = leaves(IndexPath(0, 1)).value("Name").toString();
+    ASSERT_TRUE(tabTo(first, customise->collectionView(), leaves));
+    FocusReports::heard.clear();
+    key(Qt::Key_Right);
+    TestDriver::processEvents();
+    ASSERT_FALSE(FocusReports::heard.isEmpty());
+    EXPECT_TRUE(FocusReports::heard.last().startsWith(item(next))) << FocusReports::heard.last().toStdString();
+    const QStringList focused = focusedItems(customise->collectionView());
+    ASSERT_EQ(focused.size(), 1);
+    EXPECT_EQ(focused.first(), FocusReports::heard.last());
 }

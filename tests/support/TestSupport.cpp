@@ -275,6 +275,22 @@ QList<QAccessibleInterface*> accessibleTree(QWidget* window)
     return accessibleTree(QAccessible::queryAccessibleInterface(window));
 }
 
+QStringList readAloud(QWidget* window)
+{
+    QStringList out;
+    for (QAccessibleInterface* iface : accessibleTree(window)) {
+        if (iface->state().invisible)
+            continue;
+        const QString name = iface->text(QAccessible::Name).trimmed();
+        const QString value = iface->text(QAccessible::Value).trimmed();
+        if (!value.isEmpty() && value != name)
+            out << (name.isEmpty() ? value : name + QStringLiteral(": ") + value);
+        else if (!name.isEmpty())
+            out << name;
+    }
+    return out;
+}
+
 void activateScreenReader()
 {
     if (QPlatformAccessibility* platform = QGuiApplicationPrivate::platformIntegration()->accessibility())

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -76,6 +77,9 @@ QString saveFailureScreenshot(const QString& name);
 // build's type check would call invalid on every call into them.
 QList<QAccessibleInterface*> accessibleTree(QWidget* window);
 QList<QAccessibleInterface*> accessibleTree(QAccessibleInterface* root);
+// What a screen reader reads aloud there: the name of every shown
+// interface, and its value where it has one ("name: value").
+QStringList readAloud(QWidget* window);
 
 // Turns accessibility on as the platform does when a screen reader is
 // running (the AT-SPI bridge on Linux): Qt then sends its events to the

@@ -15,6 +15,7 @@
 #include "timetable/KXPopoverViewController.h"
 #include "timetable/KXTextViewEditViewController.h"
 
+#include <QAccessible>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -333,6 +334,41 @@ TEST_F(CourseTest, DetailTextsAndNameHeight)
     EXPECT_EQ(CurriculumDetailViewController::isOddOrEvenWeek(true, true), "");
     EXPECT_EQ(CurriculumDetailViewController::isOddOrEvenWeek(false, false), "");
     EXPECT_EQ(CurriculumDetailViewController::isOddOrEvenWeek(false, true), "(双)");
+}
+
+// A screen reader reads what the student reads: a course of the grid with
+// its day and sections, every value of its detail, and every line of an
+// offered course's card.
+TEST_F(CourseTest, AScreenReaderReadsTheCourseItsDetailAndTheCards)
+{
+    testsupport::advanceClock(2.0);
+    CurriculumItemButton* english = courseButton(m_grid, "大学英语@教2-203");
+    ASSERT_TRUE(english);
+    const QVariantMap course = english->dataInfo();
+    const QString where = QStringLiteral("%1 第%2-%3节")
+                              .arg(CurriculumViewController::intergerdate2StringWeek(course.value("DayOfWeek").toInt()))
+                              .arg(course.value("BeginSection").toInt())
+                              .arg(course.value("EndSection").toInt());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(english)->text(QAccessible::Name), "大学英语@教2-203, " + where);
+
+    CurriculumDetailViewController* detail = openDetail("大学英语@教2-203");
+    ASSERT_TRUE(detail);
+    const QStringList read = testsupport::readAloud(window());
+    QStringList rows{"课程名称, 大学英语"};
+    for (int r = 1; r <= 4; ++r)
+        rows << row(detail, 0, r)->textLabel()->text() + ", " + row(detail, 0, r)->detailTextLabel()->text();
+    rows << "备注, 带词典";
+    EXPECT_EQ(rows[3], "节数, " + where.section(' ', 1));
+    for (const QString& line : rows)
+        EXPECT_TRUE(read.contains(line)) << line.toStdString() << " not in " << read.join(" | ").toStdString();
+    nav()->popViewControllerAnimated(false);
+
+    CurriculumAddViewController* add = openAdd(9, 1);
+    ASSERT_TRUE(add);
+    ASSERT_EQ(cards(add).size(), 2);
+    EXPECT_TRUE(testsupport::readAloud(window()).contains(
+        "摄影基础, 教师：冯老师, 教室：艺术楼203, 节数：周二 第9-10节, 周数：第1-18周(单)"))
+        << testsupport::readAloud(window()).join(" | ").toStdString();
 }
 
 // A saved remark shows on the detail; a refused one keeps the old text and

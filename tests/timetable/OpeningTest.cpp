@@ -74,6 +74,11 @@ TEST_F(TimetableTest, UnboundStudentBindsAndComesBackToTheGrid)
     platform::AlertView* alert = shownAlert();
     EXPECT_TRUE(TestDriver::findByText("提示", alert));
     EXPECT_TRUE(TestDriver::findByText("请先绑定教务系统账号", alert));
+    // The layer's alert, which a screen reader hears with its title and message.
+    EXPECT_EQ(alert->title(), "提示");
+    EXPECT_EQ(alert->message(), "请先绑定教务系统账号");
+    const QStringList read = testsupport::readAloud(window());
+    EXPECT_TRUE(read.contains("提示") && read.contains("请先绑定教务系统账号")) << read.join(" | ").toStdString();
     EXPECT_EQ(alert->buttonTitleAtIndex(alert->cancelButtonIndex()), "取消");
     ASSERT_TRUE(TestDriver::tapText("确定", alert));
     TestDriver::processEvents();

@@ -9,6 +9,7 @@
 #include "timetable/CurriculumSettingViewController.h"
 #include "timetable/CurriculumViewController.h"
 
+#include <QAccessible>
 #include <QListWidget>
 
 using platform::TestDriver;
@@ -54,6 +55,9 @@ TEST_F(TimetableTest, SettingsPickTheTimeAndFollowTheServerSwitch)
     ASSERT_EQ(rows(settings), 2);
     platform::TableViewCell* timeRow = settings->tableView()->cellForRowAtIndexPath({0, 1});
     EXPECT_EQ(timeRow->detailTextLabel()->text(), "前一天 21:00");
+    // A screen reader hears the time with its title, and the new one once picked.
+    auto heard = [&] { return QAccessible::queryAccessibleInterface(timeRow)->text(QAccessible::Name); };
+    EXPECT_EQ(heard(), "提醒时间, 前一天 21:00");
     // The server's switch (on) has scheduled the defaults: 21:00.
     ASSERT_TRUE(testsupport::waitUntil([] { return !classReminders().isEmpty(); }));
     EXPECT_EQ(classReminders().first().fireDate.time(), QTime(21, 0));
@@ -75,6 +79,7 @@ TEST_F(TimetableTest, SettingsPickTheTimeAndFollowTheServerSwitch)
     ASSERT_TRUE(TestDriver::render(window(), shot("settings-picker")));
     ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Return));
     EXPECT_EQ(timeRow->detailTextLabel()->text(), "每天 07:30");
+    EXPECT_EQ(heard(), "提醒时间, 每天 07:30");
     ASSERT_TRUE(idle(settings));
     EXPECT_EQ(CurriculumDataManager::curriculumUserPickedInfo(),
               (QVariantMap{{"isCurrentDate", true}, {"kHourKey", "07"}, {"kMinuteKey", "30"}}));

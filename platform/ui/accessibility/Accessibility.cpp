@@ -440,6 +440,9 @@ public:
                         && table->indexPathForCell(row) == table->keyboardRow();
         } else if (auto* item = qobject_cast<CollectionViewCell*>(widget())) {
             s.selected = item->isSelected();
+            CollectionView* grid = listOf<CollectionView>(item);
+            s.focused = grid && grid->hasFocus() && grid->keyboardItem().isValid()
+                        && grid->indexPathForCell(item) == grid->keyboardItem();
         }
         return s;
     }

@@ -1,10 +1,12 @@
 #include "platform/ui/scrolling/CollectionView.h"
 
+#include "platform/ui/accessibility/Accessibility.h"
 #include "platform/ui/controls/FocusRing.h"
 #include "platform/ui/controls/ImageLoader.h"
 #include "platform/ui/kernel/Animation.h"
 #include "platform/ui/kernel/FocusChain.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -1017,6 +1019,12 @@ void CollectionView::keyPressEvent(QKeyEvent* event)
 
 void CollectionView::showKeyboardItem()
 {
+    // A screen reader hears of the item the keyboard is on, as of a list's row.
+    if (hasFocus())
+        Accessibility::reportFocus(this, [this]() -> QAccessibleInterface* {
+            CollectionViewCell* cell = m_keyItem.isValid() ? cellForItemAtIndexPath(m_keyItem) : nullptr;
+            return cell ? QAccessible::queryAccessibleInterface(cell) : nullptr;
+        });
     const QRectF frame = hasFocus() && m_ringShown && allItems().contains(m_keyItem)
         ? layoutAttributesForItemAtIndexPath(m_keyItem).frame
         : QRectF();
