@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <utility>
 
 using platform::RequestManager;
 using platform::availableStringValue;
@@ -54,21 +55,33 @@ QString textOrNull(const QVariant& value)
     return isMissing(value) ? QStringLiteral("(null)") : availableStringValue(value);
 }
 
-// Who a signed request is for: the uid it is signed with now.
+// Who a request is for: the uid of the student logged in when it is sent
+// ("" for nobody).
 QString currentSigner()
 {
     const auto user = UserInfoManager::sharedInstance().user();
     return user ? user->uid : QString();
 }
 
-// The caller of a request that is not sent because its student has gone
-// learns that it failed; nothing it would show reaches the next student.
-void refuseForAnotherStudent(const platform::Completion& completion)
+const QString kSignerKey = QStringLiteral("signer");
+
+// The request was made for a student who is no longer the logged-in one.
+bool madeForAnotherStudent(const QVariantMap& record)
+{
+    return record.contains(kSignerKey) && record.value(kSignerKey).toString() != currentSigner();
+}
+
+// The caller of a request whose student has gone learns so through its
+// error, with the reply when one came (a completion may keep what the server
+// confirmed for that student's own stored state); nothing it would show
+// reaches the next student.
+void refuseForAnotherStudent(const platform::Completion& completion, const QVariant& reply = QVariant(),
+                             const platform::RequestHandle& request = platform::RequestHandle())
 {
     if (!completion)
         return;
     const QuietToasts quiet;
-    completion(platform::RequestError::cancelled(), QVariant(), false, platform::RequestHandle());
+    completion(platform::RequestError::accountChanged(), reply, false, request);
 }
 
 QString pathToSign(const QString& urlString)
@@ -137,6 +150,13 @@ bool KXAPIManager::judgeReply(const RequestHandle& request, const RequestError& 
     const QVariantMap record = request.userInfo().toMap();
     if (record.value(kSignedRecordKey).toBool())
         RequestHandle(request).setUserInfo(QVariant());
+    // One rule for every late reply, whatever it says (a failure, 300, 100):
+    // it belongs to the student who asked, who has gone, so it is neither
+    // shown, nor sent again, nor does it sign the next student out.
+    if (madeForAnotherStudent(record)) {
+        refuseForAnotherStudent(std::exchange(completion, Completion()), error ? QVariant() : reply, request);
+        return false;
+    }
     if (error)
         return true;
     const qint64 code = platform::integerValue(reply.toMap().value(QStringLiteral("Code")), 0);
@@ -151,11 +171,6 @@ bool KXAPIManager::judgeReply(const RequestHandle& request, const RequestError& 
             if (deliver)
                 deliver(RequestError::server(QStringLiteral("the server kept asking to send the request again")),
                         QVariant(), false, request);
-            return false;
-        }
-        // Sent again only for the student who made it (see sendWithCli).
-        if (record.value(QStringLiteral("signer")).toString() != currentSigner()) {
-            refuseForAnotherStudent(completion);
             return false;
         }
         sendSigned(record.value(QStringLiteral("isPost")).toBool(), record.value(QStringLiteral("url")).toString(),
@@ -214,7 +229,7 @@ KXAPIManager::RequestHandle KXAPIManager::sendSigned(bool isPost, const QString&
 {
     QVariantMap record = initialConfigurationWithMethodIsPost(isPost, urlString, param);
     record.insert(QStringLiteral("resends"), resendCount);
-    record.insert(QStringLiteral("signer"), currentSigner());
+    record.insert(kSignerKey, currentSigner());
     const QString path = pathToSign(urlString);
 
     if (GVGlobalConfig::currentWdqNetworkTimestamp() > 0.1)
@@ -222,6 +237,10 @@ KXAPIManager::RequestHandle KXAPIManager::sendSigned(bool isPost, const QString&
 
     apiGetTimestampStartImmediately(true, [=](const RequestError& error, const QVariant& reply, bool fromCache,
                                               const RequestHandle& request) {
+        if (madeForAnotherStudent(record)) {
+            refuseForAnotherStudent(completion);
+            return;
+        }
         if (error) {
             if (completion)
                 completion(error, reply, fromCache, request);
@@ -249,7 +268,7 @@ KXAPIManager::RequestHandle KXAPIManager::sendWithCli(bool isPost, const QString
     // Signed for the student who asked, or not sent: a request sent again
     // (or held for the server time) after a sign-out would carry one
     // student's data under the next one's signature.
-    if (currentSigner() != resendRecord.value(QStringLiteral("signer")).toString()) {
+    if (madeForAnotherStudent(resendRecord)) {
         refuseForAnotherStudent(completion);
         return RequestHandle();
     }
@@ -535,7 +554,11 @@ KXAPIManager::RequestHandle KXAPIManager::noticeRequest(bool isPost, const QStri
         it = isMissing(it.value()) ? param.erase(it) : std::next(it);
     param.insert(QStringLiteral("sign"),
                  noticeSignature(path, param, signKeys, user ? user->notice_token : QString()));
-    return HTTPRequestWithMethodIsPost(isPost, host2() + path, param, std::move(completion));
+    // Its reply is judged for the student it was signed for (judgeReply).
+    RequestHandle handle = BaseHTTPRequestWithMethodIsPost(isPost, false, host2() + path, param, std::move(completion));
+    handle.setUserInfo(QVariantMap{{kSignerKey, currentSigner()}});
+    handle.resume();
+    return handle;
 }
 
 KXAPIManager::RequestHandle KXAPIManager::apiGetNoticeGroupCompletionHandler(Completion completion)

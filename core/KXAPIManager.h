@@ -40,7 +40,10 @@ public:
     static bool checkIfsignErrorLogoutWithResult(const QVariant& result);
     static bool checkIfsignErrorLogout(const QVariant& value);
     // The reply hook installed above, judging every later reply of either
-    // server: false when it took the reply over (a resend, or its end).
+    // server: false when it took the reply over (a resend, or its end). A
+    // reply to a request made for a student who is no longer logged in
+    // reaches its caller as RequestError::accountChanged() (with the reply,
+    // when one came), with toasts and overlays held back.
     static bool judgeReply(const RequestHandle& request, const RequestError& error, const QVariant& reply,
                            Completion& completion);
 

@@ -59,10 +59,14 @@ SecretsGate& gate()
 }
 
 // A notification made for a student is shown only while that student is
-// logged in (with the record read whole).
+// logged in (with the record read whole); one without an owner (stored by a
+// version before reminders had owners) only while somebody is.
 [[maybe_unused]] const bool kOwnerCheckInstalled = [] {
     platform::LocalNotificationCenter::setOwnerCheck([](const QString& owner) {
-        return UserInfoManager::secretsLoaded() && UserInfoManager::sharedInstance().isCurrentUser(owner);
+        if (!UserInfoManager::secretsLoaded())
+            return false;
+        const UserInfoManager& users = UserInfoManager::sharedInstance();
+        return owner.isEmpty() ? !users.currentUserId().isEmpty() : users.isCurrentUser(owner);
     });
     return true;
 }();

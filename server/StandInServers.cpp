@@ -340,6 +340,7 @@ void StandInServers::Private::handle(Host host, const QHttpServerRequest& reques
         else
             reply = host == Host::Campus ? campusApi->handle(api, verdict) : noticeApi->handle(api, verdict);
     }
+    delayMs = qMax(delayMs, options.holdMs.value(api.path));
     if (!leaveOut.isEmpty())
         reply = withoutField(reply, leaveOut);
     fillInBases(reply);

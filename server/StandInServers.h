@@ -63,6 +63,9 @@ struct ServerOptions {
     // The timetable's term starts on this Monday instead of the fixtures'
     // date (the demo lays it around today, so that one week is current).
     QDate termStart;
+    // Every answer to these paths is held this many milliseconds (the demo
+    // shows a reply that lands after its student has gone).
+    QMap<QString, int> holdMs;
 };
 
 class StandInServers : public QObject {

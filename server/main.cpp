@@ -27,7 +27,11 @@ int main(int argc, char** argv)
     QCommandLineOption db(QStringLiteral("db"), QStringLiteral("SQLite file (default: in memory)."),
                           QStringLiteral("path"));
     QCommandLineOption tls(QStringLiteral("tls"), QStringLiteral("Serve HTTPS with the test certificate."));
-    parser.addOptions({campusPort, noticePort, foreignPort, db, tls});
+    QCommandLineOption hold(QStringLiteral("hold"),
+                            QStringLiteral("Hold every answer to an operation, e.g. "
+                                           "/ajax/AjaxKbgl/SetSwitchNotify=20000 (milliseconds); repeatable."),
+                            QStringLiteral("path=ms"));
+    parser.addOptions({campusPort, noticePort, foreignPort, db, tls, hold});
     parser.process(app);
 
     standin::ServerOptions options;
@@ -37,6 +41,16 @@ int main(int argc, char** argv)
     options.tls = parser.isSet(tls);
     options.foreignPort = parser.value(foreignPort).toUShort();
     options.foreignOrigin = options.foreignPort != 0;
+    for (const QString& held : parser.values(hold)) {
+        const QString path = held.section(QLatin1Char('='), 0, 0);
+        bool ok = false;
+        const int ms = held.section(QLatin1Char('='), 1).toInt(&ok);
+        if (!path.startsWith(QLatin1Char('/')) || !ok || ms < 0) {
+            std::fprintf(stderr, "campus-server: --hold takes /path=milliseconds, not %s\n", qPrintable(held));
+            return 1;
+        }
+        options.holdMs.insert(path, ms);
+    }
     // The term around today: this week is its third, whatever this
     // machine's zone and hour.
     options.termStart = standin::StandInServers::termStartAround(QDateTime::currentDateTimeUtc());

@@ -26,6 +26,11 @@ struct PickedTime {
     int minute = 0;
 };
 
+QString switchOnKeyFor(const QString& student)
+{
+    return QStringLiteral("%1_kCurriculumUserPickedSwitchOnKey").arg(student);
+}
+
 PickedTime pickedTime(const QVariantMap& info)
 {
     return {platform::boolValue(info.value(kIsCurrentDate)), int(platform::integerValue(info.value(kHourKey))),
@@ -142,7 +147,7 @@ QString CurriculumDataManager::userPickedAppsKey()
 
 QString CurriculumDataManager::userPickedSwitchOnKey()
 {
-    return QStringLiteral("%1_kCurriculumUserPickedSwitchOnKey").arg(currentUserId());
+    return switchOnKeyFor(currentUserId());
 }
 
 void CurriculumDataManager::setSwitchControlOn(bool on, std::function<void()> completionBlock)
@@ -162,6 +167,20 @@ void CurriculumDataManager::setSwitchControlOn(bool on, std::function<void()> co
                 completionBlock();
         });
     });
+}
+
+void CurriculumDataManager::setSwitchControlOnForStudent(const QString& student, bool on)
+{
+    if (UserInfoManager::sharedInstance().isCurrentUser(student)) {
+        setSwitchControlOn(on);
+        return;
+    }
+    // Nobody's (asked while nobody was logged in): there is no one to keep it for.
+    if (student.isEmpty() || student == QLatin1String("(null)"))
+        return;
+    // The student's reminders ended with their login; their next login
+    // schedules from this value.
+    platform::UserDefaults::standardUserDefaults().setObject(switchOnKeyFor(student), on);
 }
 
 void CurriculumDataManager::setCurriculumUserPickedInfo(const QVariantMap& info, std::function<void()> completionBlock)

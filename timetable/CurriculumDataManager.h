@@ -63,6 +63,10 @@ public:
     // cancel) the class reminders on ioQueue; the block runs afterwards on
     // the main thread.
     static void setSwitchControlOn(bool on, std::function<void()> completionBlock = {});
+    // The same for the student `student` (notice uid): while that student is
+    // logged in, setSwitchControlOn; otherwise only the stored value, which
+    // that student's next login here starts from.
+    static void setSwitchControlOnForStudent(const QString& student, bool on);
     static void setCurriculumUserPickedInfo(const QVariantMap& info, std::function<void()> completionBlock = {});
     // Replaces every class reminder with those of the timetable held now.
     static void resetLocalNotificationWithIsCurrentDate(bool isCurrentDate, int hour, int minute,

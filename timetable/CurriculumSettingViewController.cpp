@@ -134,16 +134,18 @@ void CurriculumSettingViewController::doApiAjaxKbglSetSwitchNotify()
         on, [busy, on, askedBy](const platform::RequestError& error, const QVariant& reply, bool,
                                  const platform::RequestHandle&) {
             busy.hide();
+            const QVariantMap envelope = reply.toMap();
+            // The device's switch changes only once the server has taken it,
+            // and it is the asking student's, also when that student has
+            // signed out meanwhile: their next login here agrees with the server.
+            const bool answered = !error || error.kind() == platform::RequestError::Kind::AccountChanged;
+            if (answered && platform::boolValue(envelope.value(QStringLiteral("Success"))))
+                CurriculumDataManager::setSwitchControlOnForStudent(askedBy, on);
             if (error) {
                 showToastMessag(kNetworkUnavailableMessage);
                 return;
             }
-            const QVariantMap envelope = reply.toMap();
             showToastMessag(platform::availableStringValue(envelope.value(QStringLiteral("Msg"))));
-            // The device's reminders change only once the server has taken the switch.
-            if (platform::boolValue(envelope.value(QStringLiteral("Success")))
-                && CurriculumDataManager::currentUserId() == askedBy)
-                CurriculumDataManager::setSwitchControlOn(on);
         });
 }
 

@@ -13,7 +13,11 @@ public:
         Transport,   // no connection, TLS refused, HTTP status outside 2xx, body not JSON
         Cancelled,   // the request was cancelled through its handle
         Server,      // the server answered, but the answer cannot be used
-        Storage      // a download could not be written
+        Storage,     // a download could not be written
+        // The account the request was made for is no longer the signed-in
+        // one: whatever came back (the reply, when one did) is handed over
+        // for that account's own records only, never to be shown.
+        AccountChanged
     };
 
     RequestError() = default;
@@ -27,6 +31,10 @@ public:
     static RequestError cancelled() { return RequestError(Kind::Cancelled, QStringLiteral("cancelled")); }
     static RequestError server(const QString& message) { return RequestError(Kind::Server, message); }
     static RequestError storage(const QString& message) { return RequestError(Kind::Storage, message); }
+    static RequestError accountChanged()
+    {
+        return RequestError(Kind::AccountChanged, QStringLiteral("made for an account that is no longer signed in"));
+    }
 
     bool isError() const { return m_kind != Kind::None; }
     explicit operator bool() const { return isError(); }

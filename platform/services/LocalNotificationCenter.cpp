@@ -237,8 +237,9 @@ void LocalNotificationCenter::fireDue()
     }
     changed();
     for (const LocalNotification& n : due) {
-        // One account's notification never reaches another, nor nobody.
-        if (!n.owner.isEmpty() && !(ownerCheck() && ownerCheck()(n.owner)))
+        // One account's notification never reaches another, nor nobody; one
+        // for no account in particular reaches whoever is signed in.
+        if (ownerCheck() ? !ownerCheck()(n.owner) : !n.owner.isEmpty())
             continue;
         show(n);
         emit localNotificationFired(n);

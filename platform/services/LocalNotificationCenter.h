@@ -30,7 +30,8 @@ struct LocalNotification {
     QString alertBody;
     QString soundName;   // UILocalNotificationDefaultSoundName, or none
     QVariantMap userInfo;
-    // The account it was made for (see setOwnerCheck); empty: anybody's.
+    // The account it was made for (see setOwnerCheck); empty: whoever is
+    // signed in.
     QString owner;
 
     // The instant it falls due, by the device's zone now.
@@ -54,9 +55,10 @@ public:
     void cancelLocalNotificationsWhere(const std::function<bool(const LocalNotification&)>& matches);
 
     // Whether the account `owner` may see its notification now (the one
-    // logged in). A notification with an owner that falls due is shown only
-    // when this says yes, and is dropped otherwise; with no check installed
-    // no owned notification is shown.
+    // logged in); asked with an empty owner for a notification of no account
+    // in particular (anyone logged in may). A notification that falls due is
+    // shown only when this says yes, and is dropped otherwise; with no check
+    // installed only those of no account are shown.
     static void setOwnerCheck(std::function<bool(const QString& owner)> check);
 
     void deliver(const QVariantMap& userInfo) { emit didReceiveLocalNotification(userInfo); }

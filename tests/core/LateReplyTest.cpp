@@ -11,6 +11,7 @@
 #include "notices/ChatListCacheWriter.h"
 #include "notices/ChatListViewController.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Values.h"
 #include "platform/net/RequestManager.h"
 #include "timetable/CurriculumDataManager.h"
 #include "timetable/CurriculumViewController.h"
@@ -18,6 +19,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrlQuery>
@@ -47,6 +49,52 @@ QString signedUid(const standin::RecordedRequest& request)
 {
     const QString cli = request.query.queryItemValue("cli", QUrl::FullyDecoded);
     return QJsonDocument::fromJson(QByteArray::fromBase64(cli.toLatin1())).object().value("uid").toString();
+}
+
+// A campus answer that lands a while after it was asked for.
+standin::ScriptedReply lateAnswer(const QJsonObject& envelope)
+{
+    standin::ScriptedReply reply{standin::ScriptedReply::Kind::RawBody, 0, {}, {}, 400};
+    reply.body = QJsonDocument(envelope).toJson(QJsonDocument::Compact);
+    return reply;
+}
+
+standin::ScriptedReply lateSuccess(const QString& message, const QJsonValue& returnObj = QJsonValue::Null)
+{
+    return lateAnswer({{"Success", true}, {"ReturnObj", returnObj}, {"Msg", message}});
+}
+
+// As the screens read a write's answer: the network text on a failure, else
+// the server's "Msg".
+KXAPIManager::Completion toastingTheAnswer(bool* answered)
+{
+    return [answered](const platform::RequestError& error, const QVariant& reply, bool, const platform::RequestHandle&) {
+        *answered = true;
+        showToastMessag(error ? kNetworkUnavailableMessage
+                              : platform::availableStringValue(reply.toMap().value("Msg")));
+    };
+}
+
+// The data manager's reading of a timetable write's answer (add, remove, remark).
+KXAPIManager::Completion takingTheTimetable(bool* answered)
+{
+    return [answered, asked = CurriculumDataManager::currentUserId()](const platform::RequestError& error,
+                                                                       const QVariant& reply, bool,
+                                                                       const platform::RequestHandle&) {
+        *answered = true;
+        CurriculumDataManager::takeTimetableAnswer(error, reply, asked);
+    };
+}
+
+// The first student asks; signed out meanwhile (as the kick-out does), the
+// second logs in before the answer lands.
+void answeredAfterTheNextLogin(const std::function<bool()>& answered)
+{
+    UserLogout::logout();
+    ASSERT_TRUE(testsupport::WithStandIns::loginSecondStudent());
+    ASSERT_EQ(UserInfoManager::sharedInstance().currentUserId(), kSecond);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return answered() && allAnswered(); }, 8000));
+    testsupport::processEventsFor(100);
 }
 
 } // namespace
@@ -172,6 +220,116 @@ TEST_F(LateReplyTest, AWriteSentAgainStaysWithTheStudentWhoMadeIt)
             EXPECT_EQ(signedUid(r), firstUid) << "a request carrying the first student's data signed otherwise";
         EXPECT_TRUE(window()->findChildren<platform::ProgressHUD*>().isEmpty()) << "the next student saw a toast";
 
+        m_servers.clearRequests();
+        UserLogout::logout();
+    }
+}
+
+// A write that the server confirms after its student has gone shows the
+// next student nothing: neither the server's message nor any overlay, and
+// the confirmed timetable is not taken as the next student's.
+TEST_F(LateReplyTest, AConfirmedWriteForAStudentWhoLeftShowsNothing)
+{
+    const QJsonObject term{{"WeekList", QJsonArray()}, {"XLInfoList", QJsonArray()}};
+    struct Write {
+        const char* what;
+        QString path;
+        standin::ScriptedReply answer;
+        std::function<void(bool*)> send;   // as the first student
+    };
+    const Write writes[] = {
+        {"course remark", "/ajax/AjaxKbgl/SetCourseRemark", lateSuccess("备注已保存", term),
+         [](bool* answered) {
+             KXAPIManager::apiAjaxKbglSetCourseRemarkWithFormEntry({{"Id", "1"}, {"Remark", "first's note"}},
+                                                                   takingTheTimetable(answered));
+         }},
+        {"add course", "/ajax/AjaxKbgl/AddCourse", lateSuccess("添加成功", term),
+         [](bool* answered) {
+             KXAPIManager::apiAjaxKbglAddCourseWithFormEntry(
+                 {{"Id", "1"}, {"IsOddWeek", "true"}, {"IsEvenWeek", "true"}, {"Week", 3}}, takingTheTimetable(answered));
+         }},
+        {"remove course", "/ajax/AjaxKbgl/RemoveCourse", lateSuccess("删除成功", term),
+         [](bool* answered) { KXAPIManager::apiAjaxKbglRemoveCourseWithId("1", takingTheTimetable(answered)); }},
+        {"personal information", "/ajax/AjaxSystem/SaveOrUpdateStudentInfo", lateSuccess("保存成功"),
+         [](bool* answered) {
+             KXAPIManager::apiSaveOrUpdateStudentBaseInfoWithFormEntry({{"Mobile", "13900000001"}},
+                                                                       toastingTheAnswer(answered));
+         }},
+        {"password", "/ajax/AjaxSystem/AppChangePassword", lateSuccess("密码修改成功"),
+         [](bool* answered) {
+             KXAPIManager::apiChangePasswordWithFormEntry({{"oldPassword", "campus123"}, {"newPassword", "first-new"}},
+                                                          toastingTheAnswer(answered));
+         }},
+        {"academic account", "/ajax/AjaxSystem/BindAccount", lateSuccess("绑定成功"),
+         [](bool* answered) {
+             KXAPIManager::apiBindAccountWithFormEntry({{"jwchBindType", "BindNew"}, {"jwchAccName", "first-jw"}},
+                                                       toastingTheAnswer(answered));
+         }},
+    };
+    for (const Write& w : writes) {
+        SCOPED_TRACE(w.what);
+        ASSERT_TRUE(loginDemoStudent());
+        m_servers.scriptNextReplies(w.path, {w.answer});
+        bool answered = false;
+        w.send(&answered);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return requestCount(w.path) > 0; }, 8000));
+
+        ASSERT_NO_FATAL_FAILURE(answeredAfterTheNextLogin([&] { return answered; }));
+        EXPECT_EQ(hudTexts(), QStringList()) << "the next student saw the first one's answer";
+        EXPECT_EQ(shownAlert(), nullptr);
+        EXPECT_EQ(UserInfoManager::sharedInstance().currentUserId(), kSecond);
+        EXPECT_NE(CurriculumDataManager::sharedInstance().dataInfoOwner(), kSecond);
+
+        m_servers.clearRequests();
+        UserLogout::logout();
+    }
+}
+
+// An answer that would sign its student out (100, or the kick-out check
+// finding a newer login elsewhere) lands after the next student has logged
+// in: the next student stays logged in and sees nothing.
+TEST_F(LateReplyTest, ALateAnswerSignsNobodyOut)
+{
+    struct Answer {
+        const char* what;
+        QString path;
+        standin::ScriptedReply answer;
+        std::function<void(LateReplyTest&, bool*)> ask;   // as the first student
+    };
+    standin::ScriptedReply signInAgain{standin::ScriptedReply::Kind::CampusCode, 100, "请重新登录", {}, 400};
+    const Answer answers[] = {
+        {"sign in again", "/ajax/AjaxSystem/SaveOrUpdateStudentInfo", signInAgain,
+         [](LateReplyTest&, bool* answered) {
+             KXAPIManager::apiSaveOrUpdateStudentBaseInfoWithFormEntry({{"Mobile", "13900000001"}},
+                                                                       toastingTheAnswer(answered));
+         }},
+        {"logged in elsewhere", "/ajax/AjaxSystem/JudgeConn",
+         lateAnswer({{"Success", true}, {"ReturnObj", QJsonValue::Null}, {"Msg", "您的账号已在其他设备登录"}}),
+         [](LateReplyTest& t, bool* answered) {
+             // The notice tab's check, with its alert.
+             UserInfoManager::setCurrentLoginedUserTelephone(standin::StandInServers::demoLoginName());
+             auto* notices = new ChatListViewController;
+             t.nav()->pushViewController(notices, false);
+             ASSERT_TRUE(testsupport::waitUntil(allAnswered, 8000));
+             notices->doAjaxSystemJudgeConnNeedAlert(true);
+             *answered = true;   // the check has no completion of its own to watch
+         }},
+    };
+    for (const Answer& a : answers) {
+        SCOPED_TRACE(a.what);
+        ASSERT_TRUE(loginDemoStudent());
+        m_servers.scriptNextReplies(a.path, {a.answer});
+        bool answered = false;
+        a.ask(*this, &answered);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return requestCount(a.path) > 0; }, 8000));
+
+        ASSERT_NO_FATAL_FAILURE(answeredAfterTheNextLogin([&] { return answered && requestCount(a.path) > 0; }));
+        EXPECT_EQ(UserInfoManager::sharedInstance().currentUserId(), kSecond) << "the next student was signed out";
+        EXPECT_TRUE(UserInfoManager::sharedInstance().isUserLoginning());
+        EXPECT_EQ(hudTexts(), QStringList());
+        EXPECT_EQ(shownAlert(), nullptr);
+
+        nav()->popToRootViewControllerAnimated(false);
         m_servers.clearRequests();
         UserLogout::logout();
     }

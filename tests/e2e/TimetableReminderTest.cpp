@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
+
 // A class reminder opens the timetable over the tab shell while a student is
 // logged in: from the launch options and when it arrives while the app is in
 // the background.
@@ -167,4 +169,31 @@ TEST(TimetableReminder, EndWithALoginOnAnotherPhone)
 TEST(TimetableReminder, EndWithTheSharedLogout)
 {
     signOutEndsTheReminders([](AppFixture&) { UserLogout::logout(); });
+}
+
+// A class reminder kept by a version before reminders had owners has no
+// owner: due while only the login screen shows, it reaches nobody.
+TEST(TimetableReminder, OneWithoutAnOwnerReachesNobodyAtTheLoginScreen)
+{
+    AppFixture f;
+    testsupport::NotificationRecorder recorder;
+    platform::LocalNotificationCenter& center = platform::LocalNotificationCenter::sharedInstance();
+    platform::LocalNotification old;
+    old.fireDate = platform::Clock::currentDateTime().addSecs(60);
+    old.alertBody = QStringLiteral("你明天有2门课要上哦\n点击查看具体的上课时间");
+    old.soundName = platform::UILocalNotificationDefaultSoundName;
+    old.userInfo = {{"UILocalNotificationPageKey", "CurriculumViewController"}};
+    center.scheduleLocalNotification(old);
+    center.reload();   // as stored: the record has no owner
+    ASSERT_EQ(scheduledClassReminders().size(), 1);
+    ASSERT_TRUE(scheduledClassReminders().first().owner.isEmpty());
+
+    f.openLoginScreen();
+    ASSERT_EQ(f.rootScreenClass(), "NewLoginViewController");
+    QSignalSpy fired(&center, &platform::LocalNotificationCenter::localNotificationFired);
+    f.advance(60.0);
+    testsupport::processEventsFor(100);
+    EXPECT_TRUE(scheduledClassReminders().isEmpty());
+    EXPECT_EQ(fired.count(), 0);
+    EXPECT_TRUE(recorder.shown().isEmpty());
 }

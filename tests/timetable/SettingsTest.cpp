@@ -1,3 +1,7 @@
+#include "core/UserInfoManager.h"
+#include "core/UserLogout.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/RequestManager.h"
 #include "platform/services/LocalNotificationCenter.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/controls/Switch.h"
@@ -126,4 +130,45 @@ TEST_F(TimetableTest, SettingsServerSwitchOffLeavesOneRow)
     ASSERT_TRUE(testsupport::waitUntil([] { return !CurriculumDataManager::switchControlOn(); }));
     EXPECT_EQ(settings->switchControl()->accessibleName(), "上课提醒");
     EXPECT_EQ(CurriculumSettingViewController::timeEntryWithNum(3, "时"), (QStringList{"00 时", "01 时", "02 时"}));
+}
+
+// The switch turned off here is confirmed only after its student has been
+// signed out and the next one has logged in: the next student sees nothing,
+// and this machine keeps the first student's switch as the server now holds
+// it, so that student's next login here brings no reminders back.
+TEST_F(TimetableTest, ASwitchConfirmedLateIsKeptForItsStudent)
+{
+    ASSERT_TRUE(loginDemoStudent());
+    const QString first = UserInfoManager::sharedInstance().currentUserId();
+    CurriculumViewController* grid = openTimetable();
+    ASSERT_TRUE(waitForFetch(grid));
+    ASSERT_TRUE(TestDriver::tapAt(window(), QPoint(window()->width() - 22, 42)));
+    auto* settings = qobject_cast<CurriculumSettingViewController*>(nav()->topViewController());
+    ASSERT_TRUE(settings);
+    ASSERT_TRUE(idle(settings));
+    ASSERT_TRUE(settings->switchControl()->isOn());
+    ASSERT_TRUE(CurriculumDataManager::switchControlOn());
+
+    standin::ScriptedReply slow;
+    slow.kind = standin::ScriptedReply::Kind::Delay;
+    slow.delayMs = 400;
+    m_servers.scriptNextReplies(kSetSwitchNotify, {slow});
+    ASSERT_TRUE(TestDriver::tap(settings->switchControl()));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return requestCount(kSetSwitchNotify) > 0; }, 8000));
+    UserLogout::logout();
+    ASSERT_TRUE(loginSecondStudent());
+    const QString second = UserInfoManager::sharedInstance().currentUserId();
+    ASSERT_NE(second, first);
+    ASSERT_TRUE(idle(settings));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [] { return platform::RequestManager::sharedManager().requestsInFlight() == 0; }, 8000));
+    testsupport::processEventsFor(100);
+
+    EXPECT_EQ(hudTexts(), QStringList()) << "the next student saw the first one's answer";
+    EXPECT_EQ(UserInfoManager::sharedInstance().currentUserId(), second);
+    const auto& defaults = platform::UserDefaults::standardUserDefaults();
+    EXPECT_TRUE(defaults.hasStoredObjectForKey(first + "_kCurriculumUserPickedSwitchOnKey"));
+    EXPECT_FALSE(defaults.objectForKey(first + "_kCurriculumUserPickedSwitchOnKey").toBool())
+        << "the first student's switch is not the one the server holds";
+    EXPECT_FALSE(defaults.hasStoredObjectForKey(second + "_kCurriculumUserPickedSwitchOnKey"));
 }

@@ -145,13 +145,15 @@ TEST_F(LocalNotificationCenterTest, ShownOnTheDesktopAndClicksReachTheApp)
 }
 
 // A notification made for an account is shown only while the check says
-// that account may see it; one for nobody in particular always is. Whether
-// shown or not, it leaves the schedule.
+// that account may see it; one for nobody in particular is whenever the check
+// lets anyone see it (asked with an empty owner). Whether shown or not, it
+// leaves the schedule.
 TEST_F(LocalNotificationCenterTest, OwnedOnesReachOnlyTheirOwner)
 {
     LocalNotificationCenter& center = LocalNotificationCenter::sharedInstance();
     QString current = "B";
-    LocalNotificationCenter::setOwnerCheck([&](const QString& owner) { return owner == current; });
+    LocalNotificationCenter::setOwnerCheck(
+        [&](const QString& owner) { return owner.isEmpty() ? !current.isEmpty() : owner == current; });
     QSignalSpy fired(&center, &LocalNotificationCenter::localNotificationFired);
     struct Case {
         const char* body;
@@ -176,6 +178,13 @@ TEST_F(LocalNotificationCenterTest, OwnedOnesReachOnlyTheirOwner)
             expected << c.body;
     expected.sort();
     EXPECT_EQ(shown, expected);
+    EXPECT_TRUE(bodies().isEmpty());
+
+    // While nobody is signed in, one for nobody in particular reaches nobody.
+    current.clear();
+    center.scheduleLocalNotification(note("nobody's", kStart.addSecs(90)));
+    testsupport::advanceClock(30);
+    EXPECT_EQ(fired.count(), expected.size());
     EXPECT_TRUE(bodies().isEmpty());
 
     // Without a check nobody vouches for an owner.
