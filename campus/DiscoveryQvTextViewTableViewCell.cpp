@@ -17,11 +17,12 @@ constexpr double kTitleWidth = 70;
 constexpr double kTextLeft = 96;
 constexpr double kSideMargins = 42;
 constexpr double kVerticalMargin = 11;
-// A description taller than this (some 900 lines, 15,000 characters of
+// A description taller than this (some 550 lines, 9,000 characters of
 // running text) ends in "…". Real descriptions, even long lists of rules,
-// stay far below it; laying out and drawing one of this height already holds
-// the window some 50 ms, and a server's text of any length costs no more.
-constexpr double kTallestText = 20000;
+// stay well below it; laying out and drawing one of this height already
+// holds the window some 50 ms, and a server's text of any length costs no
+// more.
+constexpr double kTallestText = 12000;
 
 RichTextStyle textStyle()
 {

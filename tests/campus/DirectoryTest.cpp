@@ -313,7 +313,7 @@ TEST_F(DirectoryTest, TheDescriptionRowFitsItsText)
 
 // A real description, even a long list of rules, shows whole in a row as
 // tall as its text; only a text far beyond any real one (a hostile
-// directory) is cut, after well over ten thousand characters, and ends in "…".
+// directory) is cut, after thousands of characters, and ends in "…".
 // Either way the row fits what it shows.
 TEST_F(DirectoryTest, AHugeDescriptionEndsWhereItsRowStops)
 {
@@ -357,7 +357,7 @@ TEST_F(DirectoryTest, AHugeDescriptionEndsWhereItsRowStops)
         } else {
             ASSERT_TRUE(shown.endsWith(QChar(0x2026)));
             EXPECT_TRUE(c.description.startsWith(shown.chopped(1)));
-            EXPECT_GT(shown.size(), 10000);
+            EXPECT_GT(shown.size(), 6000);
             EXPECT_LT(shown.size(), c.description.size() / 4);
         }
         EXPECT_NEAR(row->height(), height, 1);

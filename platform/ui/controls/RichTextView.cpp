@@ -246,13 +246,16 @@ QTextDocument* RichTextView::document()
     return m_document.get();
 }
 
-void RichTextView::paintEvent(QPaintEvent*)
+void RichTextView::paintEvent(QPaintEvent* event)
 {
     QTextDocument* doc = document();
     m_drawnHeight = doc->documentLayout()->documentSize().height();
     QPainter painter(this);
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, m_style.textColor);
+    // Only the lines in the repainted part: a tall text scrolled over is
+    // drawn a screenful at a time.
+    context.clip = QRectF(event->rect());
     doc->documentLayout()->draw(&painter, context);
 }
 
