@@ -206,13 +206,10 @@ void Window::updateStatusBarStyle()
                                      == ViewController::StatusBarStyleLightContent);
 }
 
-void Window::screenDidAppear(bool newRoot)
+// A screen reader hears the screen's title: it names the window (a name
+// change it reports) and the screen's view around the focus.
+void Window::nameAfter(ViewController* vc)
 {
-    ViewController* vc = visibleScreen();
-    if (!vc || !vc->isViewLoaded())
-        return;
-    // A screen reader hears the new screen's title: it names the window (a
-    // name change it reports) and the screen's view around the focus.
     const QString title = vc->navigationItem()->title().trimmed();
     const QString name = title.isEmpty() ? windowTitle() : title;
     if (accessibleName() != name)
@@ -222,6 +219,22 @@ void Window::screenDidAppear(bool newRoot)
         view->setAccessibleName(title);
         view->setProperty(kTitledByScreen, true);
     }
+}
+
+void Window::screenDidAppear(bool newRoot)
+{
+    ViewController* vc = visibleScreen();
+    if (!vc || !vc->isViewLoaded())
+        return;
+    // A title that comes later (a web page's) is heard as well.
+    disconnect(m_titleWatch);
+    QPointer<ViewController> shown = vc;
+    m_titleWatch = connect(vc->navigationItem(), &NavigationItem::changed, this, [this, shown] {
+        if (shown && shown == visibleScreen())
+            nameAfter(shown);
+    });
+    nameAfter(vc);
+    View* view = vc->view();
     // The keys start in the new screen when they are nowhere else: a new
     // root at its first control, another screen in its list (the arrows
     // and Return work at once).

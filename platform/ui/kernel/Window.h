@@ -62,7 +62,9 @@ protected:
 
 private:
     ViewController* visibleScreen() const;
+    void nameAfter(ViewController* vc);
     QPointer<ViewController> m_root;
+    QMetaObject::Connection m_titleWatch;
     QColor m_background{Qt::white};
     QColor m_tint;
     StatusBarView* m_statusBar = nullptr;

@@ -565,6 +565,13 @@ TEST_F(AccessibilityTest, AScreenThatOpensSaysItsTitle)
         << Heard::events.join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(QAccessible::queryAccessibleInterface(info->view())->text(QAccessible::Name), QStringLiteral("个人信息"));
 
+    // A title that comes later, as a web page's does, is heard too.
+    Heard::events.clear();
+    info->navigationItem()->setTitle(QStringLiteral("桥接测试"));
+    TestDriver::processEvents();
+    EXPECT_TRUE(Heard::events.contains(Heard::window(QStringLiteral("桥接测试"))))
+        << Heard::events.join(QStringLiteral(" | ")).toStdString();
+
     Heard::events.clear();
     ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Escape, Qt::NoModifier, window));
     TestDriver::processEvents();
