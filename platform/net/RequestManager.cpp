@@ -2,6 +2,7 @@
 
 #include "platform/foundation/ApplicationScope.h"
 #include "platform/foundation/Values.h"
+#include "platform/net/CappedReplyBody.h"
 
 #include <QHttpMultiPart>
 #include <QMetaEnum>
@@ -20,7 +21,6 @@ struct Flight {
     QPointer<QNetworkReply> reply;
     Completion completion;
     bool counted = false;   // counted in requestsInFlight()
-    bool tooLarge = false;  // stopped at the reply size limit
 };
 
 QString valueText(const QVariant& value)
@@ -215,25 +215,14 @@ RequestHandle RequestManager::run(const std::shared_ptr<detail::RequestState>& s
         flight->reply = reply;
         flight->counted = true;
         ++m_inFlight;
-        // A reply far above any real one is refused as it arrives, before
-        // it is held whole, parsed and perhaps cached.
-        const qint64 limit = m_maxReplyBytes;
-        const auto refuseTooLarge = [flight, reply, limit]() {
-            const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
-            if (flight->tooLarge
-                || (reply->bytesAvailable() <= limit && (!declared.isValid() || declared.toLongLong() <= limit)))
-                return;
-            flight->tooLarge = true;
-            reply->abort();
-        };
-        connect(reply, &QNetworkReply::metaDataChanged, this, refuseTooLarge);
-        connect(reply, &QNetworkReply::readyRead, this, refuseTooLarge);
-        connect(reply, &QNetworkReply::finished, this, [this, state, flight, reply, limit, judged]() {
+        // A reply far above any real one is cut off as it arrives, before it
+        // is held whole, parsed and perhaps cached.
+        CappedReplyBody* body = CappedReplyBody::attach(reply, m_maxReplyBytes);
+        connect(reply, &QNetworkReply::finished, this, [this, state, flight, reply, body, judged]() {
             reply->deleteLater();
-            if (reply->bytesAvailable() > limit)
-                flight->tooLarge = true;
+            const QByteArray bytes = body->takeBody();
             if (!state->finished)
-                finish(state, reply, flight->completion, flight->tooLarge, judged);
+                finish(state, reply, bytes, flight->completion, body->isTooLarge(), judged);
             // After the completion: a request it sends in turn is counted first.
             endFlight(*flight, m_inFlight);
         });
@@ -265,7 +254,7 @@ RequestHandle RequestManager::run(const std::shared_ptr<detail::RequestState>& s
 }
 
 void RequestManager::finish(const std::shared_ptr<detail::RequestState>& state, QNetworkReply* reply,
-                            Completion& completion, bool tooLarge, bool judged)
+                            const QByteArray& bytes, Completion& completion, bool tooLarge, bool judged)
 {
     state->finished = true;
     RequestError error = tooLarge ? RequestError::transport(QStringLiteral("the reply is too large"),
@@ -273,7 +262,6 @@ void RequestManager::finish(const std::shared_ptr<detail::RequestState>& state, 
                                   : errorFor(reply);
     QVariant value;
     if (!error) {
-        const QByteArray bytes = reply->readAll();
         if (auto parsed = parseJson(bytes))
             value = *parsed;
         else

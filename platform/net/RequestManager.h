@@ -74,8 +74,8 @@ public:
     // the TLS library.
     void applySslConfiguration(QNetworkRequest& request) const;
 
-    // Replies longer than this fail as a transport error (downloads, which go
-    // through the Downloader, have no limit).
+    // Replies longer than this fail as a transport error, cut off as they
+    // arrive (downloads, which go through the Downloader, have no limit).
     static constexpr qint64 kDefaultMaxReplyBytes = 4 * 1024 * 1024;
     void setMaxReplyBytes(qint64 bytes) { m_maxReplyBytes = bytes; }
     qint64 maxReplyBytes() const { return m_maxReplyBytes; }
@@ -103,7 +103,7 @@ private:
     using Poster = std::function<QNetworkReply*(QNetworkAccessManager*, const QNetworkRequest&)>;
     RequestHandle run(const std::shared_ptr<detail::RequestState>& state, const QNetworkRequest& request,
                       Poster post, bool judged, Completion completion, bool startImmediately);
-    void finish(const std::shared_ptr<detail::RequestState>& state, QNetworkReply* reply,
+    void finish(const std::shared_ptr<detail::RequestState>& state, QNetworkReply* reply, const QByteArray& bytes,
                 Completion& completion, bool tooLarge, bool judged);
 
     QNetworkAccessManager* m_nam = nullptr;

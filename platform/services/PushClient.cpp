@@ -4,6 +4,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Timer.h"
 #include "platform/foundation/Values.h"
+#include "platform/net/CappedReplyBody.h"
 #include "platform/net/RequestManager.h"
 
 #include <QCoreApplication>
@@ -43,11 +44,20 @@ std::optional<QVariant> replyData(const QByteArray& body)
     return map.value(QStringLiteral("data"));
 }
 
+// The body of a finished reply of ours; none when it failed or passed the cap.
+std::optional<QByteArray> replyBody(QNetworkReply* reply)
+{
+    CappedReplyBody* body = CappedReplyBody::of(reply);
+    const QByteArray bytes = body ? body->takeBody() : QByteArray();
+    if (!body || body->isTooLarge() || reply->error() != QNetworkReply::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
 std::optional<QVariant> replyData(QNetworkReply* reply)
 {
-    if (reply->error() != QNetworkReply::NoError)
-        return std::nullopt;
-    return replyData(reply->readAll());
+    const std::optional<QByteArray> body = replyBody(reply);
+    return body ? replyData(*body) : std::nullopt;
 }
 
 // The custom messages of a poll reply; not ok when it is no message list.
@@ -104,11 +114,19 @@ QNetworkAccessManager* PushClient::network()
     return m_network;
 }
 
+QNetworkReply* PushClient::capped(QNetworkReply* reply)
+{
+    // The endpoint's replies are held to the cap of the app's own replies,
+    // cut off as they arrive: a poll is a list of messages, never megabytes.
+    CappedReplyBody::attach(reply, RequestManager::kDefaultMaxReplyBytes);
+    return reply;
+}
+
 QNetworkReply* PushClient::get(const QString& path, const QVariantMap& params, int timeoutMs)
 {
     QNetworkRequest request(RequestManager::urlWithQuery(m_endpoint + path, params));
     request.setTransferTimeout(timeoutMs);
-    return network()->get(request);
+    return capped(network()->get(request));
 }
 
 QNetworkReply* PushClient::post(const QString& path, const QVariantMap& params)
@@ -116,7 +134,7 @@ QNetworkReply* PushClient::post(const QString& path, const QVariantMap& params)
     QNetworkRequest request{QUrl(m_endpoint + path)};
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     request.setTransferTimeout(kRequestTimeoutMs);
-    return network()->post(request, RequestManager::formEncode(params));
+    return capped(network()->post(request, RequestManager::formEncode(params)));
 }
 
 void PushClient::setupWithOption(const QVariantMap& launchOptions, const QString& appKey, const QString& channel,
@@ -211,11 +229,12 @@ void PushClient::poll()
             return;
         // The finished reply lives on until deleted; it must not count as a poll still running.
         m_polling.clear();
-        if (reply->error() != QNetworkReply::NoError) {
+        const std::optional<QByteArray> received = replyBody(reply);
+        if (!received) {
             retryLater(&PushClient::poll);
             return;
         }
-        const QByteArray body = reply->readAll();
+        const QByteArray body = *received;
         if (body.size() <= kLargePollBytes) {
             const PollMessages read = readPoll(body);
             deliverPoll(read.ok, read.messages);

@@ -83,6 +83,7 @@ private:
     void sendAlias();
     void sendBadge();
     void retryLater(void (PushClient::*step)());
+    QNetworkReply* capped(QNetworkReply* reply);
     QNetworkReply* get(const QString& path, const QVariantMap& params, int timeoutMs);
     QNetworkReply* post(const QString& path, const QVariantMap& params);
 
