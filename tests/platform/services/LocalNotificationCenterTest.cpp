@@ -46,6 +46,8 @@ protected:
         Clock::setTimeZone(kUtc8);
         Clock::setManual(kStart.toMSecsSinceEpoch());
         LocalNotificationCenter::sharedInstance().cancelAllLocalNotifications();
+        // The notes here are of no account, shown to whoever is present.
+        LocalNotificationCenter::setOwnerCheck([](const QString& owner) { return owner.isEmpty(); });
     }
     void TearDown() override
     {
