@@ -242,6 +242,8 @@ void run(benchmark::State& state, qint64 bytes, bool chunked,
     stretch.report(state);
     state.counters["reply_MB"] = bytes / 1e6;
     state.counters["peak_growth_MB"] = SideBySide::at(growth, 1);
+    state.counters["median_peak_growth_MB"] = SideBySide::at(growth, 0.5);
+    state.counters["median_read_MB"] = SideBySide::at(written, 0.5);
     state.counters["ref_peak_growth_MB"] = SideBySide::at(refGrowth, 1);
     state.counters["read_MB"] = SideBySide::at(written, 1);
     state.counters["ref_read_MB"] = SideBySide::at(refWritten, 1);
