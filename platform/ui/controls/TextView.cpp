@@ -285,7 +285,9 @@ void TextView::appendPending()
     // goes on the line of the one before.
     QStringList paragraphs;
     QList<bool> continuing;
-    for (qsizetype length = 0; m_shown < m_text.size() && length < kBatchLength;) {
+    // Cutting a line lays its piece out once more: half as much per turn then.
+    const auto batchFull = [this](qsizetype length) { return length >= (m_cutWidth ? kBatchLength / 2 : kBatchLength); };
+    for (qsizetype length = 0; m_shown < m_text.size() && !batchFull(length);) {
         const qsizetype end = pieceEnd(m_text, m_shown, wrap);
         QString piece = m_text.mid(m_shown, end - m_shown);
         paragraphs << (piece.endsWith(QLatin1Char('\n')) ? piece.chopped(1) : piece);
