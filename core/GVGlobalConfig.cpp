@@ -59,6 +59,31 @@ qsizetype originLength(const QString& url)
     return end;
 }
 
+// The first of the base addresses whose scheme, host and port the address
+// has (host in any letter case, a default port written out or not); a null
+// text when none has them.
+QString ownBaseOf(const QString& url, const QStringList& ownHosts)
+{
+    const QUrl address(url, QUrl::StrictMode);
+    if (!address.isValid() || address.host().isEmpty())
+        return QString();
+    const QString scheme = address.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return QString();
+    const int defaultPort = scheme == QLatin1String("https") ? 443 : 80;
+    for (const QString& base : ownHosts) {
+        const QUrl own(base, QUrl::StrictMode);
+        if (!own.isValid() || own.host().isEmpty())
+            continue;
+        const QString ownScheme = own.scheme().toLower();
+        const int ownDefault = ownScheme == QLatin1String("https") ? 443 : 80;
+        if (ownScheme == scheme && own.host().compare(address.host(), Qt::CaseInsensitive) == 0
+            && own.port(ownDefault) == address.port(defaultPort))
+            return base;
+    }
+    return QString();
+}
+
 // A null text stands for none.
 std::optional<QString> given(const QString& text)
 {
@@ -128,38 +153,28 @@ bool GVGlobalConfig::isAppOwnHostUrl(const QString& url)
 
 bool GVGlobalConfig::isAppOwnHostUrl(const QString& url, const QStringList& ownHosts)
 {
-    const QUrl address(url, QUrl::StrictMode);
-    if (!address.isValid() || address.host().isEmpty())
-        return false;
-    const QString scheme = address.scheme().toLower();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        return false;
-    const int defaultPort = scheme == QLatin1String("https") ? 443 : 80;
-    for (const QString& base : ownHosts) {
-        const QUrl own(base, QUrl::StrictMode);
-        if (!own.isValid() || own.host().isEmpty())
-            continue;
-        const QString ownScheme = own.scheme().toLower();
-        const int ownDefault = ownScheme == QLatin1String("https") ? 443 : 80;
-        if (ownScheme == scheme && own.host().compare(address.host(), Qt::CaseInsensitive) == 0
-            && own.port(ownDefault) == address.port(defaultPort))
-            return true;
-    }
-    return false;
+    return !ownBaseOf(url, ownHosts).isNull();
 }
 
 QString GVGlobalConfig::signedUrlString(const QString& url)
 {
     const KXAppMainConfigManager& config = KXAppMainConfigManager::sharedInstance();
+    return signedUrlString(url, {config.KX_App_Main_Host_1(), config.KX_App_Main_Host_2()});
+}
+
+QString GVGlobalConfig::signedUrlString(const QString& url, const QStringList& ownHosts)
+{
     QString path = url.section(QLatin1Char('?'), 0, 0);
     // An own host matches in any letter case and with its default port
-    // written out; the address's own spelling of it is what leaves the path.
-    if (isAppOwnHostUrl(url))
-        path.remove(0, originLength(path));
-    if (!config.KX_App_Main_Host_1().isEmpty())
-        path.remove(config.KX_App_Main_Host_1());
-    if (!config.KX_App_Main_Host_2().isEmpty())
-        path.remove(config.KX_App_Main_Host_2());
+    // written out (QR codes often carry upper-case addresses). Spelled as the
+    // base address spells it, the whole base text leaves the path below,
+    // a path the base carries ("https://host/app") included.
+    const QString base = ownBaseOf(url, ownHosts);
+    if (!base.isNull())
+        path.replace(0, originLength(path), base.left(originLength(base)));
+    for (const QString& own : ownHosts)
+        if (!own.isEmpty())
+            path.remove(own);
     const QString separator = url.contains(QLatin1Char('?')) ? QStringLiteral("&") : QStringLiteral("?");
     return url + separator + QStringLiteral("cli=") + wdqCLIUrlString(path);
 }

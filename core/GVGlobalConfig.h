@@ -52,6 +52,8 @@ public:
     // The address with "cli" for its path appended ("?" or "&", unencoded).
     // Callers ask isAppOwnHostUrl() first.
     static QString signedUrlString(const QString& url);
+    // The same against the given base addresses, in the order they are removed.
+    static QString signedUrlString(const QString& url, const QStringList& ownHosts);
 
     // Whether the app may open an address from server data, a scan or a
     // page: it parses, its scheme is http or https and it has a host.

@@ -354,7 +354,7 @@ void ChatListViewController::logOutKickedOut(bool needAlert)
     // The root becomes the login screen; this screen goes with the old one.
     platform::NotificationCenter::defaultCenter().postNotificationName(kLoginStateChange, false);
     if (needAlert)
-        platform::AlertView::showWithTitle(QString(), kKickedOutAlertMessage, QStringLiteral("确定"), {});
+        platform::AlertView::showWithTitle(kKickedOutAlertTitle, QString(), QStringLiteral("确定"), {});
 }
 
 // ---- Notifications ---------------------------------------------------------------

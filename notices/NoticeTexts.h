@@ -15,5 +15,5 @@ inline const QString kPushContentLogout = QStringLiteral("action:logout");
 // The system sound of a new notice.
 inline constexpr int kNewNoticeSoundId = 1007;
 
-inline const QString kKickedOutAlertMessage = QStringLiteral(
+inline const QString kKickedOutAlertTitle = QStringLiteral(
     "您的账号在其他设备上登录。如果这不是您的操作，您的账号密码已经泄漏。请尽快登录修改密码。");

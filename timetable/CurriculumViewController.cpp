@@ -318,8 +318,14 @@ QString wholeNumberText(const QVariant& value, qint64 last)
 
 QString CurriculumViewController::weekNumberText(const QVariant& week)
 {
-    // No term is longer than a year.
-    return wholeNumberText(week, 53);
+    // Some schools name their weeks ("十", "3(单)"); such a label is shown as
+    // it comes. A number, or text that reads as one, is shown only when a term
+    // can have that week: 0 (a preparation week) to 53, as no term is longer
+    // than a year.
+    if (week.typeId() == QMetaType::QString && !platform::numberValue(week))
+        return week.toString();
+    const std::optional<qint64> number = platform::wholeNumberInRange(week, 0, 53);
+    return number ? QString::number(*number) : QString();
 }
 
 QString CurriculumViewController::sectionNumberText(const QVariant& section)

@@ -47,9 +47,9 @@ public:
     // The same with the device's zone given (for work off the main thread).
     static QDateTime serverDay(const QString& serverDate, const QTimeZone& deviceZone);
     static QString intergerdate2StringWeek(qint64 day);
-    // A week or section number from the server as the screens show it: its
-    // whole number when a term can have it (weeks 1 to 53, sections 1 to 12),
-    // else "" as for a missing one.
+    // A week label or section number from the server as the screens show it:
+    // a week's text label as it is; a number when a term can have it (weeks 0
+    // to 53, sections 1 to 12), else "" as for a missing one.
     static QString weekNumberText(const QVariant& week);
     static QString sectionNumberText(const QVariant& section);
 

@@ -203,16 +203,16 @@ TEST(NoticeTab, LoginOnAnotherPhoneEndsThisSessionWithAnAlert)
     ASSERT_TRUE(testsupport::waitUntil([&] { return f.rootScreenClass() == "NewLoginViewController"; }));
     EXPECT_FALSE(UserInfoManager::sharedInstance().isUserLoginning());
     EXPECT_TRUE(testsupport::waitUntil([&] { return f.servers().pushAliasOf(registration).isEmpty(); }));
-    ASSERT_TRUE(TestDriver::findByText(kKickedOutAlertMessage, f.window()));
-    // The text is the alert's message, under no title.
+    ASSERT_TRUE(TestDriver::findByText(kKickedOutAlertTitle, f.window()));
+    // The text is the alert's title, with no message under it.
     auto* alert = f.window()->findChild<platform::AlertView*>();
     ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->title(), "");
-    EXPECT_EQ(alert->message(), kKickedOutAlertMessage);
+    EXPECT_EQ(alert->title(), kKickedOutAlertTitle);
+    EXPECT_EQ(alert->message(), "");
     EXPECT_TRUE(TestDriver::render(f.window(), QDir(AppFixture::shotsDir()).filePath("kicked_out.png")));
     ASSERT_TRUE(TestDriver::tapText(QStringLiteral("确定"), f.window()));
     TestDriver::processEvents();
-    EXPECT_EQ(TestDriver::findByText(kKickedOutAlertMessage, f.window()), nullptr);
+    EXPECT_EQ(TestDriver::findByText(kKickedOutAlertTitle, f.window()), nullptr);
     EXPECT_EQ(f.rootScreenClass(), "NewLoginViewController");
 }
 
@@ -235,5 +235,5 @@ TEST(NoticeTab, BecomingActiveEndsAReplacedSessionSilently)
     ASSERT_TRUE(testsupport::waitUntil([&] { return f.rootScreenClass() == "NewLoginViewController"; }));
     EXPECT_FALSE(UserInfoManager::sharedInstance().isUserLoginning());
     testsupport::processEventsFor(100);
-    EXPECT_EQ(TestDriver::findByText(kKickedOutAlertMessage, f.window()), nullptr);
+    EXPECT_EQ(TestDriver::findByText(kKickedOutAlertTitle, f.window()), nullptr);
 }

@@ -131,12 +131,13 @@ void showText(const QString& text)
     viewer.setText(text);
     fuzz::check(viewer.text() == text, "the viewer changed its text");
     QString joined;
-    for (const QString& piece : platform::TextView::pieces(text)) {
-        fuzz::check(piece.size() <= 4000, "a paragraph too long to lay out at once");
+    for (const QString& piece : platform::TextView::pieces(text, viewer.wrapping())) {
+        // Only a line with no place to cut (one link, or no wrap) is longer.
+        fuzz::check(piece.size() <= 4000 || !piece.chopped(1).contains(QLatin1Char('\n')),
+                    "a paragraph too long to lay out at once");
         joined += piece;
     }
-    fuzz::check(joined.remove(QLatin1Char('\n')) == QString(text).remove(QLatin1Char('\n')),
-                "the viewer's paragraphs lost or added text");
+    fuzz::check(joined == text, "the viewer's paragraphs lost or added text");
     draw(&viewer);
 }
 

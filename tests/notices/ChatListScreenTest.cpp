@@ -242,7 +242,7 @@ TEST_F(ChatListScreen, KickOutCheckDoesNothingWithoutAVerdict)
         EXPECT_EQ(requestCount("/ajax/AjaxSystem/JudgeConn"), checks + (c.remembered ? 1 : 0));
         EXPECT_FALSE(loggedOut());
         EXPECT_EQ(logouts, 0);
-        EXPECT_EQ(TestDriver::findByText(kKickedOutAlertMessage), nullptr);
+        EXPECT_EQ(TestDriver::findByText(kKickedOutAlertTitle), nullptr);
         EXPECT_EQ(rowNames().size(), 5);
     }
 }

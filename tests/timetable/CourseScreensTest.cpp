@@ -274,6 +274,70 @@ TEST_F(CourseTest, ImpossibleWeeksAndSectionsShowAsMissing)
     EXPECT_EQ(m_grid->popoverVc()->entries(), (QStringList{"第1周(本周)", "第周", "第周", "第周"}));
 }
 
+// A week label shows as the server gives it, in the week list and on an
+// offered course's card; only what no term can have is left out.
+TEST_F(CourseTest, WeekLabelsShowAsTheServerGivesThem)
+{
+    struct Case {
+        const char* why;
+        QJsonValue label;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"a number", 7, "第7周"},
+        {"a number as text", "12", "第12周"},
+        {"a number as text with spaces", " 5 ", "第5周"},
+        {"a named week", "十", "第十周"},
+        {"a week with its parity", "3(单)", "第3(单)周"},
+        {"the week before teaching", 0, "第0周"},
+        {"the same as text", "0", "第0周"},
+        {"a negative number", -1, "第周"},
+        {"a negative number as text", "-2", "第周"},
+        {"a fraction", 2.5, "第周"},
+        {"a fraction as text", "2.5", "第周"},
+        {"an absurd number", 1e9, "第周"},
+        {"empty text", "", "第周"},
+        {"null", QJsonValue(QJsonValue::Null), "第周"},
+        {"a Boolean", true, "第周"},
+        {"an object", QJsonObject{{"Week", 4}}, "第周"},
+    };
+    const int n = int(std::size(cases));
+    QJsonObject term = termTimetable(QDate(2026, 9, 7), n + 1);
+    QJsonArray weeks = term["WeekList"].toArray();
+    QStringList expected{"第1周(本周)"};
+    for (int i = 0; i < n; ++i) {
+        QJsonObject week = weeks[i + 1].toObject();
+        week["Week"] = cases[i].label;
+        weeks[i + 1] = week;
+        expected.append(QString::fromUtf8(cases[i].shown));
+    }
+    term["WeekList"] = weeks;
+    scriptTimetable(term);
+    m_grid->bindingSuccess();
+    ASSERT_TRUE(waitForFetch(m_grid));
+    const QStringList entries = m_grid->popoverVc()->entries();
+    ASSERT_EQ(entries.size(), n + 1);
+    for (int i = 0; i < n; ++i)
+        EXPECT_EQ(entries.at(i + 1), expected.at(i + 1)) << cases[i].why;
+
+    QJsonObject named = course(701, "书法", 2, 9, 10);
+    named["BeginWeek"] = "三";
+    named["EndWeek"] = 0;
+    standin::ScriptedReply offered;
+    offered.kind = standin::ScriptedReply::Kind::RawBody;
+    offered.body = QJsonDocument(QJsonObject{{"Success", true}, {"ReturnObj", QJsonArray{named}}, {"Msg", ""}})
+                       .toJson(QJsonDocument::Compact);
+    m_servers.scriptNextReplies(kGetOtherCourse, {offered});
+    CurriculumAddViewController* add = openAdd(9, 1);
+    ASSERT_TRUE(add);
+    ASSERT_EQ(cards(add).size(), 1);
+    EXPECT_EQ(cards(add).at(0)->rowView(4)->label()->text(), "周数：第三-0周");
+    ASSERT_TRUE(TestDriver::tap(cards(add).at(0)));
+    CurriculumDetailViewController* detail = top<CurriculumDetailViewController>();
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(row(detail, 0, 4)->detailTextLabel()->text(), "三-0周");
+}
+
 // The detail's shape for each way it is opened.
 TEST_F(CourseTest, DetailRowsByMode)
 {

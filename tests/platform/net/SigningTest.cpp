@@ -199,6 +199,32 @@ TEST_F(SigningTest, SignedUrlSignsThePathWhateverTheHostsSpelling)
     }
 }
 
+// A base address may carry a path of its own ("https://host/app"): its whole
+// text leaves the signed path, in whatever spelling the address has its host.
+TEST_F(SigningTest, SignedUrlRemovesABaseAddressWithItsPath)
+{
+    const QStringList bases{"https://campus.example.edu/app", "https://notice.example.edu"};
+    struct Case {
+        QString url;
+        QString path;
+    };
+    const Case cases[] = {
+        {"https://campus.example.edu/app/page.aspx", "/page.aspx"},
+        {"https://campus.example.edu/app/page.aspx?a=1&b=2", "/page.aspx"},
+        {"HTTPS://CAMPUS.EXAMPLE.EDU/app/page.aspx", "/page.aspx"},
+        {"https://campus.example.edu:443/app/web/page.aspx?x=/app/", "/web/page.aspx"},
+        {"https://notice.example.edu/app/page.aspx", "/app/page.aspx"},
+        // Outside the base's path the base text is not there to leave.
+        {"https://campus.example.edu/other.aspx", "https://campus.example.edu/other.aspx"},
+    };
+    for (const Case& c : cases) {
+        const QString separator = c.url.contains('?') ? "&" : "?";
+        EXPECT_EQ(GVGlobalConfig::signedUrlString(c.url, bases),
+                  c.url + separator + "cli=" + GVGlobalConfig::wdqCLIUrlString(c.path))
+            << c.url.toStdString();
+    }
+}
+
 TEST_F(SigningTest, ArticleAddressCarriesTheSignButNotTheToken)
 {
     UserInfoManager::sharedInstance().setUserWithInfo(QVariantMap{
