@@ -10,6 +10,7 @@
 #include "platform/ui/overlays/AlertView.h"
 #include "platform/ui/testing/TestDriver.h"
 
+#include <QAccessible>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -251,6 +252,8 @@ TEST_F(ForgetPasswordTest, CodeRequestSendsTheStep1AccountAndCountsDown)
         advance(t.at - now);
         now = t.at;
         EXPECT_EQ(button->currentTitle(), t.title);
+        // A screen reader reads what the button shows.
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name), t.title);
         EXPECT_EQ(button->isEnabled(), t.enabled);
         // The number is locked while the count runs.
         EXPECT_EQ(step2->phoneTextField()->isUserInteractionEnabled(), t.enabled);

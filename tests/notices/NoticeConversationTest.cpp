@@ -528,3 +528,38 @@ TEST_F(NoticeConversation, ADoubleClickOnAnArticleOpensOnePage)
     testsupport::waitUntil([&] { return requestsTo("/notice/article").size() > asked; }, 10000);
     EXPECT_EQ(requestsTo("/notice/article").size(), asked + 1);
 }
+
+// Back from an article, the conversation is where the student left it, also
+// when the card was only partly in view.
+TEST_F(NoticeConversation, BackFromAnArticleKeepsTheConversationWhereItWas)
+{
+    auto* chat = open("1001", false);
+    ASSERT_TRUE(waitForRows(chat, 10));
+    platform::MessageTableView* table = chat->messageTableView();
+    int row = -1;
+    for (int i = 0; i < chat->messages().size() && row < 0; ++i)
+        if (dynamic_cast<const KXMessage*>(chat->messages().at(i).get()))
+            row = i;
+    ASSERT_GE(row, 0);
+    // The card's lower half at the top of the list, as the wheel leaves it.
+    const QRectF card = table->rectForRowAtIndexPath(platform::IndexPath(0, row));
+    const QPoint middle = dragPoint(table);
+    const double target = card.center().y();
+    for (int i = 0; i < 40 && std::abs(table->contentOffset().y() - target) > 2; ++i)
+        TestDriver::wheelPixels(window(), middle, QPoint(0, int(table->contentOffset().y() - target)));
+    TestDriver::processEvents();
+    const double before = table->contentOffset().y();
+    ASSERT_NEAR(before, target, 2);
+    auto* cell = qobject_cast<KXMessageTableViewCell*>(table->cellForRowAtIndexPath(platform::IndexPath(0, row)));
+    ASSERT_TRUE(cell);
+    QWidget* bg = cell->bgBtn();
+    const QPoint onCard = bg->mapTo(window(), QPoint(bg->width() / 2, bg->height() - 20));
+    ASSERT_TRUE(TestDriver::tapAt(window(), onCard));
+    ASSERT_TRUE(TestDriver::waitUntil([&] { return nav()->topViewController() != chat && !nav()->isTransitioning(); }));
+    EXPECT_EQ(nav()->topViewController()->className(), "NewsDetailWebViewController");
+    TestDriver::processEvents();
+    ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Escape));
+    ASSERT_TRUE(TestDriver::waitUntil([&] { return nav()->topViewController() == chat && !nav()->isTransitioning(); }));
+    TestDriver::processEvents();
+    EXPECT_NEAR(table->contentOffset().y(), before, 1);
+}

@@ -17,6 +17,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -460,5 +462,46 @@ TEST_F(ConversationTest, OlderMessagesByKeyKeepTheKeysOnTheRow)
         EXPECT_TRUE(screen->messages().value(table->keyboardRow().row) == onRow) << "the ring moved to another message";
         ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Up));
         EXPECT_EQ(table->keyboardRow().row, 4) << "the arrows stopped";
+    }
+}
+
+// A photo fills its 140 × 140 bubble at its own proportions, its overflow
+// cut off: a wide picture loses its ends, a tall one its top and bottom,
+// and neither is squashed into the square.
+TEST_F(ConversationTest, APhotoFillsItsBubbleAtItsOwnProportions)
+{
+    // Three bands across the long side; the middle one is exactly what a
+    // square cut from the middle shows.
+    auto banded = [](QSize size, bool wide) {
+        QImage picture(size, QImage::Format_RGB32);
+        QPainter p(&picture);
+        const int side = wide ? size.width() : size.height();
+        const QColor bands[] = {Qt::green, Qt::red, Qt::blue};
+        for (int i = 0; i < 3; ++i) {
+            const int from = i == 0 ? 0 : i == 1 ? side / 4 : side * 3 / 4;
+            const int to = i == 0 ? side / 4 : i == 1 ? side * 3 / 4 : side;
+            p.fillRect(wide ? QRect(from, 0, to - from, size.height()) : QRect(0, from, size.width(), to - from),
+                       bands[i]);
+        }
+        return QPixmap::fromImage(picture);
+    };
+    for (const bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "wide" : "tall");
+        const QPixmap picture = banded(wide ? QSize(280, 140) : QSize(140, 280), wide);
+        auto message = QMMessage::initWithPhoto(platform::Image(picture), QString(), QString(), QStringLiteral("我"), base());
+        auto* screen = open(QSize(375, 667), {message});
+        QMMessageTableViewCell* cell = rowAt(screen->messageTableView(), 0);
+        ASSERT_TRUE(cell);
+        QWidget* photo = cell->messageBubbleView()->bubblePhotoImageView();
+        ASSERT_EQ(photo->size(), QSize(140, 140));
+        const QImage shown = photo->grab().toImage();
+        const int scale = int(shown.width() / photo->width());
+        // Inside the rounded corners and away from the sender's point.
+        for (const QPoint& at : {QPoint(20, 70), QPoint(120, 70), QPoint(70, 12), QPoint(70, 128)}) {
+            const QColor c = shown.pixelColor(at * scale);
+            EXPECT_GT(c.red(), 200) << at.x() << "," << at.y() << " shows another band";
+            EXPECT_LT(c.green() + c.blue(), 60) << at.x() << "," << at.y();
+        }
+        delete m_screen;
     }
 }
