@@ -114,6 +114,13 @@ TEST_F(BigReplyDecodeTest, BigBodiesArriveWholeOnTheMainThreadAfterTheWorker)
 TEST_F(BigReplyDecodeTest, CancelledWhileDecodingGetsOnlyItsCancelledCompletion)
 {
     m_servers.scriptNextReplies(kPath, {rawBody(bigEnvelope(8000))});
+    // The hook judges replies that are delivered; a cancelled one is not.
+    int judged = 0;
+    manager().setReplyHook([&](const platform::RequestHandle&, const platform::RequestError&, const QVariant&,
+                               platform::Completion&) {
+        ++judged;
+        return true;
+    });
     WorkerHold hold(manager().decodePool());
     auto outcome = std::make_shared<Outcome>();
     platform::RequestHandle request = manager().GET(campus(kPath), {}, recordInto(outcome));
@@ -127,6 +134,7 @@ TEST_F(BigReplyDecodeTest, CancelledWhileDecodingGetsOnlyItsCancelledCompletion)
     testsupport::processEventsFor(50);
 
     EXPECT_EQ(outcome->calls, 1);
+    EXPECT_EQ(judged, 0);
     EXPECT_EQ(outcome->error.kind(), ErrorKind::Cancelled);
     EXPECT_FALSE(outcome->reply.isValid());
     EXPECT_TRUE(request.isFinished());
