@@ -10,6 +10,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSslCertificate>
+#include <QThreadPool>
 
 namespace platform {
 
@@ -30,6 +31,11 @@ QString valueText(const QVariant& value)
         || type == QMetaType::QStringList)
         return QString::fromUtf8(compactJson(value));
     return availableStringValue(value);
+}
+
+RequestError notJson(int status)
+{
+    return RequestError::transport(QStringLiteral("the reply is not JSON"), status);
 }
 
 void endFlight(Flight& flight, int& inFlight)
@@ -56,7 +62,18 @@ RequestManager& RequestManager::sharedManager()
 
 RequestManager::RequestManager()
     : m_nam(new QNetworkAccessManager(this))
+    , m_decoders(new QThreadPool(this))
 {
+    // One thread: big replies are rare, and one at a time they keep their order.
+    m_decoders->setMaxThreadCount(1);
+}
+
+RequestManager::~RequestManager()
+{
+    // A decode still running posts its outcome to this manager: it must end
+    // while the manager exists; what it posted is dropped with the manager.
+    m_decoders->clear();
+    m_decoders->waitForDone();
 }
 
 QSslConfiguration RequestManager::sslConfiguration() const
@@ -221,8 +238,32 @@ RequestHandle RequestManager::run(const std::shared_ptr<detail::RequestState>& s
         connect(reply, &QNetworkReply::finished, this, [this, state, flight, reply, body, judged]() {
             reply->deleteLater();
             const QByteArray bytes = body->takeBody();
-            if (!state->finished)
-                finish(state, reply, bytes, flight->completion, body->isTooLarge(), judged);
+            if (state->finished) {
+                endFlight(*flight, m_inFlight);
+                return;
+            }
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            RequestError error = body->isTooLarge()
+                                     ? RequestError::transport(QStringLiteral("the reply is too large"), status)
+                                     : errorFor(reply);
+            if (!error && bytes.size() > kInlineDecodeBytes) {
+                // Still in flight (and cancellable) until the decoded body is delivered.
+                decodeOnWorker(bytes, [this, state, flight, status, judged](std::optional<QVariant> parsed) {
+                    if (!state->finished)
+                        deliver(state, parsed ? RequestError() : notJson(status),
+                                parsed ? *parsed : QVariant(), flight->completion, judged);
+                    endFlight(*flight, m_inFlight);
+                });
+                return;
+            }
+            QVariant value;
+            if (!error) {
+                if (auto parsed = parseJson(bytes))
+                    value = std::move(*parsed);
+                else
+                    error = notJson(status);
+            }
+            deliver(state, error, value, flight->completion, judged);
             // After the completion: a request it sends in turn is counted first.
             endFlight(*flight, m_inFlight);
         });
@@ -253,30 +294,40 @@ RequestHandle RequestManager::run(const std::shared_ptr<detail::RequestState>& s
     return handle;
 }
 
-void RequestManager::finish(const std::shared_ptr<detail::RequestState>& state, QNetworkReply* reply,
-                            const QByteArray& bytes, Completion& completion, bool tooLarge, bool judged)
+void RequestManager::decodeOnWorker(const QByteArray& bytes, std::function<void(std::optional<QVariant>)> onMain)
+{
+    ++m_decodesPending;
+    auto deliverOnMain = [this, onMain = std::move(onMain)](std::optional<QVariant> parsed) {
+        --m_decodesPending;
+        onMain(std::move(parsed));
+    };
+    // The worker touches only the bytes. It moves the main thread's part on
+    // unused, so that what that part holds (the request) is never released
+    // on the worker; the manager outlives the worker (see the destructor).
+    m_decoders->start([this, bytes, deliverOnMain = std::move(deliverOnMain)]() mutable {
+        std::optional<QVariant> parsed = parseJson(bytes);
+        QMetaObject::invokeMethod(
+            this,
+            [deliverOnMain = std::move(deliverOnMain), parsed = std::move(parsed)]() mutable {
+                deliverOnMain(std::move(parsed));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void RequestManager::deliver(const std::shared_ptr<detail::RequestState>& state, RequestError error,
+                             const QVariant& value, Completion& completion, bool judged)
 {
     state->finished = true;
-    RequestError error = tooLarge ? RequestError::transport(QStringLiteral("the reply is too large"),
-                                                            reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt())
-                                  : errorFor(reply);
-    QVariant value;
-    if (!error) {
-        if (auto parsed = parseJson(bytes))
-            value = *parsed;
-        else
-            error = RequestError::transport(QStringLiteral("the reply is not JSON"),
-                                            reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
-    }
     const RequestHandle handle(state);
     if (m_hook && judged) {
         const ReplyHook hook = m_hook;   // the hook may replace itself
         if (!hook(handle, error, value, completion))
             return;
     }
-    Completion deliver = std::move(completion);
-    if (deliver)
-        deliver(error, value, false, handle);
+    Completion deliverTo = std::move(completion);
+    if (deliverTo)
+        deliverTo(error, value, false, handle);
 }
 
 } // namespace platform

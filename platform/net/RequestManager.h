@@ -15,6 +15,7 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
+class QThreadPool;
 
 namespace platform {
 
@@ -88,6 +89,16 @@ public:
     // Requests sent and not yet answered or cancelled (tests wait for none).
     int requestsInFlight() const { return m_inFlight; }
 
+    // Bodies longer than this are decoded on a worker, so that a big reply
+    // does not hold the window; shorter ones are decoded as they arrive.
+    static constexpr qint64 kInlineDecodeBytes = 64 * 1024;
+    // The worker's pool (one thread; tests may hold it busy) and the bodies
+    // handed to it whose outcome has not been delivered yet.
+    QThreadPool* decodePool() const { return m_decoders; }
+    int decodesPending() const { return m_decodesPending; }
+
+    ~RequestManager() override;
+
     // application/x-www-form-urlencoded text of the parameters, keys in
     // ascending order, every value percent-encoded (RFC 3986 unreserved kept).
     static QByteArray formEncode(const QVariantMap& params);
@@ -103,10 +114,15 @@ private:
     using Poster = std::function<QNetworkReply*(QNetworkAccessManager*, const QNetworkRequest&)>;
     RequestHandle run(const std::shared_ptr<detail::RequestState>& state, const QNetworkRequest& request,
                       Poster post, bool judged, Completion completion, bool startImmediately);
-    void finish(const std::shared_ptr<detail::RequestState>& state, QNetworkReply* reply, const QByteArray& bytes,
-                Completion& completion, bool tooLarge, bool judged);
+    // Decodes a big body on the worker; `onMain` gets the outcome later on
+    // the main thread (never if the manager is deleted first).
+    void decodeOnWorker(const QByteArray& bytes, std::function<void(std::optional<QVariant>)> onMain);
+    void deliver(const std::shared_ptr<detail::RequestState>& state, RequestError error, const QVariant& value,
+                 Completion& completion, bool judged);
 
     QNetworkAccessManager* m_nam = nullptr;
+    QThreadPool* m_decoders = nullptr;
+    int m_decodesPending = 0;
     mutable std::optional<QSslConfiguration> m_ssl;   // made on first use
     ReplyHook m_hook;
     int m_timeoutMs = 60000;
