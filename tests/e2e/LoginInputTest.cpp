@@ -82,6 +82,9 @@ TEST(LoginByMouseAndKeyboard, ClickIntoAFieldGivesItTheFocusAndKeepsIt)
     AppFixture f;
     const LoginScreenViews s = f.openLoginScreen();
     ASSERT_TRUE(s.found());
+    // The screen opens with the keys in its first field, keyboard up.
+    EXPECT_EQ(focused(), s.user);
+    EXPECT_TRUE(platform::Keyboard::isVisible());
     KeyboardLog keyboard;
 
     struct Step {
@@ -100,7 +103,7 @@ TEST(LoginByMouseAndKeyboard, ClickIntoAFieldGivesItTheFocusAndKeepsIt)
     EXPECT_EQ(s.user->text(), "12");
     EXPECT_EQ(s.pass->text(), "pq");
     // The keyboard stayed up from field to field.
-    EXPECT_EQ(keyboard.seen, QStringList{"show"});
+    EXPECT_EQ(keyboard.seen, QStringList{});
 }
 
 // While a field is editing, a click on the screen's background ends editing;

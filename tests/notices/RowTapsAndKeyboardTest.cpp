@@ -352,6 +352,9 @@ TEST_F(ConversationTest, PageUpWithoutTheKeysOnTheListAsksForOlderMessages)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.messages << " messages, key " << c.key);
         auto* screen = open(QSize(375, 667), texts(c.messages, base(), 60));
+        // The list takes the keys as the screen opens; here they went
+        // elsewhere, which a test can only say directly.
+        screen->messageTableView()->clearFocus();
         ASSERT_FALSE(screen->messageTableView()->hasFocus());
         const double before = screen->messageTableView()->contentOffset().y();
         ASSERT_TRUE(TestDriver::pressKey(c.key));
@@ -371,7 +374,9 @@ TEST_F(ConversationTest, RowsByKeys)
     auto* table = screen->messageTableView();
     auto* menu = platform::EditMenu::sharedMenu();
     // The keys start on the list as after Tab reached it (reaching a list by
-    // Tab is the table's own test); the arrows then choose the row.
+    // Tab is the table's own test); the arrows then choose the row. The list
+    // took the keys as the screen opened, by no key, so they are given again.
+    table->clearFocus();
     table->setFocus(Qt::TabFocusReason);
     auto toRow = [&](int row) {
         for (int i = 0; i < 20 && table->keyboardRow().row != row; ++i)
