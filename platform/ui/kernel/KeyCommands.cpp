@@ -13,6 +13,21 @@ namespace platform {
 
 namespace {
 
+// The focused widget, or a window's focus widget (else the window), that is
+// `watched`; none when `watched` is anything else.
+QWidget* firstReceiverAmongOurs(const QObject* watched)
+{
+    if (QWidget* focus = QApplication::focusWidget(); focus && focus == watched)
+        return focus;
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    for (QWidget* top : tops) {
+        QWidget* candidate = top->focusWidget() ? top->focusWidget() : top;
+        if (candidate == watched)
+            return candidate;
+    }
+    return nullptr;
+}
+
 class KeyFilter : public QObject {
 public:
     explicit KeyFilter(QObject* parent) : QObject(parent) {}
@@ -21,11 +36,16 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        if (event->type() != QEvent::KeyPress)
             return false;
         // A key that a widget passes on reaches its parents too: only the
-        // first receiver (the focused widget, else the window) asks.
-        auto* widget = static_cast<QWidget*>(watched);
+        // first receiver (the focused widget, else the window) asks. The
+        // receiver is found among our own widgets by address alone: keys
+        // pass here on their way to the web engine's items too, objects
+        // built without RTTI that must not be called into.
+        QWidget* widget = firstReceiverAmongOurs(watched);
+        if (!widget)
+            return false;
         // Qt hands a window's keys to its focus widget, else to the window,
         // whether or not the window is active: without a window manager
         // none need be (after a dialog closes, say).
