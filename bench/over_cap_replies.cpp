@@ -9,6 +9,7 @@
 // more). Each step alternates with the reference: the same reply through a
 // bare QNetworkAccessManager, read whole when it finishes, as a client
 // without a cap would.
+#include "bench/support/StretchMeter.h"
 #include "bench/support/ScratchHome.h"
 #include "bench/support/SideBySide.h"
 #include "platform/foundation/ApplicationScope.h"
@@ -119,38 +120,6 @@ QString url(const QString& path)
     return QStringLiteral("http://127.0.0.1:%1%2").arg(g_endpoint->port).arg(path);
 }
 
-// The longest time the main thread went without coming back to its event
-// loop: the widest gap between turns of a timer that fires on every pass.
-class StretchMeter {
-public:
-    StretchMeter()
-    {
-        m_tick.setInterval(0);
-        QObject::connect(&m_tick, &QTimer::timeout, [this] { close(); });
-    }
-    void start()
-    {
-        m_longest = 0;
-        m_since.start();
-        m_tick.start();
-    }
-    double stop()
-    {
-        close();
-        m_tick.stop();
-        return m_longest;
-    }
-
-private:
-    void close()
-    {
-        m_longest = std::max(m_longest, m_since.nsecsElapsed() / 1e6);
-        m_since.start();
-    }
-    QTimer m_tick;
-    QElapsedTimer m_since;
-    double m_longest = 0;
-};
 
 // Resident memory in MB: now, or the peak since the last reset.
 double statusMB(const char* field)
