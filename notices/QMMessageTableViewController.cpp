@@ -99,9 +99,9 @@ void QMMessageTableViewController::viewDidLoad()
     });
     connect(table, &platform::TableView::didEndDragging, this, [this](bool) {
         m_isUserScrolling = false;
-        // A pull that ends with the header in view loads, whether or not the
-        // rows passed the point that starts it on the way (they may have
-        // been put back under the pointer by a page that came in).
+        // A pull that ends with the header pulled past its rest loads, whether
+        // or not the rows passed the point that starts it on the way (they
+        // may have been put back under the pointer by a page that came in).
         loadOlderWhereHeaderShows();
     });
     // A bubble's or a card's tap goes to its row; the rest of a press is the table's.
@@ -542,7 +542,8 @@ void QMMessageTableViewController::loadOlderWhereHeaderShows()
     if (!m_table || m_loadingMore || !m_delegate
         || m_delegate->shouldLoadMoreMessagesScrollToTop() != std::optional<bool>(true))
         return;
-    if (m_table->tableHeaderView() == m_headerContainer && m_table->contentOffset().y() < kLoadMoreHeight)
+    // At its rest the header shows only its lowest part and asks for nothing.
+    if (m_table->tableHeaderView() == m_headerContainer && m_table->contentOffset().y() < kHeaderSwap)
         m_delegate->loadMoreMessagesScrollTotop();
 }
 

@@ -155,8 +155,8 @@ public:
     platform::LoadMoreHeader* headerContainerView();
     QWidget* headerClearView();
     bool isUserScrolling() const { return m_isUserScrolling; }
-    // Older messages load when the header shows at the end of a pull or of a
-    // key press towards the top.
+    // Older messages load when the header shows more than at its rest at the
+    // end of a pull or of a key press towards the top.
     void loadOlderWhereHeaderShows();
 
     void addMessage(const ConversationRecordPtr& message);

@@ -95,6 +95,36 @@ TEST_F(ConversationTest, DragDownFromRestAsksOnceAndSilentDelegateNever)
     }
 }
 
+// A drag that leaves the header at its rest asks for nothing when it ends:
+// up into the newer rows and back, past no offset that asks, or held still.
+TEST_F(ConversationTest, DragEndingAtTheRestAsksNothing)
+{
+    auto* screen = open(QSize(375, 667), texts(30, base(), 60));
+    auto* table = screen->messageTableView();
+    QWidget* window = table->window();
+    const QPoint from = tableCentre(table);
+    const struct {
+        const char* why;
+        QList<QPoint> moves;
+    } cases[] = {
+        {"up and back", {QPoint(0, -30), QPoint(0, -60), QPoint(0, -30), QPoint(0, 0)}},
+        {"up, back and held", {QPoint(0, -40), QPoint(0, 0), QPoint(0, 0)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        table->setContentOffset(QPointF(0, 34));   // at the top's rest, not under test
+        screen->loadRequests = 0;
+        TestDriver::mousePress(window, from);
+        for (const QPoint& move : c.moves)
+            TestDriver::mouseMove(window, from + move);
+        ASSERT_TRUE(table->isDragging());
+        TestDriver::mouseRelease(window, from + c.moves.last());
+        TestDriver::processEvents();
+        EXPECT_DOUBLE_EQ(table->contentOffset().y(), 34);
+        EXPECT_EQ(screen->loadRequests, 0);
+    }
+}
+
 TEST_F(ConversationTest, HeaderSwapMovesContentOnceAndRestsAt34OnlyWithLoadMore)
 {
     auto* screen = open(QSize(375, 667), texts(30, base(), 60));
