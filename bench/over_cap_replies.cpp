@@ -248,9 +248,11 @@ BENCHMARK(BM_Manager)
 void BM_PushPoll(benchmark::State& state)
 {
     using platform::PushClient;
-    static QObject owner;
+    // Ends with this function: an observer left to the end of the program
+    // would go after the notification centre it is registered with.
+    QObject owner;
     static bool registered = false;
-    run(state, 22 * 1000 * 1000, true, [](std::function<void()> done) {
+    run(state, 22 * 1000 * 1000, true, [&owner](std::function<void()> done) {
         if (!registered) {
             // The endpoint's answer is no registration: give the client one.
             PushClient::sharedInstance().setRegistrationID(QStringLiteral("reg-bench"));

@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QObject>
 
+#include <functional>
+
+class QNetworkAccessManager;
 class QNetworkReply;
 
 // A reply's body, read as it arrives and only up to a cap. The reply keeps a
@@ -14,21 +17,28 @@ class QNetworkReply;
 namespace platform {
 
 class CappedReplyBody : public QObject {
+    Q_OBJECT
 public:
     // What the network thread may read ahead of us.
     static constexpr qint64 kReadBufferBytes = 256 * 1024;
 
-    // Starts reading `reply`, right after it was sent; the body is a child of
-    // the reply and goes with it.
-    static CappedReplyBody* attach(QNetworkReply* reply, qint64 cap);
+    // Sends the request that `makeRequest` makes on `manager` (its get or
+    // post) and reads the reply; the body is a child of the reply and goes
+    // with it.
+    static CappedReplyBody* send(QNetworkAccessManager* manager,
+                                 const std::function<QNetworkReply*()>& makeRequest, qint64 cap);
     // The body attached to `reply`, or none.
     static CappedReplyBody* of(const QNetworkReply* reply);
 
+    QNetworkReply* reply() const { return m_reply; }
     // True once the reply was cut off for passing the cap.
     bool isTooLarge() const { return m_tooLarge; }
     qint64 bytesReceived() const { return m_received; }
     // The whole body, once the reply has finished; empty when it was too large.
     QByteArray takeBody();
+
+private slots:
+    void requestStarting();
 
 private:
     CappedReplyBody(QNetworkReply* reply, qint64 cap);

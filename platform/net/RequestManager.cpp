@@ -228,13 +228,14 @@ RequestHandle RequestManager::run(const std::shared_ptr<detail::RequestState>& s
         auto state = weak.lock();
         if (!state)
             return;
-        QNetworkReply* reply = post ? post(m_nam, request) : m_nam->get(request);
+        // A reply far above any real one is cut off as it arrives, before it
+        // is held whole, parsed and perhaps cached.
+        CappedReplyBody* body = CappedReplyBody::send(
+            m_nam, [&] { return post ? post(m_nam, request) : m_nam->get(request); }, m_maxReplyBytes);
+        QNetworkReply* reply = body->reply();
         flight->reply = reply;
         flight->counted = true;
         ++m_inFlight;
-        // A reply far above any real one is cut off as it arrives, before it
-        // is held whole, parsed and perhaps cached.
-        CappedReplyBody* body = CappedReplyBody::attach(reply, m_maxReplyBytes);
         connect(reply, &QNetworkReply::finished, this, [this, state, flight, reply, body, judged]() {
             reply->deleteLater();
             const QByteArray bytes = body->takeBody();

@@ -114,19 +114,20 @@ QNetworkAccessManager* PushClient::network()
     return m_network;
 }
 
-QNetworkReply* PushClient::capped(QNetworkReply* reply)
+QNetworkReply* PushClient::capped(const std::function<QNetworkReply*(QNetworkAccessManager*)>& send)
 {
     // The endpoint's replies are held to the cap of the app's own replies,
     // cut off as they arrive: a poll is a list of messages, never megabytes.
-    CappedReplyBody::attach(reply, RequestManager::kDefaultMaxReplyBytes);
-    return reply;
+    QNetworkAccessManager* manager = network();
+    return CappedReplyBody::send(manager, [&] { return send(manager); }, RequestManager::kDefaultMaxReplyBytes)
+        ->reply();
 }
 
 QNetworkReply* PushClient::get(const QString& path, const QVariantMap& params, int timeoutMs)
 {
     QNetworkRequest request(RequestManager::urlWithQuery(m_endpoint + path, params));
     request.setTransferTimeout(timeoutMs);
-    return capped(network()->get(request));
+    return capped([&](QNetworkAccessManager* manager) { return manager->get(request); });
 }
 
 QNetworkReply* PushClient::post(const QString& path, const QVariantMap& params)
@@ -134,7 +135,9 @@ QNetworkReply* PushClient::post(const QString& path, const QVariantMap& params)
     QNetworkRequest request{QUrl(m_endpoint + path)};
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     request.setTransferTimeout(kRequestTimeoutMs);
-    return capped(network()->post(request, RequestManager::formEncode(params)));
+    return capped([&](QNetworkAccessManager* manager) {
+        return manager->post(request, RequestManager::formEncode(params));
+    });
 }
 
 void PushClient::setupWithOption(const QVariantMap& launchOptions, const QString& appKey, const QString& channel,

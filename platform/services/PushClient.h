@@ -8,6 +8,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
+
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -83,7 +85,8 @@ private:
     void sendAlias();
     void sendBadge();
     void retryLater(void (PushClient::*step)());
-    QNetworkReply* capped(QNetworkReply* reply);
+    // Sends what `send` makes on the client's manager, its reply capped.
+    QNetworkReply* capped(const std::function<QNetworkReply*(QNetworkAccessManager*)>& send);
     QNetworkReply* get(const QString& path, const QVariantMap& params, int timeoutMs);
     QNetworkReply* post(const QString& path, const QVariantMap& params);
 

@@ -3,6 +3,8 @@
 #include "platform/foundation/ApplicationScope.h"
 #include "platform/foundation/Digest.h"
 #include "platform/foundation/Files.h"
+#include "platform/net/CappedReplyBody.h"
+#include "platform/net/RequestManager.h"
 #include "platform/ui/controls/ImageView.h"
 
 #include <QCoreApplication>
@@ -29,6 +31,10 @@ QList<ImageLoader*>& loaders()
 // Memory cost is counted in kilobytes.
 constexpr int kMemoryBudgetKB = 64 * 1024;
 constexpr int kTransferTimeoutMs = 30000;
+// A picture of the app (an avatar, a banner, a photo of a notice) is a few
+// hundred kilobytes; one over the cap of the app's own replies is refused as
+// it arrives, never held whole, so a hostile picture address costs the cap.
+constexpr qint64 kMaxPictureBytes = RequestManager::kDefaultMaxReplyBytes;
 // Servers refuse request lines of a few kilobytes; an address far longer
 // (a hostile reply's) names no picture, and hashing, caching and sending it
 // would only hold the window.
@@ -186,7 +192,9 @@ quint64 ImageLoader::loadImage(const QUrl& url, QObject* context, Completion com
         request.setTransferTimeout(kTransferTimeoutMs);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                              QNetworkRequest::NoLessSafeRedirectPolicy);
-        QNetworkReply* reply = network()->get(request);
+        QNetworkAccessManager* manager = network();
+        QNetworkReply* reply =
+            CappedReplyBody::send(manager, [&] { return manager->get(request); }, kMaxPictureBytes)->reply();
         ++m_networkRequests;
         pending.reply = reply;
         connect(reply, &QNetworkReply::finished, this, [this, key, reply] { finished(key, reply); });
@@ -228,9 +236,11 @@ void ImageLoader::finished(const QString& key, QNetworkReply* reply)
         m_idToKey.remove(w.id);
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    CappedReplyBody* body = CappedReplyBody::of(reply);
+    const QByteArray bytes = body->takeBody();
     QPixmap pixmap;
-    if (reply->error() == QNetworkReply::NoError && (status == 0 || (status >= 200 && status < 300))) {
-        const QByteArray bytes = reply->readAll();
+    if (!body->isTooLarge() && reply->error() == QNetworkReply::NoError
+        && (status == 0 || (status >= 200 && status < 300))) {
         pixmap = decode(bytes);
         if (!pixmap.isNull()) {
             m_memory.insert(key, new QPixmap(pixmap), costOf(pixmap));

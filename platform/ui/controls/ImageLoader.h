@@ -18,7 +18,8 @@ class QNetworkReply;
 
 // Loads pictures by address into image views and buttons: memory cache,
 // then a disk cache in the app's cache folder (one file per address, named
-// by the address's MD5), then the network. Loading into a view first shows
+// by the address's MD5), then the network, where a reply over the size cap
+// is cut off as it arrives and fails. Loading into a view first shows
 // the placeholder; a failure leaves it. A new load into the same view, or a
 // cell being reused, cancels the load before it, so a late picture never
 // lands in a row that shows something else by then.

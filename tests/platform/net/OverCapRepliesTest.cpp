@@ -1,12 +1,19 @@
 // Replies far over the size cap, from a raw endpoint that makes its body as it
 // writes: they fail as too large, and the connection is closed once about the
-// cap has been taken, whatever the framing; the push client keeps the same cap.
+// cap has been taken, whatever the framing and however the request started;
+// the push client and the picture loader keep the same cap.
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/net/CappedReplyBody.h"
 #include "platform/net/RequestManager.h"
 #include "platform/services/PushClient.h"
+#include "platform/ui/controls/ImageLoader.h"
+#include "platform/ui/controls/ImageView.h"
 #include "tests/support/TestSupport.h"
 
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -41,12 +48,14 @@ enum class Framing {
 };
 
 // One answer of the endpoint: `head` and `tail` are sent as they are, with
-// filler between them up to `bodyBytes` in all (-1: filler without end).
+// filler between them up to `bodyBytes` in all (-1: filler without end); or,
+// with `redirectTo`, a redirect there and no body.
 struct StreamedReply {
     Framing framing = Framing::Chunked;
     QByteArray head;
     qint64 bodyBytes = -1;
     QByteArray tail;
+    QString redirectTo;
 };
 
 // A raw HTTP endpoint on loopback. It answers each request with the reply
@@ -109,6 +118,12 @@ private:
             const QByteArray target = connection->request.split(' ').value(1);
             connection->reply = m_script(QUrl(QString::fromLatin1(target)).path());
             ++m_answers;
+            if (!connection->reply.redirectTo.isEmpty()) {
+                socket->write("HTTP/1.1 302 Found\r\nLocation: " + url(connection->reply.redirectTo).toLatin1()
+                              + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                socket->disconnectFromHost();
+                return;
+            }
             socket->write(headerFor(connection->reply));
             feed(socket, *connection);
         });
@@ -189,16 +204,37 @@ struct Outcome {
     QVariant reply;
 };
 
-std::shared_ptr<Outcome> get(const QString& url)
+// How a request goes out: each but a plain GET starts on the network thread
+// later than the request is made.
+enum class Send { Get, Post, Multipart };
+
+std::shared_ptr<Outcome> send(const QString& url, Send how = Send::Get)
 {
     auto outcome = std::make_shared<Outcome>();
-    RequestManager::sharedManager().GET(url, {}, [outcome](const platform::RequestError& error, const QVariant& reply,
-                                                           bool, const platform::RequestHandle&) {
+    platform::Completion completion = [outcome](const platform::RequestError& error, const QVariant& reply, bool,
+                                                 const platform::RequestHandle&) {
         ++outcome->calls;
         outcome->error = error;
         outcome->reply = reply;
-    });
+    };
+    RequestManager& manager = RequestManager::sharedManager();
+    switch (how) {
+    case Send::Get:
+        manager.GET(url, {}, completion);
+        break;
+    case Send::Post:
+        manager.POST(url, {{"page", 1}}, completion);
+        break;
+    case Send::Multipart:
+        manager.POSTMultipart(url, {{"file", "picture bytes", "a.png", "image/png"}}, completion);
+        break;
+    }
     return outcome;
+}
+
+std::shared_ptr<Outcome> get(const QString& url)
+{
+    return send(url, Send::Get);
 }
 
 // A reply of just these bytes, with its length.
@@ -243,6 +279,64 @@ TEST(OverCapReplies, AreCutOffAsTheyArrive)
     }
 }
 
+// Requests that start on the network thread only after they were made (a
+// post, an upload) or start again there (a redirect, to a reply without end)
+// are held to the cap as well.
+TEST(OverCapReplies, RequestsThatStartLaterOrAnewAreCutOffToo)
+{
+    const struct {
+        const char* name;
+        Send how;
+        const char* path;
+    } cases[] = {
+        {"form post", Send::Post, "/ajax/list"},
+        {"multipart post", Send::Multipart, "/upload"},
+        {"get redirected", Send::Get, "/moved"},
+        {"post redirected", Send::Post, "/moved"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StreamingEndpoint endpoint([](const QString& path) {
+            StreamedReply reply = jsonOfLength(Framing::Chunked, -1);
+            if (path == QLatin1String("/moved"))
+                reply.redirectTo = QStringLiteral("/endless");
+            return reply;
+        });
+        const auto outcome = send(endpoint.url(QString::fromLatin1(c.path)), c.how);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return outcome->calls > 0 && endpoint.allClosed(); }, 30000));
+        EXPECT_EQ(outcome->error.message(), "the reply is too large");
+        EXPECT_LE(endpoint.bodyBytesWritten(), kCap + kSlack);
+        EXPECT_EQ(endpoint.answers(), c.path == std::string("/moved") ? 2 : 1);
+    }
+}
+
+// A reply that the network thread starts reading before its read limit
+// arrives, it reads to the end in one go; so the limit must be in force
+// however late the sending thread gets to it. Here that thread stalls right
+// after the start, as a busy machine may stall it, for a manager's first
+// request and a later one.
+TEST(OverCapReplies, ASenderHeldUpRightAfterTheStartStillCutsOff)
+{
+    QNetworkAccessManager manager;
+    for (const char* round : {"first request", "later request"}) {
+        SCOPED_TRACE(round);
+        StreamingEndpoint endpoint([](const QString&) { return jsonOfLength(Framing::Chunked, -1); });
+        platform::CappedReplyBody* body = platform::CappedReplyBody::send(
+            &manager,
+            [&] {
+                QNetworkReply* reply = manager.get(QNetworkRequest(QUrl(endpoint.url(QStringLiteral("/ajax/list")))));
+                QThread::msleep(300);
+                return reply;
+            },
+            kCap);
+        QPointer<QNetworkReply> reply = body->reply();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return reply->isFinished() && endpoint.allClosed(); }, 30000));
+        EXPECT_TRUE(body->isTooLarge());
+        EXPECT_LE(endpoint.bodyBytesWritten(), kCap + kSlack);
+        delete reply;
+    }
+}
+
 // Exactly the cap, however it is framed, is a reply and arrives whole.
 TEST(OverCapReplies, OneAtTheCapArrivesWhole)
 {
@@ -282,4 +376,41 @@ TEST(OverCapReplies, PushPollsKeepTheCap)
     EXPECT_LE(endpoint.bodyBytesWritten(), kCap + kSlack);
     PushClient::sharedInstance().stop();
     platform::Clock::reset();
+}
+
+// A picture address that answers far over the cap is cut off as it arrives
+// too: the view keeps its placeholder and nothing is cached.
+TEST(OverCapReplies, PicturesKeepTheCap)
+{
+    using platform::ImageLoader;
+    const QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    const struct {
+        const char* name;
+        StreamedReply reply;
+    } cases[] = {
+        {"declared 48 MB", {Framing::Declared, png, 48 * 1024 * 1024, {}}},
+        {"chunked without end", {Framing::Chunked, png, -1, {}}},
+    };
+    QPixmap green(4, 4);
+    green.fill(Qt::green);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StreamingEndpoint endpoint([&c](const QString&) { return c.reply; });
+        ImageLoader loader(testsupport::scratchDir() + QStringLiteral("/pictures"));
+        platform::ImageView view;
+        const QUrl address(endpoint.url(QStringLiteral("/big.png")));
+        int calls = 0;
+        bool ok = true;
+        loader.setImageWithURL(&view, address, platform::Image(green),
+                               [&](const platform::Image&, ImageLoader::Source, bool success) {
+                                   ++calls;
+                                   ok = success;
+                               });
+        ASSERT_TRUE(testsupport::waitUntil([&] { return calls > 0 && endpoint.allClosed(); }, 30000));
+        EXPECT_EQ(calls, 1);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(view.image().pixmap().toImage().pixelColor(0, 0), QColor(Qt::green));
+        EXPECT_FALSE(QFile::exists(loader.diskCachePath(address)));
+        EXPECT_LE(endpoint.bodyBytesWritten(), kCap + kSlack);
+    }
 }
