@@ -314,6 +314,9 @@ void popToRoot()
     while (platform::AlertView* alert = shownAlert())
         alert->dismissWithClickedButtonIndex(std::max(0, alert->cancelButtonIndex()));
     runUntil([] { return true; });
+    // The closed screens go now: the test driver's next tap would delete
+    // them (every shape's so far) inside the next step's stretch.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The loop every shape shares: `step` starts the meter when the student's
