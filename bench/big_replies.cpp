@@ -15,8 +15,9 @@
 // times (goal: under 100 ms, a frame a student can still miss). Each step
 // alternates with the reference: the same reply received through a bare
 // QNetworkAccessManager and parsed by QJsonDocument, the floor of any screen
-// that shows it. The stand-in servers run on the same thread, so the figures
-// include their reading of the request and writing of the reply.
+// that shows it. The stand-in servers run on a thread of their own, so the
+// figures are the app's alone, not the servers' reading of a big request or
+// writing of a big reply.
 //
 // Offscreen with no accessibility by default; with --bridge the window is a
 // real one (DISPLAY) with Qt's AT-SPI bridge on, as a screen reader's student
@@ -26,6 +27,7 @@
 #include "account/PlaceListTableViewController.h"
 #include "bench/support/SideBySide.h"
 #include "bench/support/StandInLogin.h"
+#include "bench/support/StandInsOnThread.h"
 #include "bench/support/StretchMeter.h"
 #include "bench/support/ScratchHome.h"
 #include "campus/DiscoveryAddAppViewController.h"
@@ -78,7 +80,7 @@ using platform::TestDriver;
 
 namespace {
 
-standin::StandInServers* g_servers = nullptr;
+StandInsOnThread* g_servers = nullptr;
 platform::Window* g_window = nullptr;
 platform::NavigationController* g_nav = nullptr;
 
@@ -117,10 +119,13 @@ bool noOverlay(platform::ViewController* screen)
 
 int requestsTo(const QString& path)
 {
-    int count = 0;
-    for (const standin::RecordedRequest& r : g_servers->requests())
-        count += r.path == path;
-    return count;
+    return g_servers->requestsTo(path);
+}
+
+// In a measured stretch: never waits for the servers.
+int requestsSeenTo(const QString& path)
+{
+    return g_servers->requestsSeenTo(path);
 }
 
 QString longText(int characters)
@@ -226,23 +231,13 @@ QByteArray manyPlacesBody()
     return campusReply(places);
 }
 
-// A first level whose first place has a code of 1.2 M characters; the next
-// level, as any answer to it, is ordinary.
+// A first level whose first place has a code of 1.2 M characters.
 QByteArray hugeCodePlacesBody()
 {
     QJsonArray places;
     for (int i = 0; i < 30; ++i)
         places.append(QJsonObject{{"Code", i == 0 ? longText(1200000) : QString::number(110000 + i)}, {"Level", 1},
                                   {"Name", QStringLiteral("地区%1").arg(i)}});
-    return campusReply(places);
-}
-
-QByteArray nextLevelBody()
-{
-    QJsonArray places;
-    for (int i = 0; i < 10; ++i)
-        places.append(QJsonObject{{"Code", QString::number(110100 + i)}, {"Level", 2},
-                                  {"Name", QStringLiteral("市区%1").arg(i)}});
     return campusReply(places);
 }
 
@@ -319,6 +314,9 @@ void popToRoot()
     while (platform::AlertView* alert = shownAlert())
         alert->dismissWithClickedButtonIndex(std::max(0, alert->cancelButtonIndex()));
     runUntil([] { return true; });
+    // The closed screens go now: the test driver's next tap would delete
+    // them (every shape's so far) inside the next step's stretch.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The loop every shape shares: `step` starts the meter when the student's
@@ -361,7 +359,7 @@ void measure(benchmark::State& state, const QString& host, const QString& path, 
             meter().start();
             QPointer<platform::ViewController> screen = open();
             return runUntil(
-                [&] { return requestsTo(path) > before && noOverlay(screen) && (!screen || shown(screen)); });
+                [&] { return requestsSeenTo(path) > before && noOverlay(screen) && (!screen || shown(screen)); });
         },
         [&] { return referenceStretch(host, path, body); });
     state.counters["reply_MB"] = body.size() / 1e6;
@@ -372,7 +370,9 @@ PersonalInfoViewController* openForm()
 {
     auto* form = new PersonalInfoViewController;
     g_nav->pushViewController(form, false);
-    runUntil([form] { return requestsTo(QStringLiteral("/ajax/AjaxSystem/GetStudentBaseInfo")) > 0 && noOverlay(form); });
+    runUntil([form] {
+        return requestsSeenTo(QStringLiteral("/ajax/AjaxSystem/GetStudentBaseInfo")) > 0 && noOverlay(form);
+    });
     return form;
 }
 
@@ -561,8 +561,8 @@ void BM_FeedbackPictureUpload(benchmark::State& state)
             meter().start();
             feedback->didSendPhoto(photo, QString(), QDateTime::currentDateTime());
             return runUntil([&] {
-                return requestsTo(QStringLiteral("/feedback/new")) > entries
-                    && requestsTo(QStringLiteral("/feedback/list")) > lists && noOverlay(feedback);
+                return requestsSeenTo(QStringLiteral("/feedback/new")) > entries
+                    && requestsSeenTo(QStringLiteral("/feedback/list")) > lists && noOverlay(feedback);
             });
         },
         [&] { return referenceStretch(g_servers->noticeBaseUrl(), QStringLiteral("/feedback/qiniu_token"), token); });
@@ -595,22 +595,22 @@ BENCHMARK(BM_PlaceList20000)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 
 void BM_PlaceHugeCodeTap(benchmark::State& state)
 {
-    // The tap on the place whose code holds 1.2 M characters, until the next
-    // level is on screen.
+    // The tap on the place whose code holds 1.2 M characters, until its
+    // outcome is on screen. No reply is scripted for the next level: no
+    // server takes a request that long, and a scripted reply left unused
+    // would answer the next step's first level instead.
     const QString path = QStringLiteral("/ajax/AjaxSystem/GetPlaceList");
     const QByteArray first = hugeCodePlacesBody();
-    const QByteArray next = nextLevelBody();
     timeSteps(
         state, "the tap opened no next level",
         [&] {
             g_servers->scriptNextReplies(path, {{standin::ScriptedReply::Kind::RawBody, 0, {}, first}});
             PlaceListTableViewController* places = pushPlaceList();
             runUntil([places] { return !places->tableView()->visibleCells().isEmpty() && noOverlay(places); });
-            g_servers->scriptNextReplies(path, {{standin::ScriptedReply::Kind::RawBody, 0, {}, next}});
             meter().start();
             TestDriver::tap(places->tableView()->cellForRowAtIndexPath(platform::IndexPath(0, 0)));
-            // Its outcome: the next level, or an alert that the server
-            // could not answer it.
+            // Its outcome: the next level, or an alert that the request
+            // could not be answered.
             return runUntil([places] {
                 return (g_nav->topViewController() != places || shownAlert())
                     && !g_nav->isTransitioning() && noOverlay(nullptr);
@@ -652,11 +652,11 @@ int main(int argc, char** argv)
     platform::ApplicationScope scope;
     QCoreApplication::setApplicationName(QStringLiteral("campus-bench-big-replies"));
 
-    standin::StandInServers servers;
+    StandInsOnThread servers;
     if (!servers.start())
         return 1;
     g_servers = &servers;
-    if (!loginToStandIns(servers, home.path()))
+    if (!loginToStandIns(servers.servers(), home.path()))
         return 1;
 
     // Screens are laid out as the app lays them out: below the bars. The

@@ -13,6 +13,7 @@
 #include "platform/foundation/Values.h"
 #include "platform/services/PushClient.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -529,12 +530,18 @@ QString KXAPIManager::noticeSignature(const QString& path, const QVariantMap& pa
     QStringList ordered = keys;
     std::sort(ordered.begin(), ordered.end(),
               [](const QString& a, const QString& b) { return a.toUtf8() < b.toUtf8(); });
-    QStringList pairs;
-    for (const QString& key : ordered)
-        pairs << key + QLatin1Char('=') + textOrNull(params.value(key));
-    const QString text = path + QLatin1Char('?') + pairs.join(QLatin1Char('&')) + QStringLiteral("&secrect=")
-                         + (noticeToken.isNull() ? QStringLiteral("(null)") : noticeToken);
-    return platform::sha1Hex(text);
+    // The digest of "path?k1=v1&k2=v2&secrect=token", fed piece by piece: a
+    // value of megabytes (a feedback entry) is converted once, never copied
+    // into the whole text first.
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    const auto add = [&hash](const QString& piece) { hash.addData(piece.toUtf8()); };
+    add(path + QLatin1Char('?'));
+    for (qsizetype i = 0; i < ordered.size(); ++i) {
+        add((i == 0 ? QString() : QStringLiteral("&")) + ordered.at(i) + QLatin1Char('='));
+        add(textOrNull(params.value(ordered.at(i))));
+    }
+    add(QStringLiteral("&secrect=") + (noticeToken.isNull() ? QStringLiteral("(null)") : noticeToken));
+    return QString::fromLatin1(hash.result().toHex());
 }
 
 KXAPIManager::RequestHandle KXAPIManager::noticeRequest(bool isPost, const QString& path, QVariantMap param,

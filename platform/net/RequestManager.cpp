@@ -38,6 +38,17 @@ RequestError notJson(int status)
     return RequestError::transport(QStringLiteral("the reply is not JSON"), status);
 }
 
+// The characters of the parameters' texts, which their encoded form
+// takes at least.
+qsizetype textLength(const QVariantMap& params)
+{
+    qsizetype length = 0;
+    for (const QVariant& value : params)
+        if (value.typeId() == QMetaType::QString)
+            length += value.toString().size();
+    return length;
+}
+
 void endFlight(Flight& flight, int& inFlight)
 {
     if (flight.counted) {
@@ -160,25 +171,34 @@ RequestHandle RequestManager::send(Method method, const QString& url, const QVar
                                    Completion completion, bool startImmediately)
 {
     const bool isPost = method == Method::Post;
+    // No server takes a request line this long (they refuse far shorter
+    // ones): it fails as it starts, never built nor sent.
+    const bool tooLong = !isPost && textLength(params) > kLongestQuery;
     auto state = std::make_shared<detail::RequestState>();
     state->method = isPost ? QStringLiteral("POST") : QStringLiteral("GET");
-    state->url = isPost ? QUrl::fromEncoded(url.toUtf8()) : urlWithQuery(url, params);
+    state->url = isPost || tooLong ? QUrl::fromEncoded(url.toUtf8()) : urlWithQuery(url, params);
 
     QNetworkRequest request(state->url);
     request.setTransferTimeout(m_timeoutMs);
     applySslConfiguration(request);
     request.setRawHeader("Accept", "application/json");
-    QByteArray body;
-    if (isPost) {
-        request.setHeader(QNetworkRequest::ContentTypeHeader,
-                          QByteArrayLiteral("application/x-www-form-urlencoded; charset=utf-8"));
-        body = formEncode(params);
-    }
+    if (tooLong)
+        return run(state, request, {}, true, std::move(completion), startImmediately, {},
+                   RequestError::transport(QStringLiteral("the request is too long")));
+    if (!isPost)
+        return run(state, request, {}, true, std::move(completion), startImmediately);
 
-    Poster post;
-    if (isPost)
-        post = [body](QNetworkAccessManager* nam, const QNetworkRequest& r) { return nam->post(r, body); };
-    return run(state, request, std::move(post), true, std::move(completion), startImmediately);
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArrayLiteral("application/x-www-form-urlencoded; charset=utf-8"));
+    auto body = std::make_shared<QByteArray>();
+    Poster post = [body](QNetworkAccessManager* nam, const QNetworkRequest& r) { return nam->post(r, *body); };
+    if (textLength(params) <= kInlineDecodeBytes) {
+        *body = formEncode(params);
+        return run(state, request, std::move(post), true, std::move(completion), startImmediately);
+    }
+    // Made on the worker once the request starts; it goes out when made.
+    return run(state, request, std::move(post), true, std::move(completion), startImmediately,
+               [body, params] { *body = formEncode(params); });
 }
 
 RequestHandle RequestManager::POSTMultipart(const QString& url, const QList<MultipartPart>& parts,
@@ -218,24 +238,34 @@ RequestHandle RequestManager::POSTMultipart(const QString& url, const QList<Mult
 }
 
 RequestHandle RequestManager::run(const std::shared_ptr<detail::RequestState>& state, const QNetworkRequest& request,
-                                  Poster post, bool judged, Completion completion, bool startImmediately)
+                                  Poster post, bool judged, Completion completion, bool startImmediately,
+                                  std::function<void()> prepareOnWorker, std::optional<RequestError> refusal)
 {
     auto flight = std::make_shared<Flight>();
     flight->completion = std::move(completion);
     std::weak_ptr<detail::RequestState> weak = state;
 
-    state->start = [this, weak, flight, request, post, judged]() {
-        auto state = weak.lock();
-        if (!state)
+    auto sendNow = [this, flight, request, post, judged, refusal](const std::shared_ptr<detail::RequestState>& state) {
+        // Cancelled while its body was being made: nothing goes out.
+        if (state->finished) {
+            endFlight(*flight, m_inFlight);
             return;
+        }
+        if (refusal) {
+            // Later, as any failure; cancellable until then.
+            QMetaObject::invokeMethod(this, [this, state, flight, judged, refusal] {
+                if (!state->finished)
+                    deliver(state, *refusal, QVariant(), flight->completion, judged);
+                endFlight(*flight, m_inFlight);
+            }, Qt::QueuedConnection);
+            return;
+        }
         // A reply far above any real one is cut off as it arrives, before it
         // is held whole, parsed and perhaps cached.
         CappedReplyBody* body = CappedReplyBody::send(
             m_nam, [&] { return post ? post(m_nam, request) : m_nam->get(request); }, m_maxReplyBytes);
         QNetworkReply* reply = body->reply();
         flight->reply = reply;
-        flight->counted = true;
-        ++m_inFlight;
         connect(reply, &QNetworkReply::finished, this, [this, state, flight, reply, body, judged]() {
             reply->deleteLater();
             const QByteArray bytes = body->takeBody();
@@ -270,6 +300,18 @@ RequestHandle RequestManager::run(const std::shared_ptr<detail::RequestState>& s
         });
     };
 
+    state->start = [this, weak, flight, sendNow, prepareOnWorker]() {
+        auto state = weak.lock();
+        if (!state)
+            return;
+        flight->counted = true;
+        ++m_inFlight;
+        if (prepareOnWorker)
+            onWorker(prepareOnWorker, [sendNow, state] { sendNow(state); });
+        else
+            sendNow(state);
+    };
+
     state->cancel = [this, weak, flight]() {
         auto state = weak.lock();
         if (!state || state->finished)
@@ -297,20 +339,24 @@ RequestHandle RequestManager::run(const std::shared_ptr<detail::RequestState>& s
 
 void RequestManager::decodeOnWorker(const QByteArray& bytes, std::function<void(std::optional<QVariant>)> onMain)
 {
+    auto parsed = std::make_shared<std::optional<QVariant>>();
+    onWorker([bytes, parsed] { *parsed = parseJson(bytes); },
+             [parsed, onMain = std::move(onMain)] { onMain(std::move(*parsed)); });
+}
+
+void RequestManager::onWorker(std::function<void()> work, std::function<void()> onMain)
+{
     ++m_decodesPending;
-    auto deliverOnMain = [this, onMain = std::move(onMain)](std::optional<QVariant> parsed) {
-        --m_decodesPending;
-        onMain(std::move(parsed));
-    };
-    // The worker touches only the bytes. It moves the main thread's part on
-    // unused, so that what that part holds (the request) is never released
-    // on the worker; the manager outlives the worker (see the destructor).
-    m_decoders->start([this, bytes, deliverOnMain = std::move(deliverOnMain)]() mutable {
-        std::optional<QVariant> parsed = parseJson(bytes);
+    // The worker touches only what `work` holds. It moves `onMain` on
+    // unused, so that what that holds (the request) is never released on
+    // the worker; the manager outlives the worker (see the destructor).
+    m_decoders->start([this, work = std::move(work), onMain = std::move(onMain)]() mutable {
+        work();
         QMetaObject::invokeMethod(
             this,
-            [deliverOnMain = std::move(deliverOnMain), parsed = std::move(parsed)]() mutable {
-                deliverOnMain(std::move(parsed));
+            [this, onMain = std::move(onMain)] {
+                --m_decodesPending;
+                onMain();
             },
             Qt::QueuedConnection);
     });

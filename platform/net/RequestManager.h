@@ -81,6 +81,10 @@ public:
     void setMaxReplyBytes(qint64 bytes) { m_maxReplyBytes = bytes; }
     qint64 maxReplyBytes() const { return m_maxReplyBytes; }
 
+    // A GET whose parameters hold more characters than this fails as a
+    // transport error without being sent: no server takes such a request line.
+    static constexpr qint64 kLongestQuery = 64 * 1024;
+
     void setTimeoutSeconds(double seconds) { m_timeoutMs = int(seconds * 1000); }
     int timeoutMSecs() const { return m_timeoutMs; }
 
@@ -90,10 +94,12 @@ public:
     int requestsInFlight() const { return m_inFlight; }
 
     // Bodies longer than this are decoded on a worker, so that a big reply
-    // does not hold the window; shorter ones are decoded as they arrive.
+    // does not hold the window; shorter ones are decoded as they arrive. A
+    // form POST whose values hold more characters is encoded there too.
     static constexpr qint64 kInlineDecodeBytes = 64 * 1024;
     // The worker's pool (one thread; tests may hold it busy) and the bodies
-    // handed to it whose outcome has not been delivered yet.
+    // handed to it (replies to decode, forms to encode) whose outcome has not
+    // been delivered yet.
     QThreadPool* decodePool() const { return m_decoders; }
     int decodesPending() const { return m_decodesPending; }
 
@@ -112,11 +118,18 @@ private:
     // Sends what `post` makes (a reply from the access manager) when the
     // request starts; GET when `post` is empty.
     using Poster = std::function<QNetworkReply*(QNetworkAccessManager*, const QNetworkRequest&)>;
+    // `prepareOnWorker`, when given, runs on the worker once the request
+    // starts (it makes what `post` sends); the request goes out after it.
+    // With a `refusal`, nothing goes out: the request fails with it.
     RequestHandle run(const std::shared_ptr<detail::RequestState>& state, const QNetworkRequest& request,
-                      Poster post, bool judged, Completion completion, bool startImmediately);
+                      Poster post, bool judged, Completion completion, bool startImmediately,
+                      std::function<void()> prepareOnWorker = {}, std::optional<RequestError> refusal = {});
     // Decodes a big body on the worker; `onMain` gets the outcome later on
     // the main thread (never if the manager is deleted first).
     void decodeOnWorker(const QByteArray& bytes, std::function<void(std::optional<QVariant>)> onMain);
+    // Runs `work` on the worker, then `onMain` on the main thread (never if
+    // the manager is deleted first).
+    void onWorker(std::function<void()> work, std::function<void()> onMain);
     void deliver(const std::shared_ptr<detail::RequestState>& state, RequestError error, const QVariant& value,
                  Completion& completion, bool judged);
 

@@ -154,6 +154,15 @@ quint64 ImageLoader::loadImage(const QUrl& url, QObject* context, Completion com
         deliver(Image(), Source::None, false);
         return 0;
     }
+    // Encoding turns every decoded character into one or more: an address
+    // whose decoded parts alone are past the limit is refused before the
+    // costly encoding of megabytes.
+    if (url.path(QUrl::FullyDecoded).size() + url.query(QUrl::FullyDecoded).size()
+            + url.fragment(QUrl::FullyDecoded).size()
+        > kLongestAddress) {
+        deliver(Image(), Source::None, false);
+        return 0;
+    }
     const QString key = keyFor(url);
     if (key.size() > kLongestAddress) {
         deliver(Image(), Source::None, false);

@@ -1,6 +1,8 @@
 // Big reply bodies are decoded on a worker and delivered on the main thread,
 // with the same guarantees as small ones: once, whole, cancellable until
-// delivered, counted in flight until their completion has run.
+// delivered, counted in flight until their completion has run. Long form
+// bodies are encoded on that worker before they go out, with the same
+// guarantees.
 #include "platform/foundation/Values.h"
 #include "platform/net/RequestManager.h"
 #include "tests/platform/net/NetFixture.h"
@@ -16,6 +18,7 @@ using ErrorKind = platform::RequestError::Kind;
 namespace {
 
 const QString kPath = QStringLiteral("/ajax/AjaxSystem/GetCodeItemByCodeCategoryName");
+const QString kPostPath = QStringLiteral("/ajax/AjaxSystem/GetMobileVersion");
 
 // A campus envelope with `items` rows, each with Chinese text: well over the
 // size decoded inline once there are a few thousand.
@@ -28,6 +31,16 @@ QByteArray bigEnvelope(int items)
         rows += QStringLiteral("{\"CodeItemId\":%1,\"CodeItemName\":\"第%1项 \\\"引号\\\" 中文\"}").arg(i).toUtf8();
     }
     return "{\"Success\":true,\"Code\":0,\"Msg\":\"\",\"ReturnObj\":[" + rows + "]}";
+}
+
+// A form value longer than the text encoded inline, with every kind of
+// character the encoding treats apart.
+QString longFormValue()
+{
+    QString text;
+    while (text.size() <= RequestManager::kInlineDecodeBytes)
+        text += QStringLiteral("食堂 a&b=c+d%e/f?g#h 中文😀 ");
+    return text;
 }
 
 ScriptedReply rawBody(const QByteArray& body)
@@ -184,4 +197,50 @@ TEST_F(BigReplyDecodeTest, ADecodeEndingAfterTheManagerIsGoneDeliversNothing)
     delete gone.data();
     testsupport::processEventsFor(100);
     EXPECT_EQ(outcome->calls, 0);
+}
+
+// Sent without keeping its handle, as most callers do: it still goes out,
+// once encoded, and is in flight from the start.
+TEST_F(BigReplyDecodeTest, LongFormsAreEncodedOnTheWorkerAndArriveIntact)
+{
+    const QString text = longFormValue();
+    WorkerHold hold(manager().decodePool());
+    auto outcome = std::make_shared<Outcome>();
+    manager().POST(campus(kPostPath), {{"AppType", text}, {"n", 2}}, recordInto(outcome));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return manager().decodesPending() == 1; }));
+    EXPECT_EQ(manager().requestsInFlight(), 1);
+    testsupport::processEventsFor(100);
+    EXPECT_TRUE(requestsTo(kPostPath).isEmpty());
+
+    hold.release();
+    wait(outcome);
+    EXPECT_EQ(outcome->calls, 1);
+    EXPECT_FALSE(outcome->error) << outcome->error.message().toStdString();
+    EXPECT_TRUE(outcome->onMainThread);
+    const auto seen = requestsTo(kPostPath);
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0].method, "POST");
+    EXPECT_EQ(seen[0].query.queryItemValue("AppType", QUrl::FullyDecoded), text);
+    EXPECT_EQ(seen[0].query.queryItemValue("n"), "2");
+    EXPECT_EQ(manager().requestsInFlight(), 0);
+}
+
+TEST_F(BigReplyDecodeTest, ALongFormCancelledWhileEncodingIsNeverSent)
+{
+    WorkerHold hold(manager().decodePool());
+    auto outcome = std::make_shared<Outcome>();
+    platform::RequestHandle request =
+        manager().POST(campus(kPostPath), {{"AppType", longFormValue()}}, recordInto(outcome));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return manager().decodesPending() == 1; }));
+
+    request.cancel();
+    EXPECT_EQ(manager().requestsInFlight(), 0);
+    hold.release();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return outcome->calls > 0 && manager().decodesPending() == 0; }));
+    testsupport::processEventsFor(100);
+
+    EXPECT_EQ(outcome->calls, 1);
+    EXPECT_EQ(outcome->error.kind(), ErrorKind::Cancelled);
+    EXPECT_TRUE(requestsTo(kPostPath).isEmpty());
+    EXPECT_EQ(manager().requestsInFlight(), 0);
 }

@@ -217,3 +217,36 @@ TEST_F(RequestManagerTest, CancelReportsCancelledOnceAndNothingAfterwards)
     EXPECT_TRUE(handle.isCancelled());
     EXPECT_EQ(requestsTo(kGetPath).size(), 1);
 }
+
+// No server takes a request line far longer than a few kilobytes: a GET
+// whose parameters hold more than the limit fails later, as any failure,
+// without a connection; one at the limit still goes out.
+TEST_F(RequestManagerTest, AQueryLongerThanAnyServerTakesFailsUnsent)
+{
+    struct Case {
+        qsizetype characters;
+        bool sent;
+    };
+    for (const Case c : {Case{RequestManager::kLongestQuery, true}, Case{RequestManager::kLongestQuery + 1, false}}) {
+        SCOPED_TRACE(c.characters);
+        QTcpServer listener;
+        ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
+        const QString url = QStringLiteral("http://127.0.0.1:%1/ajax/x").arg(listener.serverPort());
+        auto outcome = std::make_shared<Outcome>();
+        auto handle = manager().GET(url, {{"Code", QString(c.characters, QChar(0x5730))}, {"Level", 1}},
+                                    recordInto(outcome));
+        EXPECT_EQ(outcome->calls, 0);   // never from inside the call
+        if (c.sent) {
+            EXPECT_TRUE(testsupport::waitUntil([&] { return listener.hasPendingConnections(); }));
+            handle.cancel();
+            wait(outcome);
+            continue;
+        }
+        wait(outcome);
+        testsupport::processEventsFor(100);
+        EXPECT_EQ(outcome->calls, 1);
+        EXPECT_EQ(outcome->error.kind(), ErrorKind::Transport);
+        EXPECT_FALSE(listener.hasPendingConnections());
+        EXPECT_EQ(manager().requestsInFlight(), 0);
+    }
+}

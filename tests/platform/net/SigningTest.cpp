@@ -138,6 +138,14 @@ TEST_F(SigningTest, NoticeSignatureTexts)
         // A null text is a missing value too; an empty one is written empty.
         {"/notice/search_list", {{"from_id", QString()}, {"mnids", ""}, {"uid", QVariant::fromValue(nullptr)}},
          {"from_id", "mnids", "uid"}, "nt", "/notice/search_list?from_id=(null)&mnids=&uid=(null)&secrect=nt"},
+        // No keys: the token right after the question mark.
+        {"/feedback/qiniu_token", {}, {}, "nt", "/feedback/qiniu_token?&secrect=nt"},
+        // Half a surrogate pair at either end of a value is written as the
+        // whole text would write it.
+        {"/feedback/new", {{"c_data", QString(QChar(0xDE00)) + "x" + QChar(0xD83D)}, {"c_type", 1}},
+         {"c_data", "c_type"}, "nt",
+         (QStringLiteral("/feedback/new?c_data=") + QChar(0xDE00) + "x" + QChar(0xD83D) + "&c_type=1&secrect=nt")
+             .toUtf8()},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(KXAPIManager::noticeSignature(c.path, c.params, c.keys, c.token),
