@@ -314,9 +314,15 @@ void popToRoot()
     while (platform::AlertView* alert = shownAlert())
         alert->dismissWithClickedButtonIndex(std::max(0, alert->cancelButtonIndex()));
     runUntil([] { return true; });
-    // The closed screens go now: the test driver's next tap would delete
-    // them (every shape's so far) inside the next step's stretch.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Starts the meter for a tap. The test driver's tap first deletes the
+// screens closed so far (every earlier shape's): they go before the meter
+// starts, not inside this shape's stretch.
+void startMeterForTap()
+{
+    TestDriver::processEvents();
+    meter().start();
 }
 
 // The loop every shape shares: `step` starts the meter when the student's
@@ -412,7 +418,7 @@ void BM_CodeListSheet(benchmark::State& state)
             codeListBody(),
             [] {
                 PersonalInfoViewController* form = openForm();
-                meter().start();
+                startMeterForTap();
                 tapRow(form, 2, 1);
                 return form;
             },
@@ -483,7 +489,7 @@ void BM_ServiceDetail(benchmark::State& state)
             auto* directory = new DiscoveryAddAppViewController;
             g_nav->pushViewController(directory, false);
             runUntil([directory] { return !directory->tableView()->visibleCells().isEmpty() && noOverlay(directory); });
-            meter().start();
+            startMeterForTap();
             TestDriver::tap(directory->tableView()->cellForRowAtIndexPath(platform::IndexPath(0, 0)));
             return runUntil(
                 [directory] { return g_nav->topViewController() != directory && !g_nav->isTransitioning(); });
@@ -607,7 +613,7 @@ void BM_PlaceHugeCodeTap(benchmark::State& state)
             g_servers->scriptNextReplies(path, {{standin::ScriptedReply::Kind::RawBody, 0, {}, first}});
             PlaceListTableViewController* places = pushPlaceList();
             runUntil([places] { return !places->tableView()->visibleCells().isEmpty() && noOverlay(places); });
-            meter().start();
+            startMeterForTap();
             TestDriver::tap(places->tableView()->cellForRowAtIndexPath(platform::IndexPath(0, 0)));
             // Its outcome: the next level, or an alert that the request
             // could not be answered.
