@@ -97,6 +97,26 @@ struct KeyboardRules : testing::Test {
         Clock::reset();
     }
     void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { TestDriver::pressKey(k, m, window); }
+    // Each case of a table after the first runs on a fresh window.
+    void freshWindowAfterTheFirst(bool& first)
+    {
+        if (!first) {
+            TearDown();
+            log.clear();
+            SetUp();
+        }
+        first = false;
+    }
+    // A fresh window with the keys moved to the form's second button as a
+    // student moves them: typed into the field, then Tab twice.
+    bool keysOnTheOtherButton(bool& first)
+    {
+        freshWindowAfterTheFirst(first);
+        TestDriver::type(form->field, QStringLiteral("x"));
+        key(Qt::Key_Tab);
+        key(Qt::Key_Tab);
+        return form->other->hasFocus();
+    }
     ViewController* pushed()
     {
         auto* next = new ViewController;
@@ -202,13 +222,7 @@ TEST_F(KeyboardRules, TheDesktopKeysDoWhatTheirRuleSays)
     };
     bool first = true;
     for (const Case& c : cases) {
-        // Each rule on a fresh window.
-        if (!first) {
-            TearDown();
-            log.clear();
-            SetUp();
-        }
-        first = false;
+        freshWindowAfterTheFirst(first);
         chosen = -2;
         c.setUp();
         TestDriver::processEvents();
@@ -314,16 +328,7 @@ TEST_F(KeyboardRules, WhatIsInFrontKeepsTheKeyboard)
     };
     bool first = true;
     for (const Case& c : cases) {
-        if (!first) {
-            TearDown();
-            log.clear();
-            SetUp();
-        }
-        first = false;
-        TestDriver::type(form->field, QStringLiteral("x"));
-        key(Qt::Key_Tab);
-        key(Qt::Key_Tab);
-        ASSERT_TRUE(form->other->hasFocus()) << c.what;
+        ASSERT_TRUE(keysOnTheOtherButton(first)) << c.what;
         QPointer<QWidget> front = c.show();
         TestDriver::processEvents();
         ASSERT_TRUE(front) << c.what;
@@ -373,16 +378,7 @@ TEST_F(KeyboardRules, AClosedOverlayGivesTheKeysBack)
     };
     bool first = true;
     for (const Case& c : cases) {
-        if (!first) {
-            TearDown();
-            log.clear();
-            SetUp();
-        }
-        first = false;
-        TestDriver::type(form->field, QStringLiteral("x"));
-        key(Qt::Key_Tab);
-        key(Qt::Key_Tab);
-        ASSERT_TRUE(form->other->hasFocus()) << c.what;
+        ASSERT_TRUE(keysOnTheOtherButton(first)) << c.what;
         c.show();
         TestDriver::processEvents();
         ASSERT_FALSE(form->other->hasFocus()) << c.what;
