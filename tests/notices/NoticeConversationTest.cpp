@@ -99,6 +99,15 @@ protected:
         });
     }
 
+    // The row of the first article card, or -1.
+    static int firstArticleRow(QMDemoParloMessageTableViewController* chat)
+    {
+        for (int i = 0; i < chat->messages().size(); ++i)
+            if (dynamic_cast<const KXMessage*>(chat->messages().at(i).get()))
+                return i;
+        return -1;
+    }
+
     // The ids of the shown rows' notices, top to bottom (withdrawn rows: "-").
     static QStringList shownIds(QMDemoParloMessageTableViewController* chat)
     {
@@ -507,10 +516,7 @@ TEST_F(NoticeConversation, ADoubleClickOnAnArticleOpensOnePage)
     auto* chat = open("1001", false);
     ASSERT_TRUE(waitForRows(chat, 10));
     platform::MessageTableView* table = chat->messageTableView();
-    int row = -1;
-    for (int i = 0; i < chat->messages().size() && row < 0; ++i)
-        if (dynamic_cast<const KXMessage*>(chat->messages().at(i).get()))
-            row = i;
+    const int row = firstArticleRow(chat);
     ASSERT_GE(row, 0);
     table->scrollToRowAtIndexPath(platform::IndexPath(0, row), platform::TableViewScrollPosition::Middle, false);
     TestDriver::processEvents();
@@ -536,10 +542,7 @@ TEST_F(NoticeConversation, BackFromAnArticleKeepsTheConversationWhereItWas)
     auto* chat = open("1001", false);
     ASSERT_TRUE(waitForRows(chat, 10));
     platform::MessageTableView* table = chat->messageTableView();
-    int row = -1;
-    for (int i = 0; i < chat->messages().size() && row < 0; ++i)
-        if (dynamic_cast<const KXMessage*>(chat->messages().at(i).get()))
-            row = i;
+    const int row = firstArticleRow(chat);
     ASSERT_GE(row, 0);
     // The card's lower half at the top of the list, as the wheel leaves it.
     const QRectF card = table->rectForRowAtIndexPath(platform::IndexPath(0, row));
