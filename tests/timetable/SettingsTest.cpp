@@ -42,6 +42,16 @@ bool idle(CurriculumSettingViewController* screen)
     return testsupport::waitUntil([&] { return TimetableTest::busyOverlays(screen) == 0; }, 8000);
 }
 
+// The settings, opened by a click on the gear in the timetable's bar, once
+// their requests are answered; none when they did not open.
+CurriculumSettingViewController* openSettingsByTheGear(const TimetableTest& test)
+{
+    if (!TestDriver::tapAt(test.window(), QPoint(test.window()->width() - 22, 42)))
+        return nullptr;
+    auto* settings = qobject_cast<CurriculumSettingViewController*>(test.nav()->topViewController());
+    return settings && idle(settings) ? settings : nullptr;
+}
+
 } // namespace
 
 // From the timetable's gear to a picked reminder time, by mouse and
@@ -51,10 +61,8 @@ TEST_F(TimetableTest, SettingsPickTheTimeAndFollowTheServerSwitch)
     ASSERT_TRUE(loginDemoStudent());
     CurriculumViewController* grid = openTimetable();
     ASSERT_TRUE(waitForFetch(grid));
-    ASSERT_TRUE(TestDriver::tapAt(window(), QPoint(window()->width() - 22, 42)));
-    auto* settings = qobject_cast<CurriculumSettingViewController*>(nav()->topViewController());
+    CurriculumSettingViewController* settings = openSettingsByTheGear(*this);
     ASSERT_TRUE(settings);
-    ASSERT_TRUE(idle(settings));
     EXPECT_EQ(settings->title(), "课程设置");
     ASSERT_EQ(rows(settings), 2);
     platform::TableViewCell* timeRow = settings->tableView()->cellForRowAtIndexPath({0, 1});
@@ -142,10 +150,8 @@ TEST_F(TimetableTest, ASwitchConfirmedLateIsKeptForItsStudent)
     const QString first = UserInfoManager::sharedInstance().currentUserId();
     CurriculumViewController* grid = openTimetable();
     ASSERT_TRUE(waitForFetch(grid));
-    ASSERT_TRUE(TestDriver::tapAt(window(), QPoint(window()->width() - 22, 42)));
-    auto* settings = qobject_cast<CurriculumSettingViewController*>(nav()->topViewController());
+    CurriculumSettingViewController* settings = openSettingsByTheGear(*this);
     ASSERT_TRUE(settings);
-    ASSERT_TRUE(idle(settings));
     ASSERT_TRUE(settings->switchControl()->isOn());
     ASSERT_TRUE(CurriculumDataManager::switchControlOn());
 
