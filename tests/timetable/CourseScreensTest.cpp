@@ -43,6 +43,16 @@ protected:
     {
         return testsupport::waitUntil([&] { return busyOverlays(screen) == 0; }, 8000);
     }
+    // The next list of courses offered holds just `offered`, as the server
+    // would send it.
+    void offerOneCourse(const QJsonObject& offered)
+    {
+        standin::ScriptedReply reply;
+        reply.kind = standin::ScriptedReply::Kind::RawBody;
+        reply.body = QJsonDocument(QJsonObject{{"Success", true}, {"ReturnObj", QJsonArray{offered}}, {"Msg", ""}})
+                         .toJson(QJsonDocument::Compact);
+        m_servers.scriptNextReplies(kGetOtherCourse, {reply});
+    }
     // "+" on a free slot of the week shown.
     CurriculumAddViewController* openAdd(int section, int column)
     {
@@ -179,11 +189,7 @@ TEST_F(CourseTest, EmptyRefusedAndDatelessOffers)
 
     // A day outside 1 to 7 (no real server sends one): no weekday name.
     QJsonObject odd = course(700, "夜校", 9, 9, 10);
-    standin::ScriptedReply scripted;
-    scripted.kind = standin::ScriptedReply::Kind::RawBody;
-    scripted.body = QJsonDocument(QJsonObject{{"Success", true}, {"ReturnObj", QJsonArray{odd}}, {"Msg", ""}})
-                        .toJson(QJsonDocument::Compact);
-    m_servers.scriptNextReplies(kGetOtherCourse, {scripted});
+    offerOneCourse(odd);
     add = openAdd(9, 1);
     ASSERT_TRUE(add);
     ASSERT_EQ(cards(add).size(), 1);
@@ -241,11 +247,7 @@ TEST_F(CourseTest, ImpossibleWeeksAndSectionsShowAsMissing)
     strange["EndWeek"] = 1099511627776.0;
     strange["BeginSection"] = -5;
     strange["EndSection"] = 2.5;
-    standin::ScriptedReply offered;
-    offered.kind = standin::ScriptedReply::Kind::RawBody;
-    offered.body = QJsonDocument(QJsonObject{{"Success", true}, {"ReturnObj", QJsonArray{strange}}, {"Msg", ""}})
-                       .toJson(QJsonDocument::Compact);
-    m_servers.scriptNextReplies(kGetOtherCourse, {offered});
+    offerOneCourse(strange);
     CurriculumAddViewController* add = openAdd(9, 1);
     ASSERT_TRUE(add);
     ASSERT_EQ(cards(add).size(), 1);
@@ -323,11 +325,7 @@ TEST_F(CourseTest, WeekLabelsShowAsTheServerGivesThem)
     QJsonObject named = course(701, "书法", 2, 9, 10);
     named["BeginWeek"] = "三";
     named["EndWeek"] = 0;
-    standin::ScriptedReply offered;
-    offered.kind = standin::ScriptedReply::Kind::RawBody;
-    offered.body = QJsonDocument(QJsonObject{{"Success", true}, {"ReturnObj", QJsonArray{named}}, {"Msg", ""}})
-                       .toJson(QJsonDocument::Compact);
-    m_servers.scriptNextReplies(kGetOtherCourse, {offered});
+    offerOneCourse(named);
     CurriculumAddViewController* add = openAdd(9, 1);
     ASSERT_TRUE(add);
     ASSERT_EQ(cards(add).size(), 1);
