@@ -69,22 +69,30 @@ void MediaPicker::takePhotoFromCamera()
 
 namespace {
 
-// The chooser's dates in Chinese, as its labels are. Qt's file model writes
-// them in the system's locale, which the rest of the program keeps; only
-// the date column changes, sizes and names stay as the model gives them.
-class ChineseDates : public QIdentityProxyModel {
+// The chooser's dates and sizes in Chinese, as its labels are. Qt's file
+// model writes them in the system's locale, which the rest of the program
+// keeps (a conversation's times follow it); only these two columns change,
+// names and kinds stay as the model gives them.
+class ChineseDatesAndSizes : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
     QVariant data(const QModelIndex& index, int role) const override
     {
         auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
-        if (files && role == Qt::DisplayRole && index.column() == kDateColumn)
-            return QLocale(QLocale::Chinese, QLocale::China)
-                .toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+        if (files && role == Qt::DisplayRole) {
+            static const QLocale chinese(QLocale::Chinese, QLocale::China);
+            const QModelIndex file = mapToSource(index);
+            if (index.column() == kDateColumn)
+                return chinese.toString(files->lastModified(file), QLocale::ShortFormat);
+            // A folder has no size to show.
+            if (index.column() == kSizeColumn && !files->isDir(file))
+                return chinese.formattedDataSize(files->size(file));
+        }
         return QIdentityProxyModel::data(index, role);
     }
 
 private:
+    static constexpr int kSizeColumn = 1;
     static constexpr int kDateColumn = 3;
 };
 
@@ -130,7 +138,7 @@ void MediaPicker::takePhotoFromPhotoLibrary()
     QWidget* phone = m_host ? m_host->window() : nullptr;
     auto* dialog = new QFileDialog(phone, QStringLiteral("从相册获取"));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setProxyModel(new ChineseDates(dialog));
+    dialog->setProxyModel(new ChineseDatesAndSizes(dialog));
     // Size, kind and date as wide as they read, the name taking the rest:
     // the chooser beside the phone has the room.
     if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {

@@ -353,7 +353,7 @@ TEST_F(MeTabTest, AvatarThroughThePicker)
     ASSERT_TRUE(TestDriver::waitUntil([&] { return (dialog = window()->findChild<QFileDialog*>()) && dialog->isVisible(); }));
     // A separate desktop window, in Chinese, for a person to look at.
     dialog->grab().save(QDir(testsupport::screensDir()).filePath(QStringLiteral("file-chooser.png")));
-    // Its date column is Chinese too, whatever the system's locale.
+    // Its date and size columns are Chinese too, whatever the system's locale.
     {
         auto* files = qobject_cast<QFileSystemModel*>(dialog->proxyModel() ? dialog->proxyModel()->sourceModel() : nullptr);
         ASSERT_NE(files, nullptr);
@@ -370,8 +370,8 @@ TEST_F(MeTabTest, AvatarThroughThePicker)
         TestDriver::processEvents();
         EXPECT_EQ(row.siblingAtColumn(3).data().toString(),
                   QLocale(QLocale::Chinese, QLocale::China).toString(QFileInfo(path).lastModified(), QLocale::ShortFormat));
-        EXPECT_EQ(row.siblingAtColumn(1).data().toString(), files->index(path).siblingAtColumn(1).data().toString())
-            << "sizes as the model gives them";
+        EXPECT_EQ(row.siblingAtColumn(1).data().toString(),
+                  QLocale(QLocale::Chinese, QLocale::China).formattedDataSize(QFileInfo(path).size()));
         // Wide enough to be read whole.
         for (int column = 1; column <= 3; ++column)
             EXPECT_GE(list->header()->sectionSize(column),

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The test run's rule for which failed tests it may run once more (the script
-# given as the argument), over small CTest logs. A crash is only repeated when
-# its faulting frame lies in the browser engine and the test opens web pages,
-# or when the leak checker's tracer crashed; everything else fails the run.
+# given as the argument), over small CTest logs. A test that failed by itself
+# (a check, a sanitizer's report, a time-out) is never repeated. A crash is
+# only repeated when its faulting frame lies in the browser engine and the test
+# opens web pages; a crash of the leak checker's tracer only after the test
+# passed. Everything else fails the run.
 set -uo pipefail
 rule=$1
 fixtures=$(cd "$(dirname "$0")" && pwd)/repeatable-failures
@@ -32,6 +34,15 @@ LoginTest.RemembersTheAccount tracer
 WebTest.TitleShowsInTheBar fail
 WebTest.ChecksThenTheEngineCrashes fail
 WebTest.LoadsTheBridge fail" 1
+
+# The tracer crashed at exit: repeated after a pass only, not after a failed
+# check, a sanitizer's report, a time-out, or where the test never passed.
+check tracer.log "\
+LoginTest.RemembersTheAccount tracer
+LoginTest.KeepsTheSchool fail
+CourseTest.AddsTheCourse fail
+NoticeTest.LoadsOlderNotices fail
+NoticeTest.MarksTheNoticeRead fail" 1
 
 # Only crashes the tests do not cause: the run goes on to repeat them.
 check repeatable.log "\

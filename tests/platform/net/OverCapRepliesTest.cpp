@@ -5,6 +5,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/net/CappedReplyBody.h"
+#include "platform/net/NetworkThreadHold.h"
 #include "platform/net/RequestManager.h"
 #include "platform/services/PushClient.h"
 #include "platform/ui/controls/ImageLoader.h"
@@ -314,18 +315,43 @@ TEST(OverCapReplies, RequestsThatStartLaterOrAnewAreCutOffToo)
 // arrives, it reads to the end in one go; so the limit must be in force
 // however late the sending thread gets to it. Here that thread stalls right
 // after the start, as a busy machine may stall it, for a manager's first
-// request and a later one.
+// request, a later one, and a redirect's new start.
 TEST(OverCapReplies, ASenderHeldUpRightAfterTheStartStillCutsOff)
 {
+    if (!platform::NetworkThreadHold::isAvailable())
+        GTEST_SKIP() << "the network thread hold is left out on this Qt";
     QNetworkAccessManager manager;
-    for (const char* round : {"first request", "later request"}) {
-        SCOPED_TRACE(round);
-        StreamingEndpoint endpoint([](const QString&) { return jsonOfLength(Framing::Chunked, -1); });
+    const auto stall = [] { QThread::msleep(300); };
+    const struct {
+        const char* name;
+        const char* path;
+    } rounds[] = {
+        {"first request", "/ajax/list"},
+        {"later request", "/ajax/list"},
+        {"redirected request", "/moved"},
+    };
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(round.name);
+        StreamingEndpoint endpoint([](const QString& path) {
+            StreamedReply reply = jsonOfLength(Framing::Chunked, -1);
+            if (path == QLatin1String("/moved"))
+                reply.redirectTo = QStringLiteral("/endless");
+            return reply;
+        });
+        const bool redirected = round.path == std::string("/moved");
         platform::CappedReplyBody* body = platform::CappedReplyBody::send(
             &manager,
             [&] {
-                QNetworkReply* reply = manager.get(QNetworkRequest(QUrl(endpoint.url(QStringLiteral("/ajax/list")))));
-                QThread::msleep(300);
+                QNetworkReply* reply = manager.get(QNetworkRequest(QUrl(endpoint.url(QString::fromLatin1(round.path)))));
+                if (!redirected) {
+                    stall();
+                } else {
+                    // The reply queues its new start on this thread before it
+                    // tells of the redirect, and that start queues what follows
+                    // it only as it runs: a call queued here runs in between.
+                    QObject::connect(reply, &QNetworkReply::redirected, reply,
+                                     [reply, stall] { QMetaObject::invokeMethod(reply, stall, Qt::QueuedConnection); });
+                }
                 return reply;
             },
             kCap);
@@ -333,6 +359,7 @@ TEST(OverCapReplies, ASenderHeldUpRightAfterTheStartStillCutsOff)
         ASSERT_TRUE(testsupport::waitUntil([&] { return reply->isFinished() && endpoint.allClosed(); }, 30000));
         EXPECT_TRUE(body->isTooLarge());
         EXPECT_LE(endpoint.bodyBytesWritten(), kCap + kSlack);
+        EXPECT_EQ(endpoint.answers(), redirected ? 2 : 1);
         delete reply;
     }
 }

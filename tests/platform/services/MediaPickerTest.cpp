@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -104,6 +105,52 @@ TEST_F(MediaPickerTest, ListsReadablePicturesAndTellsOfAnUnreadableOne)
     EXPECT_TRUE(toastTexts().contains(platform::MediaPicker::kUnreadablePictureMessage)) << toastTexts().join(", ").toStdString();
     EXPECT_EQ(cancelled, 1);
     EXPECT_TRUE(chosen.isNull());
+}
+
+// The chooser's sizes and dates are Chinese whatever the system's locale
+// (under C.UTF-8, as the test run has it here, Qt's file model writes
+// "13 bytes" and "5 Mar 2026 06:07:00"); a folder shows no size.
+TEST_F(MediaPickerTest, SizesAndDatesReadInChinese)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("相册")));
+    ASSERT_TRUE(writeFile(dir.filePath("broken.jpg"), "not a picture"));
+    ASSERT_TRUE(writeFile(dir.filePath("blob.gif"), QByteArray(3 * 1024, 'x')));
+    {
+        QFile file(dir.filePath("blob.gif"));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2026, 3, 5), QTime(6, 7)), QFileDevice::FileModificationTime));
+    }
+
+    QObject context;
+    auto* picker = new platform::MediaPicker(window(), &context, false, [](const QImage&) {}, [] {});
+    picker->takePhotoFromPhotoLibrary();
+    QPointer<QFileDialog> dialog = picker->libraryDialog();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(TestDriver::waitUntil([&] { return dialog->isVisible(); }));
+    // Taken to the folder in code: finding a folder is Qt's own.
+    dialog->setDirectory(dir.path());
+    auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_TRUE(list);
+    // The texts of the list's row named `name`, column by column.
+    auto row = [&](const QString& name) {
+        QStringList texts;
+        const QModelIndex folder = list->rootIndex();
+        for (int r = 0; r < list->model()->rowCount(folder); ++r) {
+            if (list->model()->index(r, 0, folder).data().toString() != name)
+                continue;
+            for (int column = 0; column < list->model()->columnCount(folder); ++column)
+                texts << list->model()->index(r, column, folder).data().toString();
+        }
+        return texts;
+    };
+    ASSERT_TRUE(TestDriver::waitUntil([&] { return row("blob.gif").size() > 3 && row("相册").size() > 1; }));
+    EXPECT_EQ(row("broken.jpg").value(1).toStdString(), "13 字节");
+    EXPECT_EQ(row("blob.gif").value(1).toStdString(), "3.00 KiB");
+    EXPECT_EQ(row("blob.gif").value(3).toStdString(), "2026/3/5 06:07");
+    EXPECT_EQ(row("相册").value(1).toStdString(), "");
+    dialog->reject();
 }
 
 // A student on the tab bar picks a picture from the library by keyboard:
