@@ -97,7 +97,8 @@ void PlaceListTableViewController::doGetPlaceList()
         m_param.value(kCode), m_param.value(kLevel),
         [self, busy](const platform::RequestError& error, const QVariant& reply, bool, const platform::RequestHandle&) {
             busy.hide();
-            if (!self)
+            // Asked under a login that has ended: nothing to show.
+            if (!self || error.kind() == platform::RequestError::Kind::AccountChanged)
                 return;
             if (error) {
                 self->showAlertForLoginWithTips(kNetworkUnavailableMessage);
@@ -174,7 +175,7 @@ void PlaceListTableViewController::doGetPlaceListWithCode(const QVariant& code, 
         code, level,
         [self, busy](const platform::RequestError& error, const QVariant& reply, bool, const platform::RequestHandle&) {
             busy.hide();
-            if (!self)
+            if (!self || error.kind() == platform::RequestError::Kind::AccountChanged)
                 return;
             if (error) {
                 platform::AlertView::showMessage(kNetworkUnavailableMessage);

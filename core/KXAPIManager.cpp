@@ -56,28 +56,27 @@ QString textOrNull(const QVariant& value)
     return isMissing(value) ? QStringLiteral("(null)") : availableStringValue(value);
 }
 
-// Who a request is for: the uid of the student logged in when it is sent
-// ("" for nobody).
-QString currentSigner()
+// The login a request is made under (0 for nobody). Its reply is judged
+// for that login: once it has ended (a sign-out, also one followed by the
+// same student's new login) the reply shows nothing and signs nobody out.
+const QString kLoginKey = QStringLiteral("login");
+
+quint64 currentLogin()
 {
-    const auto user = UserInfoManager::sharedInstance().user();
-    return user ? user->uid : QString();
+    return UserInfoManager::sharedInstance().currentLogin();
 }
 
-const QString kSignerKey = QStringLiteral("signer");
-
-// The request was made for a student who is no longer the logged-in one.
-bool madeForAnotherStudent(const QVariantMap& record)
+bool madeUnderAnotherLogin(const QVariantMap& record)
 {
-    return record.contains(kSignerKey) && record.value(kSignerKey).toString() != currentSigner();
+    return record.contains(kLoginKey) && record.value(kLoginKey).toULongLong() != currentLogin();
 }
 
-// The caller of a request whose student has gone learns so through its
+// The caller of a request whose login has ended learns so through its
 // error, with the reply when one came (a completion may keep what the server
 // confirmed for that student's own stored state); nothing it would show
-// reaches the next student.
-void refuseForAnotherStudent(const platform::Completion& completion, const QVariant& reply = QVariant(),
-                             const platform::RequestHandle& request = platform::RequestHandle())
+// reaches the next login.
+void refuseForEndedLogin(const platform::Completion& completion, const QVariant& reply = QVariant(),
+                         const platform::RequestHandle& request = platform::RequestHandle())
 {
     if (!completion)
         return;
@@ -124,8 +123,15 @@ KXAPIManager::RequestHandle KXAPIManager::BaseHTTPRequestWithMethodIsPost(bool i
                                                                         const QVariantMap& param,
                                                                         Completion completion)
 {
-    return manager().send(isPost ? RequestManager::Method::Post : RequestManager::Method::Get, urlString,
-                          param, std::move(completion), startImmediately);
+    RequestHandle handle = manager().send(isPost ? RequestManager::Method::Post : RequestManager::Method::Get,
+                                          urlString, param, std::move(completion), false);
+    // Made while a student is logged in, signed or not, it belongs to that
+    // login (judgeReply); made while nobody is, to none.
+    if (const quint64 login = currentLogin())
+        handle.setUserInfo(QVariantMap{{kLoginKey, login}});
+    if (startImmediately)
+        handle.resume();
+    return handle;
 }
 
 QVariantMap KXAPIManager::initialConfigurationWithMethodIsPost(bool isPost, const QString& urlString,
@@ -152,10 +158,11 @@ bool KXAPIManager::judgeReply(const RequestHandle& request, const RequestError& 
     if (record.value(kSignedRecordKey).toBool())
         RequestHandle(request).setUserInfo(QVariant());
     // One rule for every late reply, whatever it says (a failure, 300, 100):
-    // it belongs to the student who asked, who has gone, so it is neither
-    // shown, nor sent again, nor does it sign the next student out.
-    if (madeForAnotherStudent(record)) {
-        refuseForAnotherStudent(std::exchange(completion, Completion()), error ? QVariant() : reply, request);
+    // it belongs to the login it was made under, which has ended, so it is
+    // neither shown, nor sent again, nor does it sign the next login out
+    // (also the same student's).
+    if (madeUnderAnotherLogin(record)) {
+        refuseForEndedLogin(std::exchange(completion, Completion()), error ? QVariant() : reply, request);
         return false;
     }
     if (error)
@@ -230,16 +237,16 @@ KXAPIManager::RequestHandle KXAPIManager::sendSigned(bool isPost, const QString&
 {
     QVariantMap record = initialConfigurationWithMethodIsPost(isPost, urlString, param);
     record.insert(QStringLiteral("resends"), resendCount);
-    record.insert(kSignerKey, currentSigner());
+    record.insert(kLoginKey, currentLogin());
     const QString path = pathToSign(urlString);
 
     if (GVGlobalConfig::currentWdqNetworkTimestamp() > 0.1)
         return sendWithCli(isPost, urlString, param, path, std::move(completion), record);
 
-    apiGetTimestampStartImmediately(true, [=](const RequestError& error, const QVariant& reply, bool fromCache,
-                                              const RequestHandle& request) {
-        if (madeForAnotherStudent(record)) {
-            refuseForAnotherStudent(completion);
+    RequestHandle asking = apiGetTimestampStartImmediately(true, [=](const RequestError& error, const QVariant& reply,
+                                                                     bool fromCache, const RequestHandle& request) {
+        if (madeUnderAnotherLogin(record)) {
+            refuseForEndedLogin(completion);
             return;
         }
         if (error) {
@@ -259,6 +266,8 @@ KXAPIManager::RequestHandle KXAPIManager::sendSigned(bool isPost, const QString&
             platform::doubleValue(envelope.value(QStringLiteral("ReturnObj")), 0.0) - platform::Clock::now());
         sendWithCli(isPost, urlString, param, path, completion, record);
     });
+    // The server time asked for a request belongs to the request's login.
+    asking.setUserInfo(QVariantMap{{kLoginKey, record.value(kLoginKey)}});
     return RequestHandle();
 }
 
@@ -266,11 +275,11 @@ KXAPIManager::RequestHandle KXAPIManager::sendWithCli(bool isPost, const QString
                                                     const QVariantMap& param, const QString& pathToSign,
                                                     Completion completion, const QVariantMap& resendRecord)
 {
-    // Signed for the student who asked, or not sent: a request sent again
+    // Signed under the login that asked, or not sent: a request sent again
     // (or held for the server time) after a sign-out would carry one
-    // student's data under the next one's signature.
-    if (madeForAnotherStudent(resendRecord)) {
-        refuseForAnotherStudent(completion);
+    // login's data under the next one's signature.
+    if (madeUnderAnotherLogin(resendRecord)) {
+        refuseForEndedLogin(completion);
         return RequestHandle();
     }
     QVariantMap signedParam = param;
@@ -292,8 +301,8 @@ KXAPIManager::RequestHandle KXAPIManager::sendWithCli(bool isPost, const QString
 
 KXAPIManager::RequestHandle KXAPIManager::apiGetTimestampStartImmediately(bool, Completion completion)
 {
-    return manager().GET(host1() + QStringLiteral("/ajax/AjaxSystem/GetTimestamp"), QVariantMap(),
-                         std::move(completion));
+    return BaseHTTPRequestWithMethodIsPost(false, true, host1() + QStringLiteral("/ajax/AjaxSystem/GetTimestamp"),
+                                           QVariantMap(), std::move(completion));
 }
 
 KXAPIManager::RequestHandle KXAPIManager::refreshCurrentNetworkTimestampStartImmediately(bool startImmediately)
@@ -561,9 +570,9 @@ KXAPIManager::RequestHandle KXAPIManager::noticeRequest(bool isPost, const QStri
         it = isMissing(it.value()) ? param.erase(it) : std::next(it);
     param.insert(QStringLiteral("sign"),
                  noticeSignature(path, param, signKeys, user ? user->notice_token : QString()));
-    // Its reply is judged for the student it was signed for (judgeReply).
+    // Its reply is judged for the login it was signed under (judgeReply).
     RequestHandle handle = BaseHTTPRequestWithMethodIsPost(isPost, false, host2() + path, param, std::move(completion));
-    handle.setUserInfo(QVariantMap{{kSignerKey, currentSigner()}});
+    handle.setUserInfo(QVariantMap{{kLoginKey, currentLogin()}});
     handle.resume();
     return handle;
 }

@@ -41,9 +41,11 @@ public:
     static bool checkIfsignErrorLogout(const QVariant& value);
     // The reply hook installed above, judging every later reply of either
     // server: false when it took the reply over (a resend, or its end). A
-    // reply to a request made for a student who is no longer logged in
-    // reaches its caller as RequestError::accountChanged() (with the reply,
-    // when one came), with toasts and overlays held back.
+    // reply to a request made under a login that has ended (a sign-out, also
+    // when the same student has logged in again) reaches its caller as
+    // RequestError::accountChanged() (with the reply, when one came), with
+    // toasts and overlays held back, and signs nobody out. A request made
+    // while nobody is logged in belongs to no login, unless it is signed.
     static bool judgeReply(const RequestHandle& request, const RequestError& error, const QVariant& reply,
                            Completion& completion);
 

@@ -1,7 +1,10 @@
 #include "core/KXFileDownloadView.h"
 
+#include "core/AppDelegate.h"
 #include "core/KXAPIManager.h"
 #include "core/MBProgressHUDAdd.h"
+#include "core/UserInfoManager.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Values.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
@@ -109,6 +112,16 @@ KXFileDownloadView::KXFileDownloadView(const QVariantMap& fileInfo, QWidget* par
     layoutSubviews();
     checkBtnsStatus();
     m_fileImageView->setImage(getImageByFileName(fileName));
+
+    // A page's card is its login's: a sign-out (or a new login) closes it
+    // and stops its download, which would otherwise go on over the login
+    // screen and report there.
+    m_login = UserInfoManager::sharedInstance().currentLogin();
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, kLoginStateChange, [this](const platform::Notification&) {
+            if (UserInfoManager::sharedInstance().currentLogin() != m_login)
+                closeBtnTouched();
+        });
 }
 
 KXFileDownloadView::~KXFileDownloadView() = default;
@@ -253,9 +266,10 @@ void KXFileDownloadView::downloadWithFileInfo(const QVariantMap& fileInfo)
             if (self)
                 self->checkBtnsStatus();
         },
-        [self, path](const platform::RequestHandle&, const platform::RequestError& error) {
+        [self, path, login = m_login](const platform::RequestHandle&, const platform::RequestError& error) {
             KXAPIManager::checkAndDeleteFileExistsAtPath(path);
-            if (error.kind() != platform::RequestError::Kind::Cancelled)
+            if (error.kind() != platform::RequestError::Kind::Cancelled
+                && UserInfoManager::sharedInstance().currentLogin() == login)
                 showToastMessag(QStringLiteral("文件下载失败"));
             if (self) {
                 self->m_progressText->hide();

@@ -31,7 +31,8 @@ public:
 // is the download button (titled with the size) until the file is on the
 // device, a progress bar with "downloaded/total" while it downloads, and
 // "打 开" afterwards. Shown in a centred pop-up; its close button closes the
-// pop-up and cancels a running download.
+// pop-up and cancels a running download. The card and its download end with
+// the login they were started under, as a close does.
 class KXFileDownloadView : public platform::View {
     Q_OBJECT
 public:
@@ -89,4 +90,5 @@ private:
     platform::View* m_line = nullptr;
     KXFileDownloadProgressText* m_progressText = nullptr;
     platform::RequestHandle m_operation;
+    quint64 m_login = 0;
 };

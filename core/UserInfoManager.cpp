@@ -82,6 +82,14 @@ void cancelTheStudentsNotifications()
         });
 }
 
+// Advanced by every login and sign-out; a manager made again over the same
+// record (a restart in tests, the keyring's late answer) keeps it.
+quint64& loginSerial()
+{
+    static quint64 serial = 1;
+    return serial;
+}
+
 std::optional<QString>& telephoneVariable()
 {
     static std::optional<QString> telephone;
@@ -203,6 +211,7 @@ void UserInfoManager::setUserWithInfo(const QVariant& info)
     // Memory and defaults first, the credential store last: whatever runs
     // before the store answers already sees the whole new record.
     const QString before = currentUserId();
+    ++loginSerial();
     m_user = UserInfo::userInfoWithDictionary(info);
     m_isUserLoginning = m_user != nullptr;
     // Before the callers post "loginStateChange", so before the login screen.
@@ -239,6 +248,11 @@ QString UserInfoManager::currentUserId() const
 bool UserInfoManager::isCurrentUser(const QString& userId) const
 {
     return !userId.isEmpty() && userId == currentUserId();
+}
+
+quint64 UserInfoManager::currentLogin() const
+{
+    return m_user ? loginSerial() : 0;
 }
 
 void UserInfoManager::setCurrentLoginedUserTelephone(const QString& name)

@@ -39,6 +39,12 @@ public:
     QString currentUserId() const;
     bool isCurrentUser(const QString& userId) const;
 
+    // Which login this is: a number that no other login of this process
+    // had, 0 while nobody is logged in. Every login and every sign-out ends
+    // the one before, also when the same student logs in again: what was
+    // asked under a login ends with it.
+    quint64 currentLogin() const;
+
     // Login with the login reply's "ReturnObj"; none (an invalid QVariant) logs out.
     void setUserWithInfo(const QVariant& info);
 

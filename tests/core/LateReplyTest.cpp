@@ -2,6 +2,8 @@
 // nothing of the first student's lands with the second, and nothing is
 // written for a student who is gone.
 #include "account/NewMeViewController.h"
+#include "account/PersonalInfoViewController.h"
+#include "core/GVGlobalConfig.h"
 #include "core/KXAPIManager.h"
 #include "core/KXDataCacheManager.h"
 #include "core/MBProgressHUDAdd.h"
@@ -13,6 +15,9 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Values.h"
 #include "platform/net/RequestManager.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/scrolling/TableView.h"
+#include "platform/ui/testing/TestDriver.h"
 #include "timetable/CurriculumDataManager.h"
 #include "timetable/CurriculumViewController.h"
 #include "tests/support/MenuFixture.h"
@@ -95,6 +100,28 @@ void answeredAfterTheNextLogin(const std::function<bool()>& answered)
     ASSERT_EQ(UserInfoManager::sharedInstance().currentUserId(), kSecond);
     ASSERT_TRUE(testsupport::waitUntil([&] { return answered() && allAnswered(); }, 8000));
     testsupport::processEventsFor(100);
+}
+
+// 个人信息 as the me tab opens it, with its record fetched.
+PersonalInfoViewController* openPersonalInfo(MenuTest& t)
+{
+    auto* form = new PersonalInfoViewController;
+    t.nav()->pushViewController(form, false);
+    const bool fetched = testsupport::waitUntil(
+        [&] { return t.requestCount("/ajax/AjaxSystem/GetStudentBaseInfo") > 0 && allAnswered(); }, 8000);
+    platform::TestDriver::processEvents();
+    return fetched ? form : nullptr;
+}
+
+// A click on a row of 个人信息 (by its title), as a student opens its list.
+void clickRow(MenuTest& t, int section, int row, const QString& title)
+{
+    PersonalInfoViewController* form = openPersonalInfo(t);
+    ASSERT_NE(form, nullptr);
+    platform::TableViewCell* cell = form->tableView()->cellForRowAtIndexPath(platform::IndexPath(section, row));
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->textLabel()->text(), title);
+    ASSERT_TRUE(platform::TestDriver::tap(cell->textLabel()));
 }
 
 } // namespace
@@ -286,17 +313,26 @@ TEST_F(LateReplyTest, AConfirmedWriteForAStudentWhoLeftShowsNothing)
 }
 
 // An answer that would sign its student out (100, or the kick-out check
-// finding a newer login elsewhere) lands after the next student has logged
-// in: the next student stays logged in and sees nothing.
+// finding a newer login elsewhere) lands after the login it was asked under
+// has ended and the next one has begun, another student's or the same
+// student's: whoever is logged in then stays logged in and sees nothing. The
+// same holds for what is asked without a signature while a student is logged
+// in (the place and code lists of 个人信息, opened by clicks on their rows)
+// and for the server time a signed request waits for.
 TEST_F(LateReplyTest, ALateAnswerSignsNobodyOut)
 {
     struct Answer {
         const char* what;
         QString path;
         standin::ScriptedReply answer;
-        std::function<void(LateReplyTest&, bool*)> ask;   // as the first student
+        // As the first student; sets *answered when its completion has run,
+        // or at once where the test has none to watch (the wait for every
+        // reply to have landed covers those).
+        std::function<void(LateReplyTest&, bool*)> ask;
     };
-    standin::ScriptedReply signInAgain{standin::ScriptedReply::Kind::CampusCode, 100, "请重新登录", {}, 400};
+    // Late enough for a sign-out and a login through the server client.
+    constexpr int kLateMs = 1000;
+    standin::ScriptedReply signInAgain{standin::ScriptedReply::Kind::CampusCode, 100, "请重新登录", {}, kLateMs};
     const Answer answers[] = {
         {"sign in again", "/ajax/AjaxSystem/SaveOrUpdateStudentInfo", signInAgain,
          [](LateReplyTest&, bool* answered) {
@@ -304,7 +340,11 @@ TEST_F(LateReplyTest, ALateAnswerSignsNobodyOut)
                                                                        toastingTheAnswer(answered));
          }},
         {"logged in elsewhere", "/ajax/AjaxSystem/JudgeConn",
-         lateAnswer({{"Success", true}, {"ReturnObj", QJsonValue::Null}, {"Msg", "您的账号已在其他设备登录"}}),
+         [] {
+             auto reply = lateAnswer({{"Success", true}, {"ReturnObj", QJsonValue::Null}, {"Msg", "您的账号已在其他设备登录"}});
+             reply.delayMs = kLateMs;
+             return reply;
+         }(),
          [](LateReplyTest& t, bool* answered) {
              // The notice tab's check, with its alert.
              UserInfoManager::setCurrentLoginedUserTelephone(standin::StandInServers::demoLoginName());
@@ -312,25 +352,66 @@ TEST_F(LateReplyTest, ALateAnswerSignsNobodyOut)
              t.nav()->pushViewController(notices, false);
              ASSERT_TRUE(testsupport::waitUntil(allAnswered, 8000));
              notices->doAjaxSystemJudgeConnNeedAlert(true);
-             *answered = true;   // the check has no completion of its own to watch
+             *answered = true;
+         }},
+        {"place list (籍贯)", "/ajax/AjaxSystem/GetPlaceList", signInAgain,
+         [](LateReplyTest& t, bool* answered) {
+             ASSERT_NO_FATAL_FAILURE(clickRow(t, 2, 0, "籍贯"));
+             *answered = true;
+         }},
+        {"code list (政治面貌)", "/ajax/AjaxSystem/GetCodeItemByCodeCategoryName", signInAgain,
+         [](LateReplyTest& t, bool* answered) {
+             ASSERT_NO_FATAL_FAILURE(clickRow(t, 2, 1, "政治面貌"));
+             *answered = true;
+         }},
+        {"code list (银行类型)", "/ajax/AjaxSystem/GetCodeItemByCodeCategoryName", signInAgain,
+         [](LateReplyTest& t, bool* answered) {
+             ASSERT_NO_FATAL_FAILURE(clickRow(t, 3, 1, "银行类型"));
+             *answered = true;
+         }},
+        {"server time for a signed request", "/ajax/AjaxSystem/GetTimestamp", signInAgain,
+         [](LateReplyTest&, bool* answered) {
+             // No server time known yet: the request asks for it first.
+             GVGlobalConfig::setCurrentWdqNetworkTimestamp(0);
+             KXAPIManager::apiGetStudentSimpleInfoCompletionHandler(toastingTheAnswer(answered));
          }},
     };
-    for (const Answer& a : answers) {
-        SCOPED_TRACE(a.what);
-        ASSERT_TRUE(loginDemoStudent());
-        m_servers.scriptNextReplies(a.path, {a.answer});
-        bool answered = false;
-        a.ask(*this, &answered);
-        ASSERT_TRUE(testsupport::waitUntil([&] { return requestCount(a.path) > 0; }, 8000));
+    const struct {
+        const char* who;
+        std::function<bool()> logIn;
+        QString uid;
+    } nextLogins[] = {
+        {"another student logs in", &LateReplyTest::loginSecondStudent, kSecond},
+        {"the same student logs in again", &LateReplyTest::loginDemoStudent, kFirst},
+    };
+    for (const auto& next : nextLogins) {
+        for (const Answer& a : answers) {
+            SCOPED_TRACE(std::string(a.what) + ", then " + next.who);
+            ASSERT_TRUE(loginDemoStudent());
+            m_servers.scriptNextReplies(a.path, {a.answer});
+            bool answered = false;
+            a.ask(*this, &answered);
+            ASSERT_FALSE(HasFatalFailure());
+            ASSERT_TRUE(testsupport::waitUntil([&] { return requestCount(a.path) > 0; }, 8000));
 
-        ASSERT_NO_FATAL_FAILURE(answeredAfterTheNextLogin([&] { return answered && requestCount(a.path) > 0; }));
-        EXPECT_EQ(UserInfoManager::sharedInstance().currentUserId(), kSecond) << "the next student was signed out";
-        EXPECT_TRUE(UserInfoManager::sharedInstance().isUserLoginning());
-        EXPECT_EQ(hudTexts(), QStringList());
-        EXPECT_EQ(shownAlert(), nullptr);
+            // Signed out meanwhile (as the kick-out does); the next login
+            // begins before the answer lands.
+            UserLogout::logout();
+            ASSERT_TRUE(next.logIn());
+            ASSERT_EQ(UserInfoManager::sharedInstance().currentUserId(), next.uid);
+            ASSERT_GT(platform::RequestManager::sharedManager().requestsInFlight(), 0)
+                << "answered before the next login began: this case would show nothing";
+            ASSERT_TRUE(testsupport::waitUntil([&] { return answered && allAnswered(); }, 8000));
+            testsupport::processEventsFor(100);
 
-        nav()->popToRootViewControllerAnimated(false);
-        m_servers.clearRequests();
-        UserLogout::logout();
+            EXPECT_EQ(UserInfoManager::sharedInstance().currentUserId(), next.uid) << "the next login was signed out";
+            EXPECT_TRUE(UserInfoManager::sharedInstance().isUserLoginning());
+            EXPECT_EQ(hudTexts(), QStringList());
+            EXPECT_EQ(shownAlert(), nullptr);
+
+            nav()->popToRootViewControllerAnimated(false);
+            m_servers.clearRequests();
+            UserLogout::logout();
+        }
     }
 }

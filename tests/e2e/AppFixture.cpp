@@ -163,6 +163,37 @@ bool AppFixture::waitForPushRegistration()
     return testsupport::waitUntil([] { return !platform::PushClient::sharedInstance().registrationID().isEmpty(); });
 }
 
+platform::ViewController* AppFixture::openBridgePage()
+{
+    QWidget* card = nullptr;
+    if (!testsupport::waitUntil([&] { return (card = platform::TestDriver::findByName(QStringLiteral("校园新闻"), window())); }, 8000)
+        || !platform::TestDriver::tap(card))
+        return nullptr;
+    platform::NavigationController* nav = rootNavigation();
+    if (!nav || nav->viewControllers().size() != 2)
+        return nullptr;
+    platform::ViewController* page = nav->topViewController();
+    if (page->className() != QLatin1String("KXWebJsbridgeQzWebViewController")
+        || !platform::TestDriver::waitUntil([&] { return page->title() == QStringLiteral("桥接测试"); }, 30000))
+        return nullptr;
+    testsupport::processEventsFor(500);
+    return page;
+}
+
+bool AppFixture::pressPageControlByKeys(platform::ViewController* page, int tabs)
+{
+    QWidget* web = platform::TestDriver::findByClass("platform::WebView", page->view());
+    if (!web || !platform::TestDriver::tapAt(window(), web->mapTo(window(), QPoint(30, 20))))
+        return false;
+    testsupport::processEventsFor(200);
+    for (int i = 0; i < tabs; ++i) {
+        platform::TestDriver::pressKey(Qt::Key_Tab, Qt::NoModifier, window());
+        testsupport::processEventsFor(50);
+    }
+    platform::TestDriver::pressKey(Qt::Key_Return, Qt::NoModifier, window());
+    return true;
+}
+
 QString AppFixture::shotsDir()
 {
     return testsupport::screensDir();

@@ -56,6 +56,14 @@ public:
     bool logInFromAnotherDevice(const QString& deviceId);
     bool waitForPushRegistration();
 
+    // With the campus tab shown: a click on its card "校园新闻" (a picture,
+    // named for screen readers) opens the bridge page; the page once loaded,
+    // or none.
+    platform::ViewController* openBridgePage();
+    // On a loaded page: a click on its heading, then Tab `tabs` times (the
+    // page keeps the keys it is given) and Return.
+    bool pressPageControlByKeys(platform::ViewController* page, int tabs);
+
     static QString shotsDir();   // build/screens (failing tests save theirs there too)
 
 private:

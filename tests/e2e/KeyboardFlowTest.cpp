@@ -112,28 +112,11 @@ TEST(KeyboardFlow, ReturnOnTheBridgePageThenAPushStacksNothing)
     MainViewController* shell = openCampusTab(f);
     ASSERT_TRUE(shell);
     QWidget* window = f.window();
-    // The card "校园新闻" is a picture, named for screen readers.
-    QWidget* card = nullptr;
-    ASSERT_TRUE(testsupport::waitUntil([&] { return (card = TestDriver::findByName(QStringLiteral("校园新闻"), window)); }, 8000));
-    ASSERT_TRUE(TestDriver::tap(card));
+    platform::ViewController* page = f.openBridgePage();
+    ASSERT_TRUE(page);
     platform::NavigationController* nav = f.rootNavigation();
-    ASSERT_EQ(nav->viewControllers().size(), 2);
-    platform::ViewController* page = nav->topViewController();
-    ASSERT_EQ(page->className(), "KXWebJsbridgeQzWebViewController");
-    ASSERT_TRUE(TestDriver::waitUntil([&] { return page->title() == QStringLiteral("桥接测试"); }, 30000));
-    QWidget* web = TestDriver::findByClass("platform::WebView", page->view());
-    ASSERT_TRUE(web);
-    testsupport::processEventsFor(500);
-
-    // A click on the page's heading, then Tab past its three links and four
-    // buttons to "cli_jump 1" (the page keeps the keys it is given).
-    ASSERT_TRUE(TestDriver::tapAt(window, web->mapTo(window, QPoint(30, 20))));
-    testsupport::processEventsFor(200);
-    for (int i = 0; i < 8; ++i) {
-        TestDriver::pressKey(Qt::Key_Tab, Qt::NoModifier, window);
-        testsupport::processEventsFor(50);
-    }
-    TestDriver::pressKey(Qt::Key_Return, Qt::NoModifier, window);
+    // Tab past the page's three links and four buttons to "cli_jump 1".
+    ASSERT_TRUE(f.pressPageControlByKeys(page, 8));
     ASSERT_TRUE(testsupport::waitUntil([&] { return nav->viewControllers().size() == 3; }, 8000));
     platform::ViewController* timetable = nav->topViewController();
     EXPECT_EQ(timetable->className(), "CurriculumViewController");
