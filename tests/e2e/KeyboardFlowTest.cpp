@@ -193,3 +193,66 @@ TEST(KeyboardFlow, TimetableFromTheCampusTabByTabAndReturnAlone)
     ASSERT_TRUE(testsupport::waitUntil([&] { return nav->viewControllers().size() == 2; }, 8000));
     EXPECT_EQ(nav->topViewController()->className(), "CurriculumViewController");
 }
+
+// A button in a list, or over it, takes its own Return as it takes Space,
+// wherever the list's keys were before: "搜索" over the notices opens the
+// search, not the conversation the list was on; "头像" in the me tab's
+// first row opens its sheet, not the row below.
+TEST(KeyboardFlow, ReturnOnAButtonInAListPressesThatButton)
+{
+    struct Case {
+        const char* tab;
+        int index;
+        QString button;   // accessible or object name
+        std::function<bool(AppFixture&)> opened;
+    };
+    const Case cases[] = {
+        {"通知", 0, QStringLiteral("searchBtn"),
+         [](AppFixture& f) {
+             auto* nav = qobject_cast<platform::NavigationController*>(f.window()->rootViewController()->topmostPresented());
+             return nav && nav->topViewController()->className() == QLatin1String("KXSearchViewController");
+         }},
+        {"我", 3, QStringLiteral("头像"),
+         [](AppFixture& f) {
+             QWidget* item = TestDriver::findByText(QStringLiteral("从相册获取"), f.window());
+             return item && item->isVisible();
+         }},
+    };
+    AppFixture f;
+    MainViewController* shell = f.launchLoggedIn();
+    ASSERT_TRUE(shell);
+    QWidget* window = f.window();
+    platform::TabBar* bar = shell->tabBar();
+    for (const Case& c : cases) {
+        const QPoint onItem((2 * c.index + 1) * bar->width() / 8, bar->height() / 2);
+        ASSERT_TRUE(TestDriver::tapAt(window, bar->mapTo(window, onItem))) << c.tab;
+        f.advance(1.0);
+        platform::ViewController* screen = shell->viewControllers().value(c.index);
+        ASSERT_TRUE(screen) << c.tab;
+        auto* list = TestDriver::find<platform::TableView>(screen->view());
+        ASSERT_TRUE(list) << c.tab;
+        const auto rows = [list] {
+            int n = 0;
+            for (int section = 0; section < list->numberOfSections(); ++section)
+                n += list->numberOfRowsInSection(section);
+            return n;
+        };
+        ASSERT_TRUE(testsupport::waitUntil([&] { return rows() > 1; }, 8000)) << c.tab;
+        f.advance(1.0);
+        QWidget* button = TestDriver::findByName(c.button, screen->view());
+        ASSERT_TRUE(button) << c.tab;
+
+        // The list's keys on a row, then Tab on to the button.
+        ASSERT_TRUE(tabUntil(window, [&] { return list->hasFocus(); })) << c.tab;
+        TestDriver::pressKey(Qt::Key_Down, Qt::NoModifier, window);
+        ASSERT_TRUE(tabUntil(window, [&] { return button->hasFocus(); })) << c.tab;
+        TestDriver::pressKey(Qt::Key_Return, Qt::NoModifier, window);
+        f.advance(1.0);
+        EXPECT_TRUE(c.opened(f)) << c.tab;
+        EXPECT_EQ(f.rootNavigation()->viewControllers().size(), 1) << c.tab << ": no row opened";
+        // Esc closes what the button opened.
+        TestDriver::pressKey(Qt::Key_Escape, Qt::NoModifier, window);
+        f.advance(1.0);
+        ASSERT_FALSE(c.opened(f)) << c.tab;
+    }
+}

@@ -52,7 +52,100 @@ CurriculumSettingViewController* openSettingsByTheGear(const TimetableTest& test
     return settings && idle(settings) ? settings : nullptr;
 }
 
+// The demo student's timetable, fetched, and over it the settings opened by
+// the gear with both rows; false when a step failed.
+bool demoSettingsWithBothRows(TimetableTest& test, CurriculumViewController*& timetable,
+                              CurriculumSettingViewController*& settings)
+{
+    if (!TimetableTest::loginDemoStudent())
+        return false;
+    timetable = test.openTimetable();
+    if (!test.waitForFetch(timetable))
+        return false;
+    settings = openSettingsByTheGear(test);
+    return settings && rows(settings) == 2;
+}
+
+// The reminder pickers shown in the window (a closed one may wait to be deleted).
+QList<platform::ActionSheetPicker*> shownPickers(QWidget* window)
+{
+    QList<platform::ActionSheetPicker*> shown;
+    for (platform::ActionSheetPicker* picker : window->findChildren<platform::ActionSheetPicker*>())
+        if (picker->isVisible())
+            shown << picker;
+    return shown;
+}
+
+// Whether a ring (any strong blue) runs down the left edge of `view` as the
+// window draws it.
+bool ringAlongTheLeftEdge(QWidget* window, QWidget* view)
+{
+    const QImage shot = window->grab().toImage();
+    const qreal scale = shot.devicePixelRatio();
+    const QRect edge(view->mapTo(window, QPoint(0, 0)), view->size());
+    int blue = 0;
+    int looked = 0;
+    for (int y = edge.top() + 10; y < edge.bottom() - 10; ++y, ++looked) {
+        const QColor c = shot.pixelColor(qRound((edge.left() + 1) * scale), qRound(y * scale));
+        if (c.blue() > 200 && c.blue() - c.red() > 100)
+            ++blue;
+    }
+    return looked > 0 && blue > looked / 2;
+}
+
 } // namespace
+
+// By keys in the settings: Return on 提醒时间 opens its picker, Esc closes
+// the picker only and the keys are back on 提醒时间, so Return opens it
+// again; the next Esc leaves the settings for the timetable, no picker left.
+TEST_F(TimetableTest, EscInTheReminderPickerClosesThePickerOnly)
+{
+    CurriculumViewController* grid = nullptr;
+    CurriculumSettingViewController* settings = nullptr;
+    ASSERT_TRUE(demoSettingsWithBothRows(*this, grid, settings));
+    platform::TableView* list = settings->tableView();
+    ASSERT_TRUE(list->hasFocus()) << "the settings' list takes the keys as it opens";
+    ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Down));
+    ASSERT_EQ(list->keyboardRow(), platform::IndexPath(0, 1));
+
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Return));
+        ASSERT_EQ(shownPickers(window()).size(), 1) << round;
+        ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Escape));
+        TestDriver::processEvents();
+        EXPECT_EQ(shownPickers(window()).size(), 0) << round;
+        EXPECT_EQ(nav()->topViewController(), settings) << round;
+        EXPECT_TRUE(list->hasFocus()) << round;
+        EXPECT_EQ(list->keyboardRow(), platform::IndexPath(0, 1)) << round;
+        EXPECT_TRUE(ringAlongTheLeftEdge(window(), list->cellForRowAtIndexPath({0, 1}))) << round << ": its ring shows";
+    }
+    ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Escape));
+    TestDriver::processEvents();
+    EXPECT_EQ(nav()->topViewController(), grid);
+    EXPECT_EQ(shownPickers(window()).size(), 0);
+}
+
+// Opened by clicks alone, the picker shows no ring on the column that has
+// the keys; the first key brings it. Esc leaves the keys on 提醒时间.
+TEST_F(TimetableTest, TheReminderPickerShowsNoRingAfterClicksOnly)
+{
+    CurriculumViewController* grid = nullptr;
+    CurriculumSettingViewController* settings = nullptr;
+    ASSERT_TRUE(demoSettingsWithBothRows(*this, grid, settings));
+    ASSERT_TRUE(TestDriver::tap(settings->tableView()->cellForRowAtIndexPath({0, 1})));
+    ASSERT_EQ(shownPickers(window()).size(), 1);
+    QListWidget* days = shownPickers(window()).first()->column(0);
+    ASSERT_TRUE(days->hasFocus());
+    EXPECT_FALSE(ringAlongTheLeftEdge(window(), days));
+    ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Down));
+    EXPECT_TRUE(ringAlongTheLeftEdge(window(), days));
+    // Closed by Esc, the keys are on the row the click chose.
+    ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Escape));
+    TestDriver::processEvents();
+    EXPECT_EQ(nav()->topViewController(), settings);
+    EXPECT_TRUE(settings->tableView()->hasFocus());
+    EXPECT_EQ(settings->tableView()->keyboardRow(), platform::IndexPath(0, 1));
+}
 
 // From the timetable's gear to a picked reminder time, by mouse and
 // keyboard; the server's switch then turns the reminders off and on.

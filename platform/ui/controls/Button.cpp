@@ -8,6 +8,7 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace platform {
@@ -156,6 +157,19 @@ void Button::focusOutEvent(QFocusEvent* e)
 {
     QAbstractButton::focusOutEvent(e);
     update();
+}
+
+void Button::keyPressEvent(QKeyEvent* e)
+{
+    // Return presses the focused button as Space does. Passed on, it would
+    // reach a list the button sits in, which would open its own row instead.
+    const bool plain = !(e->modifiers() & ~Qt::KeypadModifier);
+    if (plain && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+        if (!e->isAutoRepeat())
+            click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(e);
 }
 
 void Button::changeEvent(QEvent* e)

@@ -65,6 +65,7 @@ protected:
     void changeEvent(QEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     template <class T> T lookup(const QHash<int, T>& map, State s, const T& fallback) const;

@@ -52,7 +52,8 @@ bool MessageTableView::pageKeyWithoutFocus(int key)
 void MessageTableView::keyPressEvent(QKeyEvent* event)
 {
     const IndexPath row = keyboardRow();
-    if (keyOnRow && row.isValid() && keyOnRow(row, event))
+    // The row's keys are the list's own, not those of a control inside it.
+    if (keyOnRow && row.isValid() && hasFocus() && keyOnRow(row, event))
         return;
     TableView::keyPressEvent(event);
     if (isPageUp(event) && didScrollUpByKey)

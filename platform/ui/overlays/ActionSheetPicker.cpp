@@ -1,6 +1,7 @@
 #include "platform/ui/overlays/ActionSheetPicker.h"
 
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/FocusRing.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/kernel/Font.h"
 #include "platform/ui/kernel/Layer.h"
@@ -67,7 +68,6 @@ void ActionSheetPicker::setColumns(const QList<QStringList>& columns)
         column->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         column->setFont(Font::systemFont(18));
         column->setStyleSheet(QStringLiteral("QListWidget { background: white; outline: 0; }"
-                                             "QListWidget:focus { border: 2px solid #2dc5ff; }"
                                              "QListWidget::item { color: #8f8f8f; }"
                                              "QListWidget::item:selected { color: black; background: #e8f7fd; }"));
         for (const QString& text : entries) {
@@ -86,6 +86,10 @@ void ActionSheetPicker::setColumns(const QList<QStringList>& columns)
             if (chosen.size() == 1 && chosen.first() != column->currentItem())
                 column->setCurrentItem(chosen.first());
         });
+        // The app's ring, not a style's border: it shows only while the
+        // keyboard is in use, never after a click.
+        auto* ring = new FocusRing(column);
+        ring->setObjectName(QStringLiteral("pickerColumnRing"));
         column->installEventFilter(this);
         m_columns.append(column);
     }
@@ -146,6 +150,8 @@ void ActionSheetPicker::layoutSheet()
         const int left = qRound(i * columnWidth);
         const int right = qRound((i + 1) * columnWidth);
         m_columns[i]->setGeometry(left, kBar, right - left, kWheel);
+        if (auto* ring = m_columns[i]->findChild<FocusRing*>(QString(), Qt::FindDirectChildrenOnly))
+            ring->setGeometry(m_columns[i]->rect());
         centreSelection(m_columns[i]);
     }
 }
@@ -158,6 +164,14 @@ void ActionSheetPicker::centreSelection(QListWidget* column)
 
 bool ActionSheetPicker::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        && m_columns.contains(qobject_cast<QListWidget*>(watched))) {
+        auto* column = static_cast<QListWidget*>(watched);
+        if (auto* ring = column->findChild<FocusRing*>(QString(), Qt::FindDirectChildrenOnly)) {
+            ring->setVisible(event->type() == QEvent::FocusIn);
+            ring->raise();
+        }
+    }
     if (event->type() == QEvent::KeyPress && m_columns.contains(qobject_cast<QListWidget*>(watched))) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -170,6 +184,17 @@ bool ActionSheetPicker::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return OverlayView::eventFilter(watched, event);
+}
+
+bool ActionSheetPicker::keyCommand(QKeyEvent* event)
+{
+    // Esc closes the picker only: asked before the screens are, so the
+    // screen behind does not take it as "back" and leave the picker up.
+    if (event->key() == Qt::Key_Escape && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        cancel();
+        return true;
+    }
+    return false;
 }
 
 void ActionSheetPicker::keyPressEvent(QKeyEvent* event)

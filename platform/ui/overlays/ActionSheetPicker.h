@@ -40,6 +40,7 @@ public:
     QStringList selectedTitles() const;
 
     void show();
+    bool keyCommand(QKeyEvent* event) override;
     void done();
     void cancel();
 

@@ -1009,7 +1009,9 @@ void CollectionView::keyPressEvent(QKeyEvent* event)
         showKeyboardItem();
         return;
     }
-    if (modifiers == Qt::NoModifier && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+    // Only while the grid itself has the keys, not a control in its header.
+    if (modifiers == Qt::NoModifier && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
+        && hasFocus()) {
         if (allItems().contains(m_keyItem))
             selectByUser(m_keyItem);
         return;

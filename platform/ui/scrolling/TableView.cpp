@@ -123,8 +123,11 @@ void TableView::focusInEvent(QFocusEvent* event)
         else
             moveKeyboardRow(1);
     }
-    // The ring shows when the keyboard brought the focus, as Qt's lists do.
-    m_ringShown = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    // The ring shows when the keyboard brought the focus, as Qt's lists do:
+    // by Tab, or given back while the keys are in use (Esc from a picker).
+    const Qt::FocusReason reason = event->reason();
+    m_ringShown = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+        || (reason != Qt::MouseFocusReason && FocusRing::keyboardInUse());
     showKeyboardRow();
     reportKeyboardRow();
 }
@@ -199,6 +202,13 @@ void TableView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
+        // Only while the list itself has the keys: a control inside it (a
+        // field in a row, a button in its header) that lets Return pass has
+        // not chosen the row.
+        if (!hasFocus()) {
+            ScrollView::keyPressEvent(event);
+            return;
+        }
         if (m_keyRow.isValid()) {
             const IndexPath row = m_keyRow;
             tapAt(row);
@@ -1251,6 +1261,12 @@ void TableView::tapAt(const IndexPath& ip)
 {
     if (!m_allowsSelection)
         return;
+    // The keys go on from the row last chosen, by click as by key, as in
+    // Qt's lists: a screen the row opens gives them back there.
+    if (m_keyRow != ip) {
+        m_keyRow = ip;
+        showKeyboardRow();
+    }
     selectRowAtIndexPath(ip, false);
     if (TableViewDelegate* d = dg())
         d->didSelectRowAtIndexPath(this, ip);

@@ -3,6 +3,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Label.h"
+#include "platform/ui/controls/Switch.h"
 #include "platform/ui/controls/TextField.h"
 #include "platform/ui/kernel/Animation.h"
 #include "platform/ui/kernel/FocusChain.h"
@@ -117,6 +118,25 @@ struct KeyboardRules : testing::Test {
         key(Qt::Key_Tab);
         return form->other->hasFocus();
     }
+    // A control in the list's header, above its rows (as "搜索" over the notices).
+    QWidget* inTheListsHeader(QWidget* control)
+    {
+        auto* header = new View;
+        header->resize(375, 44);
+        control->setParent(header);
+        control->setGeometry(10, 5, 200, 34);
+        form->list->setTableHeaderView(header);
+        return control;
+    }
+    // The list's keys on its second row, then Tab on to `control`.
+    void keysOnTheSecondRowThenOn(QWidget* control)
+    {
+        for (int i = 0; i < 8 && !form->list->hasFocus(); ++i)
+            key(Qt::Key_Tab);
+        key(Qt::Key_Down);
+        for (int i = 0; i < 8 && !control->hasFocus(); ++i)
+            key(Qt::Key_Tab);
+    }
     ViewController* pushed()
     {
         auto* next = new ViewController;
@@ -143,6 +163,13 @@ TEST_F(KeyboardRules, TheDesktopKeysDoWhatTheirRuleSays)
     auto depth = [this] { return QString::number(nav->viewControllers().size()); };
     int chosen = -2;
     auto choice = [&chosen] { return QString::number(chosen); };
+    QPointer<QWidget> inHeader;
+    auto shownPickers = [this] {
+        int shown = 0;
+        for (ActionSheetPicker* p : window->findChildren<ActionSheetPicker*>())
+            shown += p->isVisible() ? 1 : 0;
+        return QString::number(shown);
+    };
     const Case cases[] = {
         {"Return in a field presses the default button",
          [&] { TestDriver::type(form->field, QStringLiteral("20260001")); },
@@ -161,6 +188,21 @@ TEST_F(KeyboardRules, TheDesktopKeysDoWhatTheirRuleSays)
          [&] { TestDriver::type(form->field, QStringLiteral("x")); },
          [&] { for (int i = 0; i < 3; ++i) key(Qt::Key_Tab); key(Qt::Key_Down); key(Qt::Key_Down); key(Qt::Key_Return); },
          logged, "row 2"},
+        {"Return on a button in a list's header presses the button, not the list's row",
+         [&] {
+             auto* search = new Button(Button::System);
+             search->setTitle(QStringLiteral("搜索"));
+             search->addTarget([this] { log << QStringLiteral("search"); });
+             inHeader = inTheListsHeader(search);
+         },
+         [&] { keysOnTheSecondRowThenOn(inHeader); key(Qt::Key_Return); }, logged, "search"},
+        {"Return on another control in a list (a switch) is not the list's either",
+         [&] {
+             auto* toggle = new Switch;
+             QObject::connect(toggle, &Switch::valueChanged, [this] { log << QStringLiteral("switch"); });
+             inHeader = inTheListsHeader(toggle);
+         },
+         [&] { keysOnTheSecondRowThenOn(inHeader); key(Qt::Key_Return); }, logged, ""},
         {"Page Down and End scroll a list, Home goes back",
          // The keys on a button, off the field the screen starts in.
          [&] { key(Qt::Key_Tab); key(Qt::Key_Tab); },
@@ -181,6 +223,14 @@ TEST_F(KeyboardRules, TheDesktopKeysDoWhatTheirRuleSays)
              return depth() + QLatin1Char('/') + QString::number(shown);
          },
          "2/0"},
+        {"Esc closes a picker over a pushed screen, and stays on the screen",
+         [&] {
+             pushed();
+             auto* picker = new ActionSheetPicker(QStringLiteral("提醒时间"));
+             picker->setColumns({{"前一天", "每天"}, {"01 时", "02 时"}});
+             picker->show();
+         },
+         [&] { key(Qt::Key_Escape); }, [&] { return depth() + QLatin1Char('/') + shownPickers(); }, "2/0"},
         {"Esc presses a presented screen's 取消",
          [&] {
              auto* sheet = new ViewController;
