@@ -37,6 +37,14 @@ bool overlayKeys(QWidget* window, QKeyEvent* event)
     for (OverlayView* overlay : std::as_const(overlays))
         if (overlay->keyCommand(event))
             return true;
+    // Alt+Left is the screens' "back": while an alert, sheet or picker is in
+    // front, the screen behind it is out of reach, as it is for the mouse.
+    const bool back = event->key() == Qt::Key_Left
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier;
+    if (back)
+        for (OverlayView* overlay : std::as_const(overlays))
+            if (overlay->holdsKeyboard())
+                return true;
     return false;
 }
 

@@ -231,6 +231,22 @@ TEST_F(KeyboardRules, TheDesktopKeysDoWhatTheirRuleSays)
              picker->show();
          },
          [&] { key(Qt::Key_Escape); }, [&] { return depth() + QLatin1Char('/') + shownPickers(); }, "2/0"},
+        {"Alt+Left with a picker up over a pushed screen leaves both where they are",
+         [&] {
+             pushed();
+             auto* picker = new ActionSheetPicker(QStringLiteral("提醒时间"));
+             picker->setColumns({{"前一天", "每天"}, {"01 时", "02 时"}});
+             picker->show();
+         },
+         [&] { key(Qt::Key_Left, Qt::AltModifier); }, [&] { return depth() + QLatin1Char('/') + shownPickers(); },
+         "2/1"},
+        {"Alt+Left with an alert up over a pushed screen leaves both where they are",
+         [&] {
+             pushed();
+             AlertView::showWithTitle("提示", "确定退出?", "取消", {"退出"}, [&](AlertView*, int i) { chosen = i; });
+         },
+         [&] { key(Qt::Key_Left, Qt::AltModifier); }, [&] { return depth() + QLatin1Char('/') + choice(); },
+         "2/-2"},
         {"Esc presses a presented screen's 取消",
          [&] {
              auto* sheet = new ViewController;
