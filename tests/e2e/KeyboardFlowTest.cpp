@@ -2,21 +2,25 @@
 
 #include "account/NewMeViewController.h"
 #include "account/SettingsViewController.h"
+#include "campus/BWCycleScrollView.h"
 #include "campus/KXADBanner.h"
 #include "campus/KXCollectionViewController.h"
 #include "core/MainViewController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/TextField.h"
 #include "platform/ui/kernel/Window.h"
+#include "platform/ui/navigation/NavigationBar.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/navigation/TabBar.h"
 #include "platform/ui/scrolling/CollectionView.h"
 #include "platform/ui/scrolling/TableView.h"
+#include "platform/ui/scrolling/TableViewCell.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
 #include <QDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using platform::TestDriver;
@@ -210,3 +214,104 @@ TEST(KeyboardFlow, TimetableFromTheCampusTabByTabAndReturnAlone)
     ASSERT_TRUE(testsupport::waitUntil([&] { return nav->viewControllers().size() == 2; }, 8000));
     EXPECT_EQ(nav->topViewController()->className(), "CurriculumViewController");
 }
+
+// As a screen comes or goes, the keys land on a control of what is in
+// front, never on nothing and never on a control behind it: on 手机验证's own
+// controls when it is presented after a login, on the banner after Esc from
+// the first web page the app opens (the web library loads with it), on
+// "意见反馈" in the me tab after that screen's "返回". Each case by clicks,
+// as a student with a mouse and then the keyboard would, in an app of its own.
+struct KeysLandCase {
+    const char* name;
+    // Drives the app; returns what the keys must be on (or in), or none.
+    std::function<QWidget*(AppFixture&)> act;
+    bool inside;   // anywhere inside what `act` returned, else on it
+};
+
+void PrintTo(const KeysLandCase& c, std::ostream* os) { *os << c.name; }
+
+class KeysLand : public testing::TestWithParam<KeysLandCase> {};
+
+TEST_P(KeysLand, OnAControlOfWhatIsInFront)
+{
+    AppFixture f;
+    QWidget* expected = GetParam().act(f);
+    ASSERT_TRUE(expected);
+    QWidget* focus = QApplication::focusWidget();
+    const bool landed = focus && (GetParam().inside ? focus->isVisible() && expected->isAncestorOf(focus) : focus == expected);
+    EXPECT_TRUE(landed) << (focus ? focus->metaObject()->className() : "nothing") << " "
+                        << (focus ? focus->accessibleName().toStdString() : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeyboardFlow, KeysLand,
+    testing::Values(
+        KeysLandCase{"PhoneVerificationAfterALogin",
+         [](AppFixture& f) -> QWidget* {
+             f.launch();
+             f.advance(4.0);
+             const LoginScreenViews login = f.loginScreenViews();
+             if (!login.found())
+                 return nullptr;
+             TestDriver::type(login.user, QStringLiteral("20260002"));
+             TestDriver::type(login.pass, QStringLiteral("campus456"));
+             TestDriver::tap(login.button);
+             platform::NavigationController* shellNav = nullptr;
+             if (!testsupport::waitUntil([&] {
+                     shellNav = f.rootNavigation();
+                     return f.rootScreenClass() == "MainViewController" && shellNav->presentedViewController();
+                 }, 8000))
+                 return nullptr;
+             f.advance(1.0);
+             return shellNav->presentedViewController()->view();
+         },
+         true},
+        KeysLandCase{"BannerAfterEscFromTheFirstWebPage",
+         [](AppFixture& f) -> QWidget* {
+             MainViewController* shell = openCampusTab(f);
+             auto* home = shell ? qobject_cast<KXCollectionViewController*>(shell->viewControllers().value(1)) : nullptr;
+             if (!home)
+                 return nullptr;
+             BWCycleScrollView* banner = home->adBanner()->cycleScrollView();
+             platform::NavigationController* nav = f.rootNavigation();
+             if (!testsupport::waitUntil([&] { return banner->totalPages() == 3; }, 8000) || !TestDriver::tap(banner)
+                 || !testsupport::waitUntil([&] { return nav->viewControllers().size() == 2; }, 8000))
+                 return nullptr;
+             platform::ViewController* page = nav->topViewController();
+             if (!TestDriver::waitUntil([&] { return !page->title().isEmpty(); }, 30000))
+                 return nullptr;
+             testsupport::processEventsFor(300);
+             TestDriver::pressKey(Qt::Key_Escape, Qt::NoModifier, f.window());
+             if (!testsupport::waitUntil([&] { return nav->viewControllers().size() == 1; }, 8000))
+                 return nullptr;
+             f.advance(1.0);
+             testsupport::processEventsFor(300);
+             return banner;
+         },
+         false},
+        KeysLandCase{"FeedbackRowAfterItsBackItem",
+         [](AppFixture& f) -> QWidget* {
+             MainViewController* shell = f.launchLoggedIn();
+             if (!shell)
+                 return nullptr;
+             shell->tabBar()->activateItem(3);
+             auto* me = qobject_cast<NewMeViewController*>(shell->viewControllers().value(3));
+             if (!me || !testsupport::waitUntil([&] { return !me->isLoading(); }, 8000))
+                 return nullptr;
+             f.advance(1.0);
+             platform::NavigationController* nav = f.rootNavigation();
+             if (!TestDriver::tapText(QStringLiteral("意见反馈"), me->view())
+                 || !testsupport::waitUntil([&] { return nav->viewControllers().size() == 2; }, 8000))
+                 return nullptr;
+             f.advance(1.0);
+             if (!TestDriver::tap(TestDriver::findByName(QStringLiteral("返回"), nav->navigationBar()))
+                 || !testsupport::waitUntil([&] { return nav->viewControllers().size() == 1; }, 8000))
+                 return nullptr;
+             f.advance(1.0);
+             platform::TableView* list = me->tableView();
+             platform::TableViewCell* row = list->cellForRowAtIndexPath(list->keyboardRow());
+             EXPECT_TRUE(row && TestDriver::findByText(QStringLiteral("意见反馈"), row)) << "the keys are on another row";
+             return list;
+         },
+         false}),
+    [](const testing::TestParamInfo<KeysLandCase>& info) { return std::string(info.param.name); });

@@ -237,7 +237,7 @@ void Window::screenDidAppear(bool newRoot)
     View* view = vc->view();
     // The keys start in the new screen when they are nowhere else: a new
     // root at its first control, another screen in its list (the arrows
-    // and Return work at once).
+    // and Return work at once) or else at its first control.
     if (QWidget* focus = focusWidget(); focus && focus->isVisible())
         return;
     QWidget* inFront = FocusChain::front(this);
@@ -250,8 +250,20 @@ void Window::screenDidAppear(bool newRoot)
             first->setFocus(reason);
         return;
     }
-    if (QWidget* list = FocusChain::firstList(view))
+    if (QWidget* list = FocusChain::firstList(view)) {
         list->setFocus(reason);
+        return;
+    }
+    // No list: the screen's first control, else one of the bars around it
+    // (a screen of text alone still has its back item).
+    for (ViewController* at = vc; at && at->isViewLoaded(); at = at->parentViewController()) {
+        if (QWidget* first = FocusChain::firstControl(at->view())) {
+            first->setFocus(reason);
+            return;
+        }
+        if (at->view() == inFront)
+            return;
+    }
 }
 
 bool Window::event(QEvent* e)
