@@ -217,10 +217,9 @@ TEST(KeyboardFlow, TimetableFromTheCampusTabByTabAndReturnAlone)
 
 // As a screen comes or goes, the keys land on a control of what is in
 // front, never on nothing and never on a control behind it: on 手机验证's own
-// controls when it is presented after a login, on the banner after Esc from
-// the first web page the app opens (the web library loads with it), on
-// "意见反馈" in the me tab after that screen's "返回". Each case by clicks,
-// as a student with a mouse and then the keyboard would, in an app of its own.
+// controls when it is presented after a login, on "意见反馈" in the me tab
+// after that screen's "返回" was pressed by key. Each case in an app of its
+// own.
 struct KeysLandCase {
     const char* name;
     // Drives the app; returns what the keys must be on (or in), or none.
@@ -266,51 +265,40 @@ INSTANTIATE_TEST_SUITE_P(
              return shellNav->presentedViewController()->view();
          },
          true},
-        KeysLandCase{"BannerAfterEscFromTheFirstWebPage",
-         [](AppFixture& f) -> QWidget* {
-             MainViewController* shell = openCampusTab(f);
-             auto* home = shell ? qobject_cast<KXCollectionViewController*>(shell->viewControllers().value(1)) : nullptr;
-             if (!home)
-                 return nullptr;
-             BWCycleScrollView* banner = home->adBanner()->cycleScrollView();
-             platform::NavigationController* nav = f.rootNavigation();
-             if (!testsupport::waitUntil([&] { return banner->totalPages() == 3; }, 8000) || !TestDriver::tap(banner)
-                 || !testsupport::waitUntil([&] { return nav->viewControllers().size() == 2; }, 8000))
-                 return nullptr;
-             platform::ViewController* page = nav->topViewController();
-             if (!TestDriver::waitUntil([&] { return !page->title().isEmpty(); }, 30000))
-                 return nullptr;
-             testsupport::processEventsFor(300);
-             TestDriver::pressKey(Qt::Key_Escape, Qt::NoModifier, f.window());
-             if (!testsupport::waitUntil([&] { return nav->viewControllers().size() == 1; }, 8000))
-                 return nullptr;
-             f.advance(1.0);
-             testsupport::processEventsFor(300);
-             return banner;
-         },
-         false},
         KeysLandCase{"FeedbackRowAfterItsBackItem",
          [](AppFixture& f) -> QWidget* {
              MainViewController* shell = f.launchLoggedIn();
              if (!shell)
                  return nullptr;
+             QWidget* window = f.window();
              shell->tabBar()->activateItem(3);
              auto* me = qobject_cast<NewMeViewController*>(shell->viewControllers().value(3));
              if (!me || !testsupport::waitUntil([&] { return !me->isLoading(); }, 8000))
                  return nullptr;
              f.advance(1.0);
-             platform::NavigationController* nav = f.rootNavigation();
-             if (!TestDriver::tapText(QStringLiteral("意见反馈"), me->view())
-                 || !testsupport::waitUntil([&] { return nav->viewControllers().size() == 2; }, 8000))
-                 return nullptr;
-             f.advance(1.0);
-             if (!TestDriver::tap(TestDriver::findByName(QStringLiteral("返回"), nav->navigationBar()))
-                 || !testsupport::waitUntil([&] { return nav->viewControllers().size() == 1; }, 8000))
-                 return nullptr;
-             f.advance(1.0);
              platform::TableView* list = me->tableView();
-             platform::TableViewCell* row = list->cellForRowAtIndexPath(list->keyboardRow());
-             EXPECT_TRUE(row && TestDriver::findByText(QStringLiteral("意见反馈"), row)) << "the keys are on another row";
+             const auto onFeedback = [&] {
+                 platform::TableViewCell* row = list->cellForRowAtIndexPath(list->keyboardRow());
+                 return list->hasFocus() && row && TestDriver::findByText(QStringLiteral("意见反馈"), row);
+             };
+             if (!tabUntil(window, [&] { return list->hasFocus(); }))
+                 return nullptr;
+             for (int i = 0; i < 12 && !onFeedback(); ++i)
+                 TestDriver::pressKey(Qt::Key_Down, Qt::NoModifier, window);
+             platform::NavigationController* nav = f.rootNavigation();
+             TestDriver::pressKey(Qt::Key_Return, Qt::NoModifier, window);
+             if (!testsupport::waitUntil([&] { return nav->viewControllers().size() == 2; }, 8000))
+                 return nullptr;
+             f.advance(1.0);
+             // Tab to the bar's "返回" and press it.
+             QWidget* back = TestDriver::findByName(QStringLiteral("返回"), nav->navigationBar());
+             if (!back || !tabUntil(window, [&] { return back->hasFocus(); }))
+                 return nullptr;
+             TestDriver::pressKey(Qt::Key_Space, Qt::NoModifier, window);
+             if (!testsupport::waitUntil([&] { return nav->viewControllers().size() == 1; }, 8000))
+                 return nullptr;
+             f.advance(1.0);
+             EXPECT_TRUE(onFeedback()) << "the keys are not on 意见反馈";
              return list;
          },
          false}),

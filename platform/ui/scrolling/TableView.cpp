@@ -1252,10 +1252,6 @@ void TableView::tapAt(const IndexPath& ip)
     if (!m_allowsSelection)
         return;
     selectRowAtIndexPath(ip, false);
-    // The keys follow the row a click chose: a list shown again has them on
-    // the row that opened the screen over it.
-    m_keyRow = ip;
-    showKeyboardRow();
     if (TableViewDelegate* d = dg())
         d->didSelectRowAtIndexPath(this, ip);
 }
