@@ -16,6 +16,7 @@
 #include "timetable/CurriculumDataManager.h"
 
 #include <QApplication>
+#include <QTextCursor>
 
 namespace {
 
@@ -99,8 +100,10 @@ void KXTextViewEditViewController::viewDidAppear(bool animated)
     platform::TableViewController::viewDidAppear(animated);
     // The screen is there to type the remark: the keys start in its text.
     platform::TextView* text = textView();
-    if (!QApplication::focusWidget() && text->isVisible())
+    if (!QApplication::focusWidget() && text->isVisible()) {
         text->setFocus(Qt::OtherFocusReason);
+        text->moveCursor(QTextCursor::End);   // typing goes on from what is there
+    }
 }
 
 int KXTextViewEditViewController::numberOfRowsInSection(platform::TableView*, int)

@@ -541,10 +541,9 @@ TEST_F(CourseTest, RemarkOpensInItsTextAndTabMovesOn)
     TestDriver::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), editor->textView());
     ASSERT_TRUE(TestDriver::typeText(QStringLiteral("和笔")));
-    const QString typed = editor->textView()->text();
-    EXPECT_TRUE(typed.contains("和笔") && typed.contains("带词典")) << typed.toStdString();
+    EXPECT_EQ(editor->textView()->text(), "带词典和笔");
     ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Tab));
-    EXPECT_EQ(editor->textView()->text(), typed);
+    EXPECT_EQ(editor->textView()->text(), "带词典和笔");
     EXPECT_NE(QApplication::focusWidget(), editor->textView());
     EXPECT_NE(QApplication::focusWidget(), nullptr);
 }
