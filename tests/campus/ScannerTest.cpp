@@ -9,8 +9,6 @@
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/controls/Slider.h"
 #include "platform/ui/kernel/Font.h"
-#include "platform/ui/navigation/NavigationBar.h"
-#include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/overlays/AlertView.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "tests/support/TestScreens.h"
@@ -334,11 +332,9 @@ TEST_F(ScannerTest, ResultPage)
     EXPECT_EQ(page->scanImg()->image().size(), QSizeF(frame.size()));
     EXPECT_TRUE(page->labelScanText()->isVisible());
     EXPECT_EQ(nav()->viewControllers().value(1), scanner);
-    // The keys are on the page's one control, its back item, not nowhere
-    // and not on the scanner under it.
-    QWidget* focus = QApplication::focusWidget();
-    EXPECT_TRUE(focus && focus->isVisible() && nav()->navigationBar()->isAncestorOf(focus))
-        << (focus ? focus->metaObject()->className() : "nothing");
+    // The keys are on the scanned text, not nowhere and not on the scanner
+    // under it.
+    EXPECT_EQ(QApplication::focusWidget(), page->labelScanText());
 
     auto* bare = new ScanResultViewController;
     bare->setStrScan(QStringLiteral("没有图片"));

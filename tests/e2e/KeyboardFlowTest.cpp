@@ -141,9 +141,9 @@ TEST(KeyboardFlow, ReturnOnTheBridgePageThenAPushStacksNothing)
     ASSERT_TRUE(testsupport::waitUntil([&] { return nav->viewControllers().size() == 3; }, 8000));
     platform::ViewController* timetable = nav->topViewController();
     EXPECT_EQ(timetable->className(), "CurriculumViewController");
-    // The covered page gave up the keyboard, and Qt did not hand it on to
-    // the next control in its chain (the timetable's first slot).
-    EXPECT_EQ(QApplication::focusWidget(), nullptr);
+    // The covered page gave up the keyboard: its button is not pressed again.
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_FALSE(focus && page->view()->isAncestorOf(focus));
 
     // At once, while the page still slides away, and once the timetable is in place.
     TestDriver::pressKey(Qt::Key_Return, Qt::NoModifier, window);

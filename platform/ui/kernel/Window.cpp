@@ -254,16 +254,10 @@ void Window::screenDidAppear(bool newRoot)
         list->setFocus(reason);
         return;
     }
-    // No list: the screen's first control, else one of the bars around it
-    // (a screen of text alone still has its back item).
-    for (ViewController* at = vc; at && at->isViewLoaded(); at = at->parentViewController()) {
-        if (QWidget* first = FocusChain::firstControl(at->view())) {
-            first->setFocus(reason);
-            return;
-        }
-        if (at->view() == inFront)
-            return;
-    }
+    // No list: the screen's own first control. Never the back item of its
+    // bar: a second Return would take the student straight back.
+    if (QWidget* first = FocusChain::firstControl(view))
+        first->setFocus(reason);
 }
 
 bool Window::event(QEvent* e)
