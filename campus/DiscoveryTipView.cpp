@@ -39,7 +39,6 @@ Button* DiscoveryTipView::experienceButton()
         m_experienceButton = new Button(Button::Custom);
         m_experienceButton->setObjectName(QStringLiteral("experienceButton"));
         m_experienceButton->setAccessibleName(QStringLiteral("开始使用"));
-        m_experienceButton->setFocusPolicy(Qt::StrongFocus);
         QPointer<DiscoveryTipView> self(this);
         m_experienceButton->addTarget([self] {
             if (self)
@@ -83,6 +82,25 @@ void DiscoveryTipView::setupView()
     const QRectF last = m_imageViewArray.last()->frame();
     strip->setFrame(QRectF(last.left(), last.bottom() - kStripBottomGap - kStripHeight, last.width(), kStripHeight));
     strip->show();
+    connect(pager, &ScrollView::didScroll, this, [this] { keepTabOnThePageShown(); });
+    keepTabOnThePageShown();
+}
+
+void DiscoveryTipView::keepTabOnThePageShown()
+{
+    // "开始使用" is a Tab stop only while its page shows: Tab must not turn
+    // the pages to reach it.
+    ScrollView* pager = scrollView();
+    const double pageWidth = pager->frame().width();
+    const bool lastShown = pageWidth > 0
+        && int(std::lround(pager->contentOffset().x() / pageWidth)) == int(m_imageArray.size()) - 1;
+    Button* strip = experienceButton();
+    if (lastShown == (strip->focusPolicy() != Qt::NoFocus))
+        return;
+    const bool hadKeys = strip->hasFocus();
+    strip->setFocusPolicy(lastShown ? Qt::StrongFocus : Qt::NoFocus);
+    if (hadKeys)
+        setFocus(Qt::OtherFocusReason);
 }
 
 void DiscoveryTipView::experienceButtonClick()

@@ -32,6 +32,7 @@ protected:
 private:
     void setupView();
     void turnPage(int step);
+    void keepTabOnThePageShown();
 
     QStringList m_imageArray;
     QList<platform::ImageView*> m_imageViewArray;

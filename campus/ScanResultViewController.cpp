@@ -28,6 +28,10 @@ void ScanResultViewController::viewDidLoad()
     m_labelScanText->setTextColor(Qt::black);
     m_labelScanText->setNumberOfLines(0);
     m_labelScanText->setTextAlignment(Qt::AlignLeft);
+    // What was scanned is what the student came for: the keys start on it,
+    // a screen reader reads it there, and it can be selected and copied.
+    m_labelScanText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_labelScanText->setFocusPolicy(Qt::StrongFocus);
     m_labelScanCodeType = new platform::Label(view());
     m_labelScanCodeType->setFont(platform::Font::systemFont(14));
     m_labelScanCodeType->setTextColor(QColor(102, 102, 102));

@@ -867,8 +867,12 @@ void QMMessageTableViewController::insertOldMessages(const MessageList& older, s
                         m_table->reloadRowsAtIndexPaths({platform::IndexPath(0, n)});
                 }
                 platform::Animation::setEnabled(animations);
-                if (m_table)
+                if (m_table) {
                     m_table->setContentOffset(QPointF(offset.x(), offset.y() + p.heights), false);
+                    // The keys stayed on their message, which moved down:
+                    // its ring goes with it now, not at the next key.
+                    m_table->setKeyboardRow(m_table->keyboardRow());
+                }
                 m_lastApplyNs = timer.nsecsElapsed();
                 if (completion)
                     completion();

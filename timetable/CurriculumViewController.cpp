@@ -26,6 +26,7 @@
 #include "timetable/CurriculumSettingViewController.h"
 #include "timetable/CurriculumTitleButton.h"
 
+#include <QApplication>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -630,6 +631,14 @@ void CurriculumViewController::popoverViewControllerDidSelectRowAtIndexPath(KXPo
     curriculumItemAddButton()->hide();
     setTitleBtnTitle(popover->entries().value(indexPath.row));
     refreshViewsAtWeek(popover->selected() + 1);
+}
+
+void CurriculumViewController::popoverViewControllerHided(KXPopoverViewController*)
+{
+    // The keys go back to the week title that opened the list.
+    CurriculumTitleButton* title = titleBtn();
+    if (!QApplication::focusWidget() && title->isVisible() && title->isEnabled())
+        title->setFocus(Qt::OtherFocusReason);
 }
 
 void CurriculumViewController::curriculumSetting()

@@ -37,6 +37,7 @@ public:
     // KXPopoverViewControllerDelegate
     void popoverViewControllerDidSelectRowAtIndexPath(KXPopoverViewController* popover,
                                                       const platform::IndexPath& indexPath) override;
+    void popoverViewControllerHided(KXPopoverViewController* popover) override;
 
     // Whether a week is the current one: the real instant against the two
     // server dates, days compared in the device's calendar and time zone.

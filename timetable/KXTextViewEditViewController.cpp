@@ -15,6 +15,9 @@
 #include "timetable/CurriculumCellLook.h"
 #include "timetable/CurriculumDataManager.h"
 
+#include <QApplication>
+#include <QTextCursor>
+
 namespace {
 
 const QString kRowIdentifier = QStringLiteral("Cell0");
@@ -62,6 +65,8 @@ platform::TextView* KXTextViewEditViewController::textView()
         m_textView->setObjectName(QStringLiteral("remarkTextView"));
         m_textView->setAccessibleName(QStringLiteral("备注"));
         m_textView->setEditable(true);
+        // A remark is one paragraph: Tab goes on to the next control.
+        m_textView->setTabChangesFocus(true);
         m_textView->setBackgroundColor(Qt::transparent);
         m_textView->setFont(platform::Font::systemFont(18));
     }
@@ -88,6 +93,17 @@ void KXTextViewEditViewController::viewDidLoad()
 void KXTextViewEditViewController::viewWillLayoutSubviews()
 {
     textView()->setFrame(QRectF(10, 5, view()->width() - 20, 140));
+}
+
+void KXTextViewEditViewController::viewDidAppear(bool animated)
+{
+    platform::TableViewController::viewDidAppear(animated);
+    // The screen is there to type the remark: the keys start in its text.
+    platform::TextView* text = textView();
+    if (!QApplication::focusWidget() && text->isVisible()) {
+        text->setFocus(Qt::OtherFocusReason);
+        text->moveCursor(QTextCursor::End);   // typing goes on from what is there
+    }
 }
 
 int KXTextViewEditViewController::numberOfRowsInSection(platform::TableView*, int)

@@ -48,6 +48,7 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillLayoutSubviews() override;
+    void viewDidAppear(bool animated) override;
 
 private:
     QPointer<platform::TextView> m_textView;

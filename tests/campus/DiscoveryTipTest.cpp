@@ -9,6 +9,9 @@
 #include "tests/campus/DiscoveryFixture.h"
 #include "tests/support/TestSupport.h"
 
+#include <QApplication>
+#include <QSet>
+
 using namespace platform;
 
 class DiscoveryTipTest : public DiscoveryTest {
@@ -123,5 +126,46 @@ TEST_F(DiscoveryTipTest, AScreenReaderReadsTheFourPages)
         turnTo(tip, page);
         const QStringList read = testsupport::readAloud(m_window.get());
         EXPECT_TRUE(read.contains(pages[page])) << read.join(" | ").toStdString();
+    }
+}
+
+// While the guide is up, Tab goes round what the page on show holds (the
+// guide, and "开始使用" on the last page only) and never turns the page or
+// reaches a control behind the guide.
+TEST_F(DiscoveryTipTest, TabStaysOnThePageShown)
+{
+    setGuideSeen(false);
+    openDiscovery();
+    DiscoveryTipView* tip = shownTip();
+    ASSERT_TRUE(tip);
+    testsupport::advanceClock(1.0);
+    TestDriver::processEvents();
+    Button* strip = tip->experienceButton();
+    const double width = tip->scrollView()->width();
+    auto page = [&] { return int(tip->scrollView()->contentOffset().x() / width + 0.5); };
+
+    struct Case {
+        int page;
+        QList<QWidget*> stops;
+    };
+    const Case cases[] = {{0, {tip}}, {2, {tip}}, {3, {tip, strip}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        turnTo(tip, c.page);
+        testsupport::advanceClock(1.0);
+        for (const Qt::KeyboardModifiers mods : {Qt::NoModifier, Qt::ShiftModifier}) {
+            QSet<QWidget*> reached;
+            for (int i = 0; i < 6; ++i) {
+                ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Tab, mods));
+                TestDriver::processEvents();
+                QWidget* focus = QApplication::focusWidget();
+                ASSERT_TRUE(focus && (focus == tip || tip->isAncestorOf(focus)))
+                    << (focus ? focus->metaObject()->className() : "nothing");
+                reached << focus;
+                EXPECT_EQ(page(), c.page);
+            }
+            EXPECT_EQ(reached, QSet<QWidget*>(c.stops.begin(), c.stops.end()));
+        }
+        ASSERT_TRUE(shownTip());
     }
 }

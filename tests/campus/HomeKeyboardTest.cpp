@@ -233,3 +233,70 @@ TEST_F(HomeKeyboardTest, AScreenReaderHearsTheItemTheKeysAreOn)
     ASSERT_EQ(focused.size(), 1);
     EXPECT_EQ(focused.first(), FocusReports::heard.last());
 }
+
+// A second-level grid (each of the home's menus) and 自定义菜单 (from "更多")
+// take the arrows as they open, whether a click or Return opened them: the
+// keys are on the first item in view, a screen reader hears it, and Right
+// goes on to the next item at once, where there is one.
+TEST_F(HomeKeyboardTest, AGridOpenedByClickOrReturnTakesTheArrowsAtOnce)
+{
+    FocusReports reports;
+    openHome();
+    ASSERT_TRUE(waitForDeck());
+    const QStringList menus = namesIn(0);
+    ASSERT_GE(menus.size(), 3);
+    auto heardItem = [](const QString& name) {
+        return QStringLiteral("%1 %2").arg(int(QAccessible::ListItem)).arg(name);
+    };
+    for (const QString& opener : menus.mid(0, 3) + QStringList{QStringLiteral("更多")}) {
+        for (const bool byReturn : {false, true}) {
+            SCOPED_TRACE((opener + (byReturn ? " by Return" : " by click")).toStdString());
+            FocusReports::heard.clear();
+            if (byReturn) {
+                ASSERT_TRUE(tabTo(opener));
+                FocusReports::heard.clear();
+                key(Qt::Key_Return);
+            } else {
+                ASSERT_TRUE(tapItem(opener));
+            }
+            TestDriver::processEvents();
+            settle();
+            auto* opened = qobject_cast<KXMenuGridViewController*>(m_nav->topViewController());
+            ASSERT_TRUE(opened);
+            CollectionView* in = opened->collectionView();
+            TestDriver::processEvents();
+            Deck deck;
+            if (auto* customise = qobject_cast<KXCustomizeMenuCollectionViewController*>(opened)) {
+                const QVariantList categories = customise->deck();
+                deck = [categories](const IndexPath& ip) {
+                    return categories.value(ip.section).toMap().value("ChildMenuList").toList().value(ip.row).toMap();
+                };
+            } else {
+                auto* second = qobject_cast<KXSecondScreenCollectionViewController*>(opened);
+                ASSERT_TRUE(second);
+                const QVariantList items = second->deck();
+                deck = [items](const IndexPath& ip) { return items.value(ip.row).toMap(); };
+            }
+            const QString first = deck(IndexPath(0, 0)).value("Name").toString();
+            // 生活 has a single item: Right stays on it.
+            const QString second = deck(IndexPath(0, 1)).value("Name").toString();
+            const QString next = second.isEmpty() ? first : second;
+            ASSERT_FALSE(first.isEmpty());
+            EXPECT_EQ(QApplication::focusWidget(), in);
+            EXPECT_EQ(keyStop(in, nullptr, deck), first);
+            ASSERT_FALSE(FocusReports::heard.isEmpty());
+            EXPECT_TRUE(FocusReports::heard.last().startsWith(heardItem(first))) << FocusReports::heard.last().toStdString();
+
+            key(Qt::Key_Right);
+            TestDriver::processEvents();
+            EXPECT_EQ(keyStop(in, nullptr, deck), next);
+            ASSERT_FALSE(FocusReports::heard.isEmpty());
+            EXPECT_TRUE(FocusReports::heard.last().startsWith(heardItem(next))) << FocusReports::heard.last().toStdString();
+
+            key(Qt::Key_Escape);
+            TestDriver::processEvents();
+            settle();
+            ASSERT_EQ(m_nav->topViewController(), m_home.data());
+        }
+    }
+}

@@ -14,6 +14,7 @@
 #include "tests/support/TestScreens.h"
 #include "account/NewMeViewController.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -331,6 +332,9 @@ TEST_F(ScannerTest, ResultPage)
     EXPECT_EQ(page->scanImg()->image().size(), QSizeF(frame.size()));
     EXPECT_TRUE(page->labelScanText()->isVisible());
     EXPECT_EQ(nav()->viewControllers().value(1), scanner);
+    // The keys are on the scanned text, not nowhere and not on the scanner
+    // under it.
+    EXPECT_EQ(QApplication::focusWidget(), page->labelScanText());
 
     auto* bare = new ScanResultViewController;
     bare->setStrScan(QStringLiteral("没有图片"));

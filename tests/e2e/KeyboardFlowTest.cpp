@@ -2,21 +2,25 @@
 
 #include "account/NewMeViewController.h"
 #include "account/SettingsViewController.h"
+#include "campus/BWCycleScrollView.h"
 #include "campus/KXADBanner.h"
 #include "campus/KXCollectionViewController.h"
 #include "core/MainViewController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/TextField.h"
 #include "platform/ui/kernel/Window.h"
+#include "platform/ui/navigation/NavigationBar.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/navigation/TabBar.h"
 #include "platform/ui/scrolling/CollectionView.h"
 #include "platform/ui/scrolling/TableView.h"
+#include "platform/ui/scrolling/TableViewCell.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
 #include <QDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using platform::TestDriver;
@@ -120,9 +124,9 @@ TEST(KeyboardFlow, ReturnOnTheBridgePageThenAPushStacksNothing)
     ASSERT_TRUE(testsupport::waitUntil([&] { return nav->viewControllers().size() == 3; }, 8000));
     platform::ViewController* timetable = nav->topViewController();
     EXPECT_EQ(timetable->className(), "CurriculumViewController");
-    // The covered page gave up the keyboard, and Qt did not hand it on to
-    // the next control in its chain (the timetable's first slot).
-    EXPECT_EQ(QApplication::focusWidget(), nullptr);
+    // The covered page gave up the keyboard: its button is not pressed again.
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_FALSE(focus && page->view()->isAncestorOf(focus));
 
     // At once, while the page still slides away, and once the timetable is in place.
     TestDriver::pressKey(Qt::Key_Return, Qt::NoModifier, window);
@@ -256,3 +260,92 @@ TEST(KeyboardFlow, ReturnOnAButtonInAListPressesThatButton)
         ASSERT_FALSE(c.opened(f)) << c.tab;
     }
 }
+
+// As a screen comes or goes, the keys land on a control of what is in
+// front, never on nothing and never on a control behind it: on 手机验证's own
+// controls when it is presented after a login, on "意见反馈" in the me tab
+// after that screen's "返回" was pressed by key. Each case in an app of its
+// own.
+struct KeysLandCase {
+    const char* name;
+    // Drives the app; returns what the keys must be on (or in), or none.
+    std::function<QWidget*(AppFixture&)> act;
+    bool inside;   // anywhere inside what `act` returned, else on it
+};
+
+void PrintTo(const KeysLandCase& c, std::ostream* os) { *os << c.name; }
+
+class KeysLand : public testing::TestWithParam<KeysLandCase> {};
+
+TEST_P(KeysLand, OnAControlOfWhatIsInFront)
+{
+    AppFixture f;
+    QWidget* expected = GetParam().act(f);
+    ASSERT_TRUE(expected);
+    QWidget* focus = QApplication::focusWidget();
+    const bool landed = focus && (GetParam().inside ? focus->isVisible() && expected->isAncestorOf(focus) : focus == expected);
+    EXPECT_TRUE(landed) << (focus ? focus->metaObject()->className() : "nothing") << " "
+                        << (focus ? focus->accessibleName().toStdString() : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeyboardFlow, KeysLand,
+    testing::Values(
+        KeysLandCase{"PhoneVerificationAfterALogin",
+         [](AppFixture& f) -> QWidget* {
+             f.launch();
+             f.advance(4.0);
+             const LoginScreenViews login = f.loginScreenViews();
+             if (!login.found())
+                 return nullptr;
+             TestDriver::type(login.user, QStringLiteral("20260002"));
+             TestDriver::type(login.pass, QStringLiteral("campus456"));
+             TestDriver::tap(login.button);
+             platform::NavigationController* shellNav = nullptr;
+             if (!testsupport::waitUntil([&] {
+                     shellNav = f.rootNavigation();
+                     return f.rootScreenClass() == "MainViewController" && shellNav->presentedViewController();
+                 }, 8000))
+                 return nullptr;
+             f.advance(1.0);
+             return shellNav->presentedViewController()->view();
+         },
+         true},
+        KeysLandCase{"FeedbackRowAfterItsBackItem",
+         [](AppFixture& f) -> QWidget* {
+             MainViewController* shell = f.launchLoggedIn();
+             if (!shell)
+                 return nullptr;
+             QWidget* window = f.window();
+             shell->tabBar()->activateItem(3);
+             auto* me = qobject_cast<NewMeViewController*>(shell->viewControllers().value(3));
+             if (!me || !testsupport::waitUntil([&] { return !me->isLoading(); }, 8000))
+                 return nullptr;
+             f.advance(1.0);
+             platform::TableView* list = me->tableView();
+             const auto onFeedback = [&] {
+                 platform::TableViewCell* row = list->cellForRowAtIndexPath(list->keyboardRow());
+                 return list->hasFocus() && row && TestDriver::findByText(QStringLiteral("意见反馈"), row);
+             };
+             if (!tabUntil(window, [&] { return list->hasFocus(); }))
+                 return nullptr;
+             for (int i = 0; i < 12 && !onFeedback(); ++i)
+                 TestDriver::pressKey(Qt::Key_Down, Qt::NoModifier, window);
+             platform::NavigationController* nav = f.rootNavigation();
+             TestDriver::pressKey(Qt::Key_Return, Qt::NoModifier, window);
+             if (!testsupport::waitUntil([&] { return nav->viewControllers().size() == 2; }, 8000))
+                 return nullptr;
+             f.advance(1.0);
+             // Tab to the bar's "返回" and press it.
+             QWidget* back = TestDriver::findByName(QStringLiteral("返回"), nav->navigationBar());
+             if (!back || !tabUntil(window, [&] { return back->hasFocus(); }))
+                 return nullptr;
+             TestDriver::pressKey(Qt::Key_Space, Qt::NoModifier, window);
+             if (!testsupport::waitUntil([&] { return nav->viewControllers().size() == 1; }, 8000))
+                 return nullptr;
+             f.advance(1.0);
+             EXPECT_TRUE(onFeedback()) << "the keys are not on 意见反馈";
+             return list;
+         },
+         false}),
+    [](const testing::TestParamInfo<KeysLandCase>& info) { return std::string(info.param.name); });

@@ -5,6 +5,7 @@
 #include "notices/QMMessageTableViewCell.h"
 #include "platform/foundation/Clock.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/FocusRing.h"
 #include "platform/ui/controls/RichTextView.h"
 #include "platform/ui/controls/TextField.h"
 #include "platform/ui/conversation/ConversationViews.h"
@@ -440,8 +441,8 @@ TEST_F(ConversationTest, RowsByKeys)
 }
 
 // Home or Page Up at the top loads older messages with the keys still on the
-// row the student was on: its message keeps the ring, and the arrows go on
-// from it into the older rows.
+// row the student was on: its message keeps the ring, drawn round it at once,
+// and the arrows go on from it into the older rows.
 TEST_F(ConversationTest, OlderMessagesByKeyKeepTheKeysOnTheRow)
 {
     auto* screen = open(QSize(375, 667), texts(12, base(), 60));
@@ -465,6 +466,11 @@ TEST_F(ConversationTest, OlderMessagesByKeyKeepTheKeysOnTheRow)
         EXPECT_TRUE(table->hasFocus()) << "the keys left the conversation";
         EXPECT_EQ(table->keyboardRow().row, 5);
         EXPECT_TRUE(screen->messages().value(table->keyboardRow().row) == onRow) << "the ring moved to another message";
+        // The ring is drawn round that row at once, not at the next key.
+        auto* ring = table->contentView()->findChild<platform::FocusRing*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_TRUE(ring);
+        EXPECT_TRUE(ring->isVisible());
+        EXPECT_EQ(ring->geometry(), table->rectForRowAtIndexPath(table->keyboardRow()).toRect());
         ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Up));
         EXPECT_EQ(table->keyboardRow().row, 4) << "the arrows stopped";
     }

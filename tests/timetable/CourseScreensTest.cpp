@@ -11,13 +11,16 @@
 #include "timetable/CurriculumAddViewController.h"
 #include "timetable/CurriculumDetailViewController.h"
 #include "timetable/CurriculumItemButton.h"
+#include "timetable/CurriculumTitleButton.h"
 #include "timetable/CurriculumViewController.h"
 #include "timetable/KXPopoverViewController.h"
 #include "timetable/KXTextViewEditViewController.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <functional>
 
 using platform::TestDriver;
 
@@ -470,4 +473,77 @@ TEST_F(CourseTest, RemarkShowsOnceSaved)
     ASSERT_TRUE(TestDriver::tapText("保存", window()));
     EXPECT_EQ(requestCount(kSetCourseRemark), 2);
     EXPECT_EQ(nav()->topViewController(), editorWithoutId);
+}
+
+// Whenever the week list or a course screen goes, the keys land on the
+// timetable: on the week title after the list (closed by Esc, by a chosen
+// week or by a click outside it), on one of the timetable's controls after
+// "加入课程" or "删除" bring the student back. Never on nothing.
+TEST_F(CourseTest, TheKeysLandOnTheTimetableWhenAListOrScreenGoes)
+{
+    CurriculumTitleButton* title = m_grid->titleBtn();
+    auto weeksShown = [&] { return m_grid->popoverVc()->isViewLoaded() && m_grid->popoverVc()->view()->isVisible(); };
+    auto openWeeks = [&] {
+        testsupport::advanceClock(2.0);
+        return TestDriver::tap(title) && weeksShown();
+    };
+    auto onTitle = [&](QWidget* focus) { return focus == title; };
+    auto onTimetable = [&](QWidget* focus) {
+        return focus && focus->isVisible() && (m_grid->view()->isAncestorOf(focus) || focus == title);
+    };
+    struct Case {
+        const char* name;
+        std::function<bool()> act;
+        std::function<bool(QWidget*)> landed;
+    };
+    const Case cases[] = {
+        {"week list, Esc", [&] { return openWeeks() && TestDriver::pressKey(Qt::Key_Escape) && !weeksShown(); }, onTitle},
+        {"week list, a week chosen by Return",
+         [&] { return openWeeks() && TestDriver::pressKey(Qt::Key_Down) && TestDriver::pressKey(Qt::Key_Return) && !weeksShown(); },
+         onTitle},
+        {"week list, a click outside",
+         [&] { return openWeeks() && TestDriver::tapAt(window(), QPoint(20, 600)) && !weeksShown(); }, onTitle},
+        {"加入课程",
+         [&] {
+             CurriculumAddViewController* add = openAdd(9, 1);
+             return add && !cards(add).isEmpty() && TestDriver::tap(cards(add).at(0)->actionBtn())
+                 && testsupport::waitUntil([&] { return nav()->topViewController() == m_grid; }, 8000);
+         },
+         onTimetable},
+        {"删除",
+         [&] {
+             CurriculumDetailViewController* detail = openDetail("音乐鉴赏@艺术楼101");
+             return detail && TestDriver::tap(row(detail, 1, 0))
+                 && testsupport::waitUntil([&] { return nav()->topViewController() == m_grid; }, 8000);
+         },
+         onTimetable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.act());
+        testsupport::advanceClock(1.0);
+        TestDriver::processEvents();
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(c.landed(focus)) << (focus ? focus->metaObject()->className() : "nothing");
+    }
+}
+
+// 备注 opens with the keys in its text; Tab there moves on to the next
+// control and types nothing.
+TEST_F(CourseTest, RemarkOpensInItsTextAndTabMovesOn)
+{
+    CurriculumDetailViewController* detail = openDetail("大学英语@教2-203");
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(TestDriver::tap(row(detail, 0, 5)));
+    auto* editor = top<KXTextViewEditViewController>();
+    ASSERT_TRUE(editor);
+    testsupport::advanceClock(1.0);
+    TestDriver::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), editor->textView());
+    ASSERT_TRUE(TestDriver::typeText(QStringLiteral("和笔")));
+    EXPECT_EQ(editor->textView()->text(), "带词典和笔");
+    ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Tab));
+    EXPECT_EQ(editor->textView()->text(), "带词典和笔");
+    EXPECT_NE(QApplication::focusWidget(), editor->textView());
+    EXPECT_NE(QApplication::focusWidget(), nullptr);
 }

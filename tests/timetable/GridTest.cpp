@@ -213,7 +213,7 @@ TEST_F(TimetableTest, Screenshots)
 }
 
 // Esc closes the open week list and only it: the timetable stays, the week
-// stays, and the next Esc goes back.
+// stays, the keys are back on the week title, and the next Esc goes back.
 TEST_F(TimetableTest, EscClosesTheWeekListBeforeGoingBack)
 {
     ASSERT_TRUE(loginDemoStudent());
@@ -231,7 +231,7 @@ TEST_F(TimetableTest, EscClosesTheWeekListBeforeGoingBack)
     EXPECT_FALSE(list->isVisible());
     EXPECT_EQ(nav()->topViewController(), screen);
     EXPECT_EQ(titleText(screen), week) << "Esc chose nothing";
-    EXPECT_EQ(QApplication::focusWidget(), nullptr) << "the list's keyboard went with it";
+    EXPECT_EQ(QApplication::focusWidget(), screen->titleBtn()) << "the keys went back to the week title";
 
     ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Escape));
     ASSERT_TRUE(testsupport::waitUntil([&] { return int(nav()->viewControllers().size()) == depth - 1; }, 4000));

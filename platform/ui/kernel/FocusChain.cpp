@@ -7,6 +7,7 @@
 
 #include <QVariant>
 #include <QWidget>
+#include <functional>
 
 namespace platform {
 
@@ -123,19 +124,34 @@ bool FocusChain::move(QWidget* from, bool forward)
     return from && front(from->window()) != nullptr;
 }
 
-QWidget* FocusChain::firstList(QWidget* view)
+namespace {
+
+QWidget* firstIn(QWidget* view, const std::function<bool(QWidget*)>& wanted)
 {
     if (!view)
         return nullptr;
     QWidget* window = view->window();
     for (QWidget* test = view->nextInFocusChain(); test && test != view; test = test->nextInFocusChain()) {
-        if (!view->isAncestorOf(test) || !test->inherits("platform::TableView"))
+        if (!view->isAncestorOf(test) || !wanted(test))
             continue;
-        if ((test->focusPolicy() & Qt::TabFocus) && test->isVisibleTo(window) && test->isEnabled()
-            && !ledByAnother(test, window))
+        if (takesTab(test, view, window, true) && !ledByAnother(test, window))
             return test;
     }
     return nullptr;
+}
+
+}
+
+QWidget* FocusChain::firstList(QWidget* view)
+{
+    return firstIn(view, [](QWidget* test) {
+        return test->inherits("platform::TableView") || test->inherits("platform::CollectionView");
+    });
+}
+
+QWidget* FocusChain::firstControl(QWidget* view)
+{
+    return firstIn(view, [](QWidget*) { return true; });
 }
 
 void FocusChain::setLeadsChildren(QWidget* view)

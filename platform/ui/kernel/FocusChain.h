@@ -24,9 +24,11 @@ public:
     // is in front, and none inside it either.
     static bool move(QWidget* from, bool forward);
 
-    // The first list (a table) in `view` that Tab reaches, shown and enabled;
-    // none when it has none.
+    // The first list (a table or a grid) in `view` that Tab reaches, shown
+    // and enabled; none when it has none.
     static QWidget* firstList(QWidget* view);
+    // The first control in `view` that Tab reaches; none when it has none.
+    static QWidget* firstControl(QWidget* view);
 
     static void setLeadsChildren(QWidget* view);
     static bool leadsChildren(const QWidget* view);

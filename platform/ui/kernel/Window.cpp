@@ -237,7 +237,7 @@ void Window::screenDidAppear(bool newRoot)
     View* view = vc->view();
     // The keys start in the new screen when they are nowhere else: a new
     // root at its first control, another screen in its list (the arrows
-    // and Return work at once).
+    // and Return work at once) or else at its first control.
     if (QWidget* focus = focusWidget(); focus && focus->isVisible())
         return;
     QWidget* inFront = FocusChain::front(this);
@@ -250,8 +250,14 @@ void Window::screenDidAppear(bool newRoot)
             first->setFocus(reason);
         return;
     }
-    if (QWidget* list = FocusChain::firstList(view))
+    if (QWidget* list = FocusChain::firstList(view)) {
         list->setFocus(reason);
+        return;
+    }
+    // No list: the screen's own first control. Never the back item of its
+    // bar: a second Return would take the student straight back.
+    if (QWidget* first = FocusChain::firstControl(view))
+        first->setFocus(reason);
 }
 
 bool Window::event(QEvent* e)

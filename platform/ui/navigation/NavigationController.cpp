@@ -282,6 +282,11 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
     }
     if (from && from->isViewLoaded() && !push)
         from->view()->raise();
+    // The bar's items belong to the screen that goes: keys left on one of
+    // them (a click on the back item takes them) go with it, so that the
+    // screen shown gets its own keys back.
+    if (QWidget* focus = QApplication::focusWidget(); focus && m_bar->isAncestorOf(focus))
+        focus->clearFocus();
     if (onScreen) {
         if (from)
             from->beginAppearanceTransition(false, animated);
