@@ -195,39 +195,28 @@ TEST(AccessibilityTour, CampusHomeReadsEachItemOnceAndPressesTheItemItself)
 
 namespace {
 
-// The focus reports a screen reader hears, as "role name"; one made for a
+QWidget* widgetOf(QAccessibleInterface* iface)
+{
+    for (QAccessibleInterface* up = iface; up; up = up->parent())
+        if (auto* widget = qobject_cast<QWidget*>(up->object()))
+            return widget;
+    return nullptr;
+}
+
+// A focus report as a screen reader hears it, "role name"; one made for a
 // widget that does not hold the keys as it is told is marked.
-struct FocusHeard {
-    static inline QStringList heard;
-    static QWidget* widgetOf(QAccessibleInterface* iface)
-    {
-        for (QAccessibleInterface* up = iface; up; up = up->parent())
-            if (auto* widget = qobject_cast<QWidget*>(up->object()))
-                return widget;
-        return nullptr;
-    }
-    static void handler(QAccessibleEvent* event)
-    {
-        if (event->type() != QAccessible::Focus)
-            return;
-        QAccessibleInterface* iface = event->accessibleInterface();
-        if (!iface)
-            return;
-        QWidget* keys = QApplication::focusWidget();
-        QWidget* told = widgetOf(iface);
-        const bool holdsKeys = keys && told && (told == keys || keys->isAncestorOf(told));
-        heard << QStringLiteral("%1 %2%3")
-                     .arg(int(iface->role()))
-                     .arg(iface->text(QAccessible::Name), holdsKeys ? QString() : QStringLiteral(" (not the keys)"));
-    }
-    FocusHeard()
-    {
-        heard.clear();
-        testsupport::activateScreenReader();
-        QAccessible::installUpdateHandler(&FocusHeard::handler);
-    }
-    ~FocusHeard() { QAccessible::installUpdateHandler(nullptr); }
-};
+QString focusReport(QAccessibleEvent* event)
+{
+    QAccessibleInterface* iface = event->accessibleInterface();
+    if (event->type() != QAccessible::Focus || !iface)
+        return {};
+    QWidget* keys = QApplication::focusWidget();
+    QWidget* told = widgetOf(iface);
+    const bool holdsKeys = keys && told && (told == keys || keys->isAncestorOf(told));
+    return QStringLiteral("%1 %2%3")
+        .arg(int(iface->role()))
+        .arg(iface->text(QAccessible::Name), holdsKeys ? QString() : QStringLiteral(" (not the keys)"));
+}
 
 } // namespace
 
@@ -238,7 +227,7 @@ struct FocusHeard {
 // leave or pass.
 TEST(AccessibilityTour, FocusIsHeardOnlyWhereTheKeysGo)
 {
-    FocusHeard focus;
+    testsupport::ScreenReaderLog focus(focusReport);
     AppFixture f;
     MainViewController* shell = f.launchLoggedIn();
     ASSERT_TRUE(shell);
@@ -248,8 +237,8 @@ TEST(AccessibilityTour, FocusIsHeardOnlyWhereTheKeysGo)
         f.advance(1.0);
     };
     auto key = [&](Qt::Key k) { return TestDriver::pressKey(k, Qt::NoModifier, f.window()); };
-    auto notTheKeys = [] { return FocusHeard::heard.filter(QStringLiteral("(not the keys)")); };
-    auto joined = [] { return FocusHeard::heard.join(QStringLiteral(" | ")).toStdString(); };
+    auto notTheKeys = [&] { return focus.lines.filter(QStringLiteral("(not the keys)")); };
+    auto joined = [&] { return focus.lines.join(QStringLiteral(" | ")).toStdString(); };
 
     // The gear over a course the keys are on.
     auto* timetable = qobject_cast<CurriculumViewController*>(
@@ -266,7 +255,7 @@ TEST(AccessibilityTour, FocusIsHeardOnlyWhereTheKeysGo)
         onCourse = qobject_cast<CurriculumItemButton*>(QApplication::focusWidget());
     }
     ASSERT_TRUE(onCourse);
-    FocusHeard::heard.clear();
+    focus.lines.clear();
     ASSERT_TRUE(TestDriver::tapAt(f.window(), QPoint(f.window()->width() - 22, 42)));
     settle();
     auto* settings = qobject_cast<CurriculumSettingViewController*>(f.rootNavigation()->topViewController());
@@ -278,12 +267,12 @@ TEST(AccessibilityTour, FocusIsHeardOnlyWhereTheKeysGo)
         f.advance(0.1);
         return settings->tableView()->numberOfRowsInSection(0) == 2;
     }, 8000));
-    FocusHeard::heard.clear();
+    focus.lines.clear();
     ASSERT_TRUE(TestDriver::tap(settings->tableView()->cellForRowAtIndexPath({0, 1})));
     settle();
     EXPECT_EQ(notTheKeys(), QStringList()) << joined();
     for (const QString& zero : {QStringLiteral("00 时"), QStringLiteral("00 分")})
-        EXPECT_TRUE(FocusHeard::heard.filter(zero).isEmpty()) << joined();
+        EXPECT_TRUE(focus.lines.filter(zero).isEmpty()) << joined();
     ASSERT_TRUE(TestDriver::tapText(QStringLiteral("取消"), f.window()));
     settle();
     f.rootNavigation()->popToRootViewControllerAnimated(false);
@@ -298,7 +287,7 @@ TEST(AccessibilityTour, FocusIsHeardOnlyWhereTheKeysGo)
     }, 8000));
     QWidget* banner = nullptr;
     for (int i = 0; i < 40 && !banner; ++i) {
-        FocusHeard::heard.clear();
+        focus.lines.clear();
         ASSERT_TRUE(key(Qt::Key_Tab));
         TestDriver::processEvents();
         QWidget* keys = QApplication::focusWidget();
@@ -306,7 +295,7 @@ TEST(AccessibilityTour, FocusIsHeardOnlyWhereTheKeysGo)
             banner = keys;
     }
     ASSERT_TRUE(banner);
-    EXPECT_EQ(FocusHeard::heard, QStringList{QStringLiteral("%1 %2").arg(int(QAccessible::Button)).arg(banner->accessibleName())})
+    EXPECT_EQ(focus.lines, QStringList{QStringLiteral("%1 %2").arg(int(QAccessible::Button)).arg(banner->accessibleName())})
         << joined();
 
     // 添加服务 on the 发现 tab, with the keys on the tab bar.
@@ -320,7 +309,7 @@ TEST(AccessibilityTour, FocusIsHeardOnlyWhereTheKeysGo)
     settle();
     QWidget* add = TestDriver::findByName(QStringLiteral("添加服务"), f.window());
     ASSERT_TRUE(add);
-    FocusHeard::heard.clear();
+    focus.lines.clear();
     ASSERT_TRUE(TestDriver::tap(add));
     settle();
     EXPECT_EQ(f.rootNavigation()->topViewController()->className(), "DiscoveryAddAppViewController");

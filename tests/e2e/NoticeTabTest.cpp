@@ -240,34 +240,18 @@ TEST(NoticeTab, BecomingActiveEndsAReplacedSessionSilently)
     EXPECT_EQ(TestDriver::findByText(kKickedOutAlertTitle, f.window()), nullptr);
 }
 
-namespace {
-
-// The names a screen reader is told of the tabs as they change.
-struct TabNamesHeard {
-    static inline QStringList names;
-    static void handler(QAccessibleEvent* event)
-    {
-        QAccessibleInterface* iface = event->accessibleInterface();
-        if (event->type() == QAccessible::NameChanged && iface && iface->role() == QAccessible::PageTab)
-            names << iface->text(QAccessible::Name);
-    }
-    TabNamesHeard()
-    {
-        names.clear();
-        testsupport::activateScreenReader();
-        QAccessible::installUpdateHandler(&TabNamesHeard::handler);
-    }
-    ~TabNamesHeard() { QAccessible::installUpdateHandler(nullptr); }
-};
-
-} // namespace
-
 // A screen reader hears the 通知 tab's new count whenever it changes: after
 // a conversation opened by a click is read (as the tab shows again), and as
 // a pushed notice arrives.
 TEST(NoticeTab, TheTabsNewUnreadCountIsHeard)
 {
-    TabNamesHeard heard;
+    // The names a screen reader is told of the tabs as they change.
+    testsupport::ScreenReaderLog heard([](QAccessibleEvent* event) {
+        QAccessibleInterface* iface = event->accessibleInterface();
+        return event->type() == QAccessible::NameChanged && iface && iface->role() == QAccessible::PageTab
+                   ? iface->text(QAccessible::Name)
+                   : QString();
+    });
     AppFixture f;
     ASSERT_TRUE(f.loginThroughApi());
     f.launch();
@@ -277,7 +261,7 @@ TEST(NoticeTab, TheTabsNewUnreadCountIsHeard)
     ASSERT_TRUE(testsupport::waitUntil([&] { return rowNames(list) == kFixtureRows; }));
     ASSERT_EQ(list->tabBarItem()->badgeValue(), "138");
     auto toldOf = [](const QString& count) { return QStringLiteral("通知, %1条未读").arg(count); };
-    TabNamesHeard::names.clear();
+    heard.lines.clear();
 
     ASSERT_TRUE(TestDriver::tapText(QStringLiteral("计算机学院"), f.window()));
     ASSERT_TRUE(testsupport::waitUntil([&] { return list->tabBarItem()->badgeValue() != "138"; }));
@@ -286,12 +270,12 @@ TEST(NoticeTab, TheTabsNewUnreadCountIsHeard)
     f.advance(1.0);
     ASSERT_EQ(f.rootNavigation()->topViewController(), f.rootScreen());
     TestDriver::processEvents();
-    EXPECT_EQ(TabNamesHeard::names, QStringList{toldOf(afterReading)});
+    EXPECT_EQ(heard.lines, QStringList{toldOf(afterReading)});
 
-    TabNamesHeard::names.clear();
+    heard.lines.clear();
     ASSERT_TRUE(waitForAlias(f));
     ASSERT_EQ(postNoticeAsTheReadmeDoes(f, "1003", QStringLiteral("明天下午三点开会")), 1);
     const QString afterPush = QString::number(afterReading.toInt() + 1);
     ASSERT_TRUE(testsupport::waitUntil([&] { return list->tabBarItem()->badgeValue() == afterPush; }));
-    EXPECT_EQ(TabNamesHeard::names, QStringList{toldOf(afterPush)});
+    EXPECT_EQ(heard.lines, QStringList{toldOf(afterPush)});
 }
