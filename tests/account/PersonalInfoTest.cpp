@@ -678,4 +678,15 @@ TEST_F(PersonalInfoTest, FixedValuesAreReadAsTextNotAsFields)
     EXPECT_FALSE(iface->state().editable);
     EXPECT_TRUE(iface->state().readOnly);
     EXPECT_FALSE(iface->editableTextInterface());
+
+    // The saved journey opens read-only: each end is read with its place.
+    ASSERT_FALSE(form->canChangeTrain());
+    ASSERT_TRUE(tapRow(form, 3, 0));
+    ASSERT_NE(waitForTop<TrainPlaceTableViewController>(), nullptr);
+    const QList<QAccessibleInterface*> journey = testsupport::accessibleTree(window());
+    QStringList ends;
+    for (QAccessibleInterface* i : journey)
+        if (i->role() == QAccessible::ListItem && !i->state().invisible)
+            ends << i->text(QAccessible::Name);
+    EXPECT_EQ(ends, (QStringList{QStringLiteral("出发地, 杭州"), QStringLiteral("终点, 北京")}));
 }

@@ -2,6 +2,8 @@
 
 #include "core/MainViewController.h"
 #include "timetable/CurriculumTitleButton.h"
+#include "timetable/CurriculumItemButton.h"
+#include "timetable/CurriculumSettingViewController.h"
 #include "timetable/CurriculumViewController.h"
 #include "platform/ui/kernel/ViewController.h"
 #include "platform/ui/kernel/Window.h"
@@ -12,6 +14,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QApplication>
 #include <QHash>
 #include <functional>
 #include <gtest/gtest.h>
@@ -188,4 +191,128 @@ TEST(AccessibilityTour, CampusHomeReadsEachItemOnceAndPressesTheItemItself)
     EXPECT_EQ(shell->selectedIndex(), 1);
     EXPECT_EQ(f.rootNavigation()->topViewController()->metaObject()->className(),
               QByteArray("KXCustomizeMenuCollectionViewController"));
+}
+
+namespace {
+
+QWidget* widgetOf(QAccessibleInterface* iface)
+{
+    for (QAccessibleInterface* up = iface; up; up = up->parent())
+        if (auto* widget = qobject_cast<QWidget*>(up->object()))
+            return widget;
+    return nullptr;
+}
+
+// A focus report as a screen reader hears it, "role name"; one made for a
+// widget that does not hold the keys as it is told is marked.
+QString focusReport(QAccessibleEvent* event)
+{
+    QAccessibleInterface* iface = event->accessibleInterface();
+    if (event->type() != QAccessible::Focus || !iface)
+        return {};
+    QWidget* keys = QApplication::focusWidget();
+    QWidget* told = widgetOf(iface);
+    const bool holdsKeys = keys && told && (told == keys || keys->isAncestorOf(told));
+    return QStringLiteral("%1 %2%3")
+        .arg(int(iface->role()))
+        .arg(iface->text(QAccessible::Name), holdsKeys ? QString() : QStringLiteral(" (not the keys)"));
+}
+
+} // namespace
+
+// A screen reader hears a focus only where the keys go, once: Tab onto the
+// banner names the banner alone; a screen opened over a focused control
+// (the timetable's gear over a course, 添加服务 over the tab bar) and the
+// reminder picker opening with its time tell nothing of the controls they
+// leave or pass.
+TEST(AccessibilityTour, FocusIsHeardOnlyWhereTheKeysGo)
+{
+    testsupport::ScreenReaderLog focus(focusReport);
+    AppFixture f;
+    MainViewController* shell = f.launchLoggedIn();
+    ASSERT_TRUE(shell);
+    auto settle = [&] {
+        f.advance(1.0);
+        testsupport::processEventsFor(200);
+        f.advance(1.0);
+    };
+    auto key = [&](Qt::Key k) { return TestDriver::pressKey(k, Qt::NoModifier, f.window()); };
+    auto notTheKeys = [&] { return focus.lines.filter(QStringLiteral("(not the keys)")); };
+    auto joined = [&] { return focus.lines.join(QStringLiteral(" | ")).toStdString(); };
+
+    // The gear over a course the keys are on.
+    auto* timetable = qobject_cast<CurriculumViewController*>(
+        platform::ViewController::createByName("CurriculumViewController"));
+    f.rootNavigation()->pushViewController(timetable, false);
+    ASSERT_TRUE(TestDriver::waitUntil([&] {
+        f.advance(0.1);
+        return !timetable->curriculumItemButtonEntry().isEmpty();
+    }, 8000));
+    settle();
+    bool onCourse = false;
+    for (int i = 0; i < 60 && !onCourse; ++i) {
+        ASSERT_TRUE(key(Qt::Key_Tab));
+        onCourse = qobject_cast<CurriculumItemButton*>(QApplication::focusWidget());
+    }
+    ASSERT_TRUE(onCourse);
+    focus.lines.clear();
+    ASSERT_TRUE(TestDriver::tapAt(f.window(), QPoint(f.window()->width() - 22, 42)));
+    settle();
+    auto* settings = qobject_cast<CurriculumSettingViewController*>(f.rootNavigation()->topViewController());
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(notTheKeys(), QStringList()) << joined();
+
+    // The reminder picker opens on its time, not on 00.
+    ASSERT_TRUE(TestDriver::waitUntil([&] {
+        f.advance(0.1);
+        return settings->tableView()->numberOfRowsInSection(0) == 2;
+    }, 8000));
+    focus.lines.clear();
+    ASSERT_TRUE(TestDriver::tap(settings->tableView()->cellForRowAtIndexPath({0, 1})));
+    settle();
+    EXPECT_EQ(notTheKeys(), QStringList()) << joined();
+    for (const QString& zero : {QStringLiteral("00 时"), QStringLiteral("00 分")})
+        EXPECT_TRUE(focus.lines.filter(zero).isEmpty()) << joined();
+    ASSERT_TRUE(TestDriver::tapText(QStringLiteral("取消"), f.window()));
+    settle();
+    f.rootNavigation()->popToRootViewControllerAnimated(false);
+    settle();
+
+    // Tab onto the banner.
+    shell->tabBar()->activateItem(1);
+    settle();
+    ASSERT_TRUE(TestDriver::waitUntil([&] {
+        f.advance(0.1);
+        return hasBannerPicture(f.window());
+    }, 8000));
+    QWidget* banner = nullptr;
+    for (int i = 0; i < 40 && !banner; ++i) {
+        focus.lines.clear();
+        ASSERT_TRUE(key(Qt::Key_Tab));
+        TestDriver::processEvents();
+        QWidget* keys = QApplication::focusWidget();
+        if (keys && keys->accessibleName().startsWith(QStringLiteral("横幅 ")))
+            banner = keys;
+    }
+    ASSERT_TRUE(banner);
+    EXPECT_EQ(focus.lines, QStringList{QStringLiteral("%1 %2").arg(int(QAccessible::Button)).arg(banner->accessibleName())})
+        << joined();
+
+    // 添加服务 on the 发现 tab, with the keys on the tab bar.
+    shell->tabBar()->activateItem(2);
+    settle();
+    // The first visit's guide goes first.
+    ASSERT_TRUE(key(Qt::Key_Escape));
+    settle();
+    ASSERT_FALSE(TestDriver::findByName(QStringLiteral("DiscoveryTipView"), f.window()));
+    shell->tabBar()->setFocus(Qt::TabFocusReason);   // where Tab from the list would put them
+    settle();
+    QWidget* add = TestDriver::findByName(QStringLiteral("添加服务"), f.window());
+    ASSERT_TRUE(add);
+    focus.lines.clear();
+    ASSERT_TRUE(TestDriver::tap(add));
+    settle();
+    EXPECT_EQ(f.rootNavigation()->topViewController()->className(), "DiscoveryAddAppViewController");
+    EXPECT_EQ(notTheKeys(), QStringList()) << joined();
+
 }

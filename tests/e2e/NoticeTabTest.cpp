@@ -15,12 +15,14 @@
 #include "platform/services/SystemSound.h"
 #include "platform/ui/kernel/Application.h"
 #include "platform/ui/kernel/Window.h"
+#include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/navigation/TabBarItem.h"
 #include "platform/ui/overlays/AlertView.h"
 #include "platform/ui/scrolling/TableView.h"
 #include "platform/ui/testing/TestDriver.h"
 #include "tests/support/TestSupport.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -236,4 +238,44 @@ TEST(NoticeTab, BecomingActiveEndsAReplacedSessionSilently)
     EXPECT_FALSE(UserInfoManager::sharedInstance().isUserLoginning());
     testsupport::processEventsFor(100);
     EXPECT_EQ(TestDriver::findByText(kKickedOutAlertTitle, f.window()), nullptr);
+}
+
+// A screen reader hears the 通知 tab's new count whenever it changes: after
+// a conversation opened by a click is read (as the tab shows again), and as
+// a pushed notice arrives.
+TEST(NoticeTab, TheTabsNewUnreadCountIsHeard)
+{
+    // The names a screen reader is told of the tabs as they change.
+    testsupport::ScreenReaderLog heard([](QAccessibleEvent* event) {
+        QAccessibleInterface* iface = event->accessibleInterface();
+        return event->type() == QAccessible::NameChanged && iface && iface->role() == QAccessible::PageTab
+                   ? iface->text(QAccessible::Name)
+                   : QString();
+    });
+    AppFixture f;
+    ASSERT_TRUE(f.loginThroughApi());
+    f.launch();
+    f.advance(4.0);
+    ChatListViewController* list = noticeTab(f);
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return rowNames(list) == kFixtureRows; }));
+    ASSERT_EQ(list->tabBarItem()->badgeValue(), "138");
+    auto toldOf = [](const QString& count) { return QStringLiteral("通知, %1条未读").arg(count); };
+    heard.lines.clear();
+
+    ASSERT_TRUE(TestDriver::tapText(QStringLiteral("计算机学院"), f.window()));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return list->tabBarItem()->badgeValue() != "138"; }));
+    const QString afterReading = list->tabBarItem()->badgeValue();
+    ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Escape, Qt::NoModifier, f.window()));
+    f.advance(1.0);
+    ASSERT_EQ(f.rootNavigation()->topViewController(), f.rootScreen());
+    TestDriver::processEvents();
+    EXPECT_EQ(heard.lines, QStringList{toldOf(afterReading)});
+
+    heard.lines.clear();
+    ASSERT_TRUE(waitForAlias(f));
+    ASSERT_EQ(postNoticeAsTheReadmeDoes(f, "1003", QStringLiteral("明天下午三点开会")), 1);
+    const QString afterPush = QString::number(afterReading.toInt() + 1);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return list->tabBarItem()->badgeValue() == afterPush; }));
+    EXPECT_EQ(heard.lines, QStringList{toldOf(afterPush)});
 }

@@ -297,4 +297,27 @@ void activateScreenReader()
         platform->setActive(true);
 }
 
+namespace {
+ScreenReaderLog* g_log = nullptr;
+}
+
+ScreenReaderLog::ScreenReaderLog(std::function<QString(QAccessibleEvent*)> describe) : m_describe(std::move(describe))
+{
+    activateScreenReader();
+    g_log = this;
+    QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+        if (!g_log)
+            return;
+        const QString line = g_log->m_describe(event);
+        if (!line.isEmpty())
+            g_log->lines << line;
+    });
+}
+
+ScreenReaderLog::~ScreenReaderLog()
+{
+    QAccessible::installUpdateHandler(nullptr);
+    g_log = nullptr;
+}
+
 } // namespace testsupport

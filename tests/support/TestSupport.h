@@ -14,6 +14,8 @@ class QWidget;
 class QAccessibleInterface;
 class QWidget;
 
+class QAccessibleEvent;
+
 namespace testsupport {
 
 // Runs the event loop until the condition holds or the time is up; returns
@@ -86,5 +88,17 @@ QStringList readAloud(QWidget* window);
 // handler installed with QAccessible::installUpdateHandler, and the web
 // engine builds its pages' trees.
 void activateScreenReader();
+
+// What a screen reader is told while this lives (the reader is made active):
+// each accessibility event as `describe` words it; an empty text is left out.
+class ScreenReaderLog {
+public:
+    explicit ScreenReaderLog(std::function<QString(QAccessibleEvent*)> describe);
+    ~ScreenReaderLog();
+    QStringList lines;
+
+private:
+    std::function<QString(QAccessibleEvent*)> m_describe;
+};
 
 } // namespace testsupport

@@ -13,10 +13,14 @@
 #include "platform/ui/navigation/TabBarItem.h"
 #include "platform/ui/scrolling/CollectionView.h"
 #include "platform/ui/scrolling/CollectionViewCell.h"
+#include "platform/ui/scrolling/ScrollView.h"
 #include "platform/ui/scrolling/TableView.h"
 #include "platform/ui/scrolling/TableViewCell.h"
 
 #include <QAccessibleObject>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QInputMethod>
 #include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QHash>
@@ -29,21 +33,84 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <QtWidgets/private/qapplication_p.h>
+
 #include <algorithm>
 
 namespace platform {
 
 namespace {
 
-// The visible texts of the labels inside a view, in reading order.
+// The visible texts of the labels inside a view, in reading order, with the
+// values of fields that only show one (a field the student cannot change is
+// text to read, not a control of the row).
 QString labelTexts(const QWidget* view)
 {
     QStringList parts;
-    const auto labels = view->findChildren<QLabel*>();
-    for (QLabel* label : labels)
-        if (label->isVisibleTo(view) && !label->text().trimmed().isEmpty())
-            parts << label->text().trimmed();
+    const auto children = view->findChildren<QWidget*>();
+    for (QWidget* child : children) {
+        if (!child->isVisibleTo(view))
+            continue;
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(child)) {
+            text = label->text();
+        } else if (auto* field = qobject_cast<TextField*>(child); field && field->echoMode() == QLineEdit::Normal) {
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(field);
+            if (iface && iface->role() == QAccessible::StaticText)
+                text = iface->text(QAccessible::Value);
+        }
+        if (!text.trimmed().isEmpty())
+            parts << text.trimmed();
+    }
     return parts.join(QStringLiteral(", "));
+}
+
+// The name and description a watched interface offered when last asked
+// to tell its changes, by its id: what a screen reader may have read.
+struct Texts {
+    QString name, description;
+};
+
+QHash<QAccessible::Id, Texts>& toldTexts()
+{
+    static QHash<QAccessible::Id, Texts> told;
+    return told;
+}
+
+Texts textsOf(QAccessibleInterface* iface)
+{
+    return {iface->text(QAccessible::Name), iface->text(QAccessible::Description)};
+}
+
+// An interface a view makes for an item it paints: what it offers from its
+// creation on is what a screen reader may read.
+void rememberTexts(QAccessibleInterface* iface)
+{
+    toldTexts().insert(QAccessible::uniqueId(iface), textsOf(iface));
+}
+
+void tellChangedTexts(QAccessibleInterface* iface)
+{
+    const QAccessible::Id id = QAccessible::uniqueId(iface);
+    const Texts now = textsOf(iface);
+    const auto known = toldTexts().constFind(id);
+    if (known == toldTexts().constEnd()) {
+        // Seen for the first time: nothing was told before to differ from.
+        toldTexts().insert(id, now);
+        if (QObject* object = iface->object())
+            QObject::connect(object, &QObject::destroyed, [id] { toldTexts().remove(id); });
+        return;
+    }
+    const Texts was = *known;
+    toldTexts().insert(id, now);
+    if (now.name != was.name) {
+        QAccessibleEvent event(iface, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+    if (now.description != was.description) {
+        QAccessibleEvent event(iface, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 // Something a student acts on (or reads as a whole of its own, as a page or
@@ -229,8 +296,10 @@ public:
     explicit TabBarAccessible(TabBar* bar) : QAccessibleWidget(bar, QAccessible::PageTabList) {}
     ~TabBarAccessible() override
     {
-        for (QAccessible::Id id : std::as_const(m_items))
+        for (QAccessible::Id id : std::as_const(m_items)) {
+            toldTexts().remove(id);
             QAccessible::deleteAccessibleInterface(id);
+        }
     }
 
     // A bar that is not on screen (under a pushed screen) has no items to offer.
@@ -244,6 +313,7 @@ public:
             return QAccessible::accessibleInterface(id);
         auto* item = new TabBarItemAccessible(bar(), index);
         m_items.insert(index, QAccessible::registerAccessibleInterface(item));
+        rememberTexts(item);
         return item;
     }
 
@@ -896,7 +966,7 @@ public:
 };
 
 // A toast or a busy overlay tells and goes: a notification whose name is
-// its text.
+// its text; a spinner without words is named for what it shows.
 class HUDAccessible : public QAccessibleWidget {
 public:
     explicit HUDAccessible(ProgressHUD* hud) : QAccessibleWidget(hud, QAccessible::Notification) {}
@@ -909,7 +979,42 @@ public:
         for (const QString& part : {hud->labelText(), hud->detailsLabelText()})
             if (!part.trimmed().isEmpty())
                 parts << part.trimmed();
+        if (parts.isEmpty() && hud->mode() == ProgressHUD::ModeIndeterminate)
+            return QStringLiteral("加载中");
         return parts.join(QStringLiteral(", "));
+    }
+};
+
+// What a scroll view scrolls: its views in screen order, top to bottom and
+// then left to right, as a list shows its rows. (A list reuses its rows, so
+// the order they were made in is not the order they show in.)
+class ScrollContentAccessible : public QAccessibleWidget {
+public:
+    explicit ScrollContentAccessible(QWidget* content) : QAccessibleWidget(content) {}
+
+    int childCount() const override { return int(inScreenOrder().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const QList<QWidget*> views = inScreenOrder();
+        return index >= 0 && index < views.size() ? QAccessible::queryAccessibleInterface(views[index]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        QWidget* view = child ? qobject_cast<QWidget*>(child->object()) : nullptr;
+        return view ? int(inScreenOrder().indexOf(view)) : -1;
+    }
+
+private:
+    QList<QWidget*> inScreenOrder() const
+    {
+        QList<QWidget*> views;
+        for (QObject* o : widget()->children())
+            if (auto* view = qobject_cast<QWidget*>(o); view && !view->isWindow())
+                views << view;
+        std::stable_sort(views.begin(), views.end(), [](QWidget* a, QWidget* b) {
+            return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+        });
+        return views;
     }
 };
 
@@ -944,6 +1049,12 @@ private:
     }
 };
 
+bool isScrollContent(QObject* object)
+{
+    auto* scroll = object->parent() ? qobject_cast<ScrollView*>(object->parent()->parent()) : nullptr;
+    return scroll && scroll->contentView() == object;
+}
+
 QAccessibleInterface* factory(const QString& className, QObject* object)
 {
     if (object && object == QCoreApplication::instance())
@@ -952,6 +1063,8 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
     if (object && className == QLatin1String("QLineEditIconButton") && object->parent()
         && object->parent()->inherits("platform::TextField"))
         return new ClearButtonAccessible(static_cast<QWidget*>(object));
+    if (object && className == QLatin1String("QWidget") && isScrollContent(object))
+        return new ScrollContentAccessible(static_cast<QWidget*>(object));
     // Only objects of the layer's own classes are looked at: the web engine
     // asks about objects of classes built without type information. (Qt asks
     // again for each base class, so an app's view is looked at as the
@@ -1031,6 +1144,39 @@ void Accessibility::announce(QWidget* view)
         return;
     QAccessibleEvent event(view, QAccessible::Alert);
     QAccessible::updateAccessibility(&event);
+}
+
+void Accessibility::clearFocus(QWidget* widget)
+{
+    if (!widget)
+        return;
+    if (widget->hasFocus()) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus->testAttribute(Qt::WA_InputMethodEnabled))
+            QGuiApplication::inputMethod()->commit();
+        QFocusEvent aboutToChange(QEvent::FocusAboutToChange);
+        QCoreApplication::sendEvent(focus, &aboutToChange);
+        // The focus-out, and nothing told of a focus.
+        QApplicationPrivate::setFocusWidget(nullptr, Qt::OtherFocusReason);
+    }
+    // With the focus gone, this only forgets the widget as the focus child
+    // of its window, and reports nothing.
+    widget->clearFocus();
+}
+
+void Accessibility::textsChanged(QWidget* view)
+{
+    // A view out of sight tells its changes as it shows again.
+    if (!view || !QAccessible::isActive() || !view->isVisible())
+        return;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(view);
+    if (!iface || !iface->isValid())
+        return;
+    tellChangedTexts(iface);
+    // The items it paints; child widgets tell their own.
+    for (int i = 0; i < iface->childCount(); ++i)
+        if (QAccessibleInterface* item = iface->child(i); item && !item->object())
+            tellChangedTexts(item);
 }
 
 void Accessibility::reportFocus(QWidget* view, std::function<QAccessibleInterface*()> item)

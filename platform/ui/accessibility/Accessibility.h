@@ -33,9 +33,22 @@ public:
     // report goes out; nothing is sent once the view has lost the focus.
     static void reportFocus(QWidget* view, std::function<QAccessibleInterface*()> item);
 
+    // Takes the keyboard focus from `widget` and leaves it nowhere, as
+    // QWidget::clearFocus does, without Qt's report of a focus on the widget
+    // that loses it (a screen reader would speak it as where the keys went).
+    static void clearFocus(QWidget* widget);
+
     // A view that tells something as it comes (an alert, a toast): it is
     // spoken at once, wherever the focus is.
     static void announce(QWidget* view);
+
+    // A view whose name or description, or that of an item it paints (a
+    // tab's badge count), comes from its own state calls this as that state
+    // changes, and as it shows again: assistive technologies hear of each
+    // name or description that differs from the last one they could have
+    // read. (Qt tells of its own names: accessible names, labels' and
+    // buttons' texts.)
+    static void textsChanged(QWidget* view);
 };
 
 } // namespace platform

@@ -1,4 +1,5 @@
 #include "platform/ui/controls/TextField.h"
+#include "platform/ui/accessibility/Accessibility.h"
 
 #include "platform/ui/kernel/Font.h"
 #include "platform/ui/kernel/Keyboard.h"
@@ -98,7 +99,7 @@ void TextField::setUserInteractionEnabled(bool on)
     setAttribute(Qt::WA_TransparentForMouseEvents, !on);
     setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
     if (!on && hasFocus())
-        clearFocus();
+        Accessibility::clearFocus(this);
 }
 
 bool TextField::becomeFirstResponder()
@@ -113,7 +114,7 @@ bool TextField::becomeFirstResponder()
 
 void TextField::resignFirstResponder()
 {
-    clearFocus();
+    Accessibility::clearFocus(this);
 }
 
 void TextField::keyPressEvent(QKeyEvent* e)

@@ -5,6 +5,7 @@
 #include "platform/ui/kernel/Window.h"
 #include "platform/ui/overlays/OverlayView.h"
 
+#include <QHash>
 #include <QVariant>
 #include <QWidget>
 #include <functional>
@@ -65,6 +66,13 @@ bool takesTab(QWidget* test, QWidget* from, QWidget* window, bool forward)
     return test->isVisibleTo(window) && test->isEnabled() && from != proxy;
 }
 
+// Where Tab enters the views that lead their children and name an entry.
+QHash<const QWidget*, std::function<QWidget*(bool)>>& entries()
+{
+    static QHash<const QWidget*, std::function<QWidget*(bool)>> views;
+    return views;
+}
+
 // Reached through a view that leads its children, never directly.
 bool ledByAnother(QWidget* test, QWidget* window)
 {
@@ -117,6 +125,9 @@ QWidget* FocusChain::next(QWidget* from, bool forward)
 bool FocusChain::move(QWidget* from, bool forward)
 {
     if (QWidget* to = next(from, forward)) {
+        if (const auto entry = entries().value(to))
+            if (QWidget* control = entry(forward))
+                to = control;
         to->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         return true;
     }
@@ -154,10 +165,16 @@ QWidget* FocusChain::firstControl(QWidget* view)
     return firstIn(view, [](QWidget*) { return true; });
 }
 
-void FocusChain::setLeadsChildren(QWidget* view)
+void FocusChain::setLeadsChildren(QWidget* view, std::function<QWidget*(bool forward)> entry)
 {
-    if (view)
-        view->setProperty(kLeads, true);
+    if (!view)
+        return;
+    view->setProperty(kLeads, true);
+    if (!entry)
+        return;
+    if (!entries().contains(view))
+        QObject::connect(view, &QObject::destroyed, [view] { entries().remove(view); });
+    entries().insert(view, std::move(entry));
 }
 
 bool FocusChain::leadsChildren(const QWidget* view)

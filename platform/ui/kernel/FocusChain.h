@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QWidget;
 
 // The Tab order of the app's windows: Qt's focus chain, with two rules of
@@ -30,7 +32,10 @@ public:
     // The first control in `view` that Tab reaches; none when it has none.
     static QWidget* firstControl(QWidget* view);
 
-    static void setLeadsChildren(QWidget* view);
+    // `entry`, where given, names the child control Tab (forward) or
+    // Shift-Tab enters the view at, if any: the keys go there at once, not
+    // through the view (whose own focus would be reported after it).
+    static void setLeadsChildren(QWidget* view, std::function<QWidget*(bool forward)> entry = {});
     static bool leadsChildren(const QWidget* view);
 
     // A view laid over a screen that is no overlay of the layer (a list that

@@ -1,5 +1,6 @@
 #include "platform/ui/kernel/View.h"
 
+#include "platform/ui/accessibility/Accessibility.h"
 #include "platform/ui/kernel/Layer.h"
 #include "platform/ui/kernel/ViewFrame.h"
 
@@ -45,7 +46,7 @@ void View::endEditing(QWidget* root)
 {
     QWidget* focus = QApplication::focusWidget();
     if (focus && (focus == root || root->isAncestorOf(focus)))
-        focus->clearFocus();
+        Accessibility::clearFocus(focus);
 }
 
 ViewController* View::viewController() const

@@ -1,5 +1,6 @@
 #include "platform/ui/kernel/ViewController.h"
 
+#include "platform/ui/accessibility/Accessibility.h"
 #include "platform/ui/kernel/Animation.h"
 #include "platform/ui/kernel/TransitionInputBlocker.h"
 #include "platform/ui/kernel/ViewControllerInitialisers.h"
@@ -199,7 +200,7 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated)
         QWidget* focus = QApplication::focusWidget();
         if (m_view && focus && m_view->isAncestorOf(focus)) {
             m_savedFocus = focus;
-            focus->clearFocus();
+            Accessibility::clearFocus(focus);
         }
         m_appearance = Disappearing;
         m_appearAnimated = animated;

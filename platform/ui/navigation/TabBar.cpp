@@ -53,6 +53,13 @@ void TabBar::reportFocusedItem()
     });
 }
 
+void TabBar::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    // Counts that changed while the bar was covered are told as it shows.
+    Accessibility::textsChanged(this);
+}
+
 void TabBar::focusOutEvent(QFocusEvent* e)
 {
     QWidget::focusOutEvent(e);
@@ -89,7 +96,11 @@ void TabBar::setItems(const QList<TabBarItem*>& items)
     m_items.clear();
     for (TabBarItem* i : items) {
         m_items << i;
-        connect(i, &TabBarItem::changed, this, qOverload<>(&QWidget::update));
+        connect(i, &TabBarItem::changed, this, [this] {
+            update();
+            // A badge count is read with its tab's title.
+            Accessibility::textsChanged(this);
+        });
     }
     update();
 }

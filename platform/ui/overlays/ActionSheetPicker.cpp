@@ -17,6 +17,24 @@ constexpr int kBar = 44;
 constexpr int kWheel = 216;
 constexpr int kRow = 36;
 const QColor kBlue(0, 122, 255);
+
+// A column of the wheel. Qt's list reports its current entry as focused
+// whenever it changes, also while the list does not hold the keys (as the
+// picker sets its values): a screen reader would hear "00 时" before the
+// time shown. Here only a column that holds the keys reports it.
+class PickerColumn : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override
+    {
+        if (hasFocus())
+            QListWidget::currentChanged(current, previous);
+        else
+            QAbstractItemView::currentChanged(current, previous);
+    }
+};
 }
 
 ActionSheetPicker::ActionSheetPicker(const QString& title, QWidget* host) : OverlayView(host)
@@ -57,7 +75,7 @@ void ActionSheetPicker::setColumns(const QList<QStringList>& columns)
     qDeleteAll(m_columns);
     m_columns.clear();
     for (const QStringList& entries : columns) {
-        auto* column = new QListWidget(m_sheet);
+        auto* column = new PickerColumn(m_sheet);
         column->setObjectName(QStringLiteral("pickerColumn%1").arg(m_columns.size()));
         column->setAccessibleName(QStringLiteral("%1 第%2列").arg(m_title->text()).arg(m_columns.size() + 1));
         column->setFrameShape(QFrame::NoFrame);

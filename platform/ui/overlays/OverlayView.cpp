@@ -1,5 +1,6 @@
 #include "platform/ui/overlays/OverlayView.h"
 
+#include "platform/ui/accessibility/Accessibility.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/kernel/KeyCommands.h"
 #include "platform/ui/kernel/Window.h"
@@ -108,7 +109,7 @@ void OverlayView::giveKeysBack()
         return;
     }
     if (focus && (focus == this || isAncestorOf(focus)))
-        focus->clearFocus();
+        Accessibility::clearFocus(focus);
 }
 
 bool OverlayView::focusNextPrevChild(bool next)

@@ -57,7 +57,12 @@ CollectionView::CollectionView(CollectionViewLayout* layout, QWidget* parent) : 
     setCollectionViewLayout(layout);
     // One stop for Tab from outside; the grid walks its items itself.
     setFocusPolicy(Qt::TabFocus);
-    FocusChain::setLeadsChildren(this);
+    // Tab from outside enters at the first stop when it is a control (a
+    // banner in a header), Shift-Tab at the last.
+    FocusChain::setLeadsChildren(this, [this](bool forward) -> QWidget* {
+        const QList<KeyStop> stops = keyStops();
+        return stops.isEmpty() ? nullptr : (forward ? stops.first() : stops.last()).control.data();
+    });
 }
 
 CollectionView::~CollectionView()

@@ -31,6 +31,7 @@
 #include <QAccessibleActionInterface>
 #include <QAccessibleValueInterface>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QDateTime>
 #include <QDir>
 
@@ -389,6 +390,60 @@ TEST_F(AccessibilityTest, FocusIsReportedOnTheRowOrTabTheKeyboardIsOn)
     }
 }
 
+namespace {
+
+// Rows named from a list that the test changes between reloads.
+struct NamedRows : TableViewDataSource {
+    QStringList names;
+    int numberOfRowsInSection(TableView*, int) override { return int(names.size()); }
+    TableViewCell* cellForRowAtIndexPath(TableView* table, const IndexPath& ip) override
+    {
+        TableViewCell* cell = table->dequeueReusableCell(QStringLiteral("row"));
+        if (!cell)
+            cell = new TableViewCell(TableViewCellStyle::Default, QStringLiteral("row"));
+        cell->textLabel()->setText(names.value(ip.row));
+        return cell;
+    }
+};
+
+} // namespace
+
+// After a reload, the rows a screen reader walks are in the order they
+// show, whichever rows were made first and taken again.
+TEST_F(AccessibilityTest, RowsAreInScreenOrderAfterAReload)
+{
+    auto* screen = new ViewController;
+    showScreen(screen);
+    NamedRows rows;
+    rows.names = QStringList{"教务处", "计算机学院", "学生会", "系统消息", "图书馆"};
+    auto* table = new TableView(TableViewStyle::Plain, screen->view());
+    table->setDataSource(&rows);
+    table->setGeometry(0, 70, 375, 500);
+    table->show();
+    TestDriver::processEvents();
+    auto walked = [&] {
+        QStringList out;
+        for (QAccessibleInterface* i : shownInterfaces(window))
+            if (i->role() == QAccessible::ListItem)
+                out << i->text(QAccessible::Name);
+        return out;
+    };
+    ASSERT_EQ(walked(), rows.names);
+
+    const QStringList lists[] = {
+        {"学生会", "教务处", "计算机学院", "系统消息", "图书馆"},
+        {"教务处", "图书馆"},
+        {"保卫处", "教务处", "学生会", "计算机学院", "系统消息", "图书馆", "后勤处"},
+        {"图书馆", "系统消息", "学生会", "计算机学院", "教务处"},
+    };
+    for (const QStringList& list : lists) {
+        rows.names = list;
+        table->reloadData();
+        TestDriver::processEvents();
+        EXPECT_EQ(walked(), list);
+    }
+}
+
 // Press acts on the row itself: a row partly scrolled out of its list or
 // under another view is chosen, and what lies on top is not touched.
 TEST_F(AccessibilityTest, PressChoosesTheRowEvenWhereAnotherViewLiesOnIt)
@@ -544,6 +599,16 @@ TEST_F(AccessibilityTest, AlertsAndToastsAreHeardWhenTheyCome)
         ASSERT_TRUE(shown) << c.what;
         EXPECT_EQ(shown->text(QAccessible::Description), c.description) << c.what;
     }
+
+    // The busy spinner a request shows before its toast says what it is as
+    // it shows and in the tree; it is no alert of its own.
+    Heard::events.clear();
+    const ProgressHUDHandle busy = MBProgressHUDAdd::showBusyOverlay(window);
+    TestDriver::processEvents();
+    const QStringList notified = Heard::events.filter(QStringLiteral(" %1 ").arg(int(QAccessible::Notification)));
+    EXPECT_EQ(notified, QStringList{Heard::line("show", QAccessible::Notification, QStringLiteral("加载中"))});
+    EXPECT_TRUE(findShown(window, QAccessible::Notification, QStringLiteral("加载中")));
+    busy.hide();
 }
 
 // A screen that opens says its title: it names the window (a name change a
@@ -577,6 +642,54 @@ TEST_F(AccessibilityTest, AScreenThatOpensSaysItsTitle)
     TestDriver::processEvents();
     EXPECT_TRUE(Heard::events.contains(Heard::window(QStringLiteral("我"))))
         << Heard::events.join(QStringLiteral(" | ")).toStdString();
+}
+
+// A tab's name carries its badge count: each change of it is heard as a
+// name change of that tab, once; a change made while the bar is covered is
+// heard as the bar shows again.
+TEST_F(AccessibilityTest, ATabsNewCountIsHeardAsANameChange)
+{
+    Heard heard;
+    auto* screen = new ViewController;
+    showScreen(screen);
+    auto* bar = new TabBar(screen->view());
+    auto* notices = new TabBarItem(QStringLiteral("通知"), Image(), Image(), bar);
+    auto* campus = new TabBarItem(QStringLiteral("校园"), Image(), Image(), bar);
+    notices->setBadgeValue(QStringLiteral("138"));
+    bar->setItems({notices, campus});
+    bar->setGeometry(0, 400, 375, TabBar::kHeight);
+    bar->show();
+    TestDriver::processEvents();
+    // A screen reader reads the bar.
+    ASSERT_TRUE(findShown(window, QAccessible::PageTab, QStringLiteral("通知, 138条未读")));
+
+    const auto tab = [](const QString& name) { return Heard::line("name", QAccessible::PageTab, name); };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        QStringList heard;
+    } cases[] = {
+        {"a notice read", [&] { notices->setBadgeValue(QStringLiteral("137")); }, {tab("通知, 137条未读")}},
+        {"the same count again", [&] { notices->setBadgeValue(QStringLiteral("137")); }, {}},
+        {"the last one read", [&] { notices->setBadgeValue(QString()); }, {tab("通知")}},
+        {"another tab's title", [&] { campus->setTitle(QStringLiteral("校园服务")); }, {tab("校园服务")}},
+        {"a count while covered",
+         [&] {
+             bar->hide();
+             notices->setBadgeValue(QStringLiteral("2"));
+             TestDriver::processEvents();
+             EXPECT_EQ(Heard::events.filter(QStringLiteral("name ")), QStringList()) << "heard while covered";
+             bar->show();
+         },
+         {tab("通知, 2条未读")}},
+    };
+    const auto nameChanges = [] { return Heard::events.filter(QRegularExpression(QStringLiteral("^name "))); };
+    for (const auto& c : cases) {
+        Heard::events.clear();
+        c.change();
+        TestDriver::processEvents();
+        EXPECT_EQ(nameChanges(), c.heard) << c.what;
+    }
 }
 
 // The application lists the windows a student sees; a hidden window of the
