@@ -90,4 +90,8 @@ void CurriculumItemButton::paintEvent(QPaintEvent*)
     const QColor color = titleColor(Normal);
     p.setPen(color.isValid() ? color : QColor(Qt::white));
     p.drawStaticText(QPointF(1, 3), m_text);
+    if (hasFocus()) {
+        p.setClipping(false);
+        paintFocusRing(p, this);
+    }
 }

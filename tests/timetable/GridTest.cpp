@@ -164,6 +164,26 @@ TEST_F(TimetableTest, GridPlacesCoursesAndLabels)
     EXPECT_EQ(screen->topLeftLabel()->text(), "10月");
 }
 
+// A course that Tab reaches shows the keyboard's ring, as a free slot does:
+// the course's own drawing must not leave it out.
+TEST_F(TimetableTest, ACourseWithTheKeysShowsItsRing)
+{
+    ASSERT_TRUE(loginDemoStudent());
+    setLocalNow(QDate(2026, 9, 29), 12);
+    scriptTimetable(termTimetable(QDate(2026, 9, 28), 2, QJsonArray{course(1, "英语", 2, 3, 4)}));
+    CurriculumViewController* screen = openTimetable();
+    ASSERT_TRUE(waitForFetch(screen));
+    CurriculumItemButton* english = courseButton(screen, "英语@教1-101");
+    ASSERT_TRUE(english);
+    EXPECT_FALSE(ringAlongTheLeftEdge(window(), english));
+    for (int i = 0; i < 100 && !english->hasFocus(); ++i)
+        ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Tab));
+    ASSERT_TRUE(english->hasFocus());
+    EXPECT_TRUE(ringAlongTheLeftEdge(window(), english));
+    ASSERT_TRUE(TestDriver::pressKey(Qt::Key_Tab));
+    EXPECT_FALSE(ringAlongTheLeftEdge(window(), english)) << "the ring leaves with the keys";
+}
+
 // The arrow sits 100 pt right for a marked title longer than four
 // characters and 57 pt for a plain one.
 TEST_F(TimetableTest, TitleArrowInsets)

@@ -78,21 +78,6 @@ QList<platform::ActionSheetPicker*> shownPickers(QWidget* window)
 
 // Whether a ring (any strong blue) runs down the left edge of `view` as the
 // window draws it.
-bool ringAlongTheLeftEdge(QWidget* window, QWidget* view)
-{
-    const QImage shot = window->grab().toImage();
-    const qreal scale = shot.devicePixelRatio();
-    const QRect edge(view->mapTo(window, QPoint(0, 0)), view->size());
-    int blue = 0;
-    int looked = 0;
-    for (int y = edge.top() + 10; y < edge.bottom() - 10; ++y, ++looked) {
-        const QColor c = shot.pixelColor(qRound((edge.left() + 1) * scale), qRound(y * scale));
-        if (c.blue() > 200 && c.blue() - c.red() > 100)
-            ++blue;
-    }
-    return looked > 0 && blue > looked / 2;
-}
-
 } // namespace
 
 // By keys in the settings: Return on 提醒时间 opens its picker, Esc closes

@@ -28,6 +28,21 @@ const QTimeZone kUtc8(8 * 3600);
 
 } // namespace
 
+bool ringAlongTheLeftEdge(QWidget* window, QWidget* view)
+{
+    const QImage shot = window->grab().toImage();
+    const qreal scale = shot.devicePixelRatio();
+    const QRect edge(view->mapTo(window, QPoint(0, 0)), view->size());
+    int blue = 0;
+    int looked = 0;
+    for (int y = edge.top() + 10; y < edge.bottom() - 10; ++y, ++looked) {
+        const QColor c = shot.pixelColor(qRound((edge.left() + 1) * scale), qRound(y * scale));
+        if (c.blue() > 200 && c.blue() - c.red() > 100)
+            ++blue;
+    }
+    return looked > 0 && blue > looked / 2;
+}
+
 QString serverDate(const QDate& date)
 {
     return QStringLiteral("/Date(%1+0800)/").arg(QDateTime(date, QTime(0, 0), kUtc8).toMSecsSinceEpoch());

@@ -30,6 +30,10 @@ QJsonObject course(const QJsonValue& id, const QString& name, int day, int begin
 // courses are held on their "DayOfWeek" in every week.
 QJsonObject termTimetable(const QDate& start, int weeks, const QJsonArray& courses = {});
 
+// Whether the keyboard's blue focus ring runs down the left edge of `view`,
+// as drawn in `window`.
+bool ringAlongTheLeftEdge(QWidget* window, QWidget* view);
+
 // The stand-in servers on loopback with the app configured for them, the
 // app's clock standing still at a fixed instant at UTC+8, and a phone-sized
 // window with a navigation controller around a plain first screen. A failing
