@@ -47,13 +47,36 @@ bool TransitionInputBlocker::isBlocking(const QWidget* window)
     return false;
 }
 
+namespace {
+
+// The receiver among our own widgets, found by address alone: input passes
+// here on its way to the web engine's own objects too (a page torn down with
+// the keys hands them a Tab), objects built without RTTI that must not be
+// called into.
+QWidget* amongOurWidgets(const QObject* watched)
+{
+    const QWidgetList all = QApplication::allWidgets();
+    for (QWidget* widget : all)
+        if (widget == watched)
+            return widget;
+    return nullptr;
+}
+
+} // namespace
+
 bool TransitionInputBlocker::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
     const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
     const bool release = type == QEvent::MouseButtonRelease;
     const bool key = type == QEvent::KeyPress || type == QEvent::ShortcutOverride;
-    if ((!press && !release && !key) || !watched->isWidgetType())
+    if (!press && !release && !key)
+        return false;
+    // Nothing to drop: the receiver is not even looked at.
+    if (m_blocks.isEmpty() && !m_eatingMouse)
+        return false;
+    QWidget* widget = amongOurWidgets(watched);
+    if (!widget)
         return false;
     if (release && m_eatingMouse) {
         // The release of a dropped press goes too, even when the
@@ -62,7 +85,7 @@ bool TransitionInputBlocker::eventFilter(QObject* watched, QEvent* event)
             m_eatingMouse = false;
         return true;
     }
-    if (m_blocks.isEmpty() || !isBlocking(static_cast<QWidget*>(watched)))
+    if (m_blocks.isEmpty() || !isBlocking(widget))
         return false;
     if (press)
         m_eatingMouse = true;
