@@ -339,6 +339,10 @@ bool TestDriver::longPressAt(QWidget* window, const QPoint& pos, double seconds)
             processEvents();
             QThread::msleep(2);
         }
+        // A sleep that overran the deadline on a loaded machine must not
+        // release before the timers due by then have run, as they would
+        // have for a finger held that long.
+        processEvents();
     }
     g_time += ulong(ms);
     return mouseRelease(window, pos);
