@@ -7,6 +7,7 @@
 #include "timetable/CurriculumViewController.h"
 #include "platform/ui/kernel/ViewController.h"
 #include "platform/ui/kernel/Window.h"
+#include "platform/ui/navigation/NavigationBar.h"
 #include "platform/ui/navigation/NavigationController.h"
 #include "platform/ui/navigation/TabBar.h"
 #include "platform/ui/testing/TestDriver.h"
@@ -315,4 +316,15 @@ TEST(AccessibilityTour, FocusIsHeardOnlyWhereTheKeysGo)
     EXPECT_EQ(f.rootNavigation()->topViewController()->className(), "DiscoveryAddAppViewController");
     EXPECT_EQ(notTheKeys(), QStringList()) << joined();
 
+    // 返回 pressed by keys goes with its screen, untold.
+    QWidget* back = TestDriver::findByName(QStringLiteral("返回"), f.rootNavigation()->navigationBar());
+    ASSERT_TRUE(back);
+    for (int i = 0; i < 40 && !back->hasFocus(); ++i)
+        ASSERT_TRUE(key(Qt::Key_Tab));
+    ASSERT_TRUE(back->hasFocus());
+    focus.lines.clear();
+    ASSERT_TRUE(key(Qt::Key_Space));
+    settle();
+    EXPECT_EQ(f.rootNavigation()->viewControllers().size(), 1);
+    EXPECT_EQ(notTheKeys(), QStringList()) << joined();
 }

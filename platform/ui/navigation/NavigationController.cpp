@@ -1,5 +1,6 @@
 #include "platform/ui/navigation/NavigationController.h"
 
+#include "platform/ui/accessibility/Accessibility.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/kernel/Animation.h"
 #include "platform/ui/kernel/TransitionInputBlocker.h"
@@ -286,7 +287,7 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
     // them (a click on the back item takes them) go with it, so that the
     // screen shown gets its own keys back.
     if (QWidget* focus = QApplication::focusWidget(); focus && m_bar->isAncestorOf(focus))
-        focus->clearFocus();
+        Accessibility::clearFocus(focus);
     if (onScreen) {
         if (from)
             from->beginAppearanceTransition(false, animated);
